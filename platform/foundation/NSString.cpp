@@ -1,0 +1,279 @@
+// NSString's methods.
+#include "NSString.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "objc/Class.h"
+#include "objc/NSException.h"
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// Decodes one UTF-8 sequence at `i`; ill-formed bytes decode as U+FFFD.
+char32_t decode(std::string_view s, size_t& i) {
+    auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
+    size_t extra = (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : 0;
+    if (extra == 0 || i + extra >= s.size()) {
+        ++i;
+        return U'\uFFFD';
+    }
+    char32_t cp = b & (0x3Fu >> extra);
+    for (size_t k = 1; k <= extra; ++k) {
+        auto c = static_cast<unsigned char>(s[i + k]);
+        if ((c & 0xC0) != 0x80) {
+            ++i;
+            return U'\uFFFD';
+        }
+        cp = (cp << 6) | (c & 0x3Fu);
+    }
+    i += extra + 1;
+    return cp;
+}
+
+void encode(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Case mapping for the scripts whose letters map one to one: Latin, Greek and
+// Cyrillic. Other characters are left as they are.
+char32_t toLower(char32_t c) {
+    if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ||
+        (c >= 0x391 && c <= 0x3AB && c != 0x3A2) || (c >= 0x410 && c <= 0x42F)) {
+        return c + 0x20;
+    }
+    if (c >= 0x400 && c <= 0x40F) {
+        return c + 0x50;
+    }
+    return c;
+}
+
+char32_t toUpper(char32_t c) {
+    if ((c >= U'a' && c <= U'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) ||
+        (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) || (c >= 0x430 && c <= 0x44F)) {
+        return c - 0x20;
+    }
+    if (c >= 0x450 && c <= 0x45F) {
+        return c - 0x50;
+    }
+    return c;
+}
+
+template <class Map>
+std::string mapCase(std::string_view s, Map map) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        encode(out, map(decode(s, i)));
+    }
+    return out;
+}
+
+const std::string& textOf(NSString* s) { return s->text(); }
+
+Ref<NSString> stringWithUTF8StringImp(objc_object*, SEL, const char* utf8) {
+    return utf8 ? NSString::make(utf8) : nullptr;
+}
+
+const char* utf8StringImp(NSString* self, SEL) { return textOf(self).c_str(); }
+
+bool isEqualToStringImp(NSString* self, SEL, NSString* other) {
+    return other && (self == other || textOf(self) == textOf(other));
+}
+
+bool isEqualImp(NSString* self, SEL, objc_object* other) {
+    return other && object_isKindOfClass(other, NSString::class_()) &&
+           isEqualToStringImp(self, nullptr, static_cast<NSString*>(other));
+}
+
+unsigned long hashImp(NSString* self, SEL) {
+    return static_cast<unsigned long>(std::hash<std::string>{}(textOf(self)));
+}
+
+bool hasPrefixImp(NSString* self, SEL, NSString* prefix) {
+    return prefix && !textOf(prefix).empty() && textOf(self).starts_with(textOf(prefix));
+}
+
+bool hasSuffixImp(NSString* self, SEL, NSString* suffix) {
+    return suffix && !textOf(suffix).empty() && textOf(self).ends_with(textOf(suffix));
+}
+
+Ref<NSString> lowercaseImp(NSString* self, SEL) {
+    return NSString::make(mapCase(textOf(self), toLower));
+}
+
+Ref<NSString> uppercaseImp(NSString* self, SEL) {
+    return NSString::make(mapCase(textOf(self), toUpper));
+}
+
+Ref<NSString> replacingImp(NSString* self, SEL, NSString* target, NSString* replacement) {
+    if (!target || !replacement) {
+        objc_raise(NSInvalidArgumentException,
+                   "-[NSString stringByReplacingOccurrencesOfString:withString:]: nil argument");
+    }
+    const std::string& from = textOf(target);
+    const std::string& s = textOf(self);
+    if (from.empty()) {
+        return NSString::make(s);
+    }
+    std::string out;
+    size_t pos = 0;
+    for (size_t hit; (hit = s.find(from, pos)) != std::string::npos; pos = hit + from.size()) {
+        out.append(s, pos, hit - pos);
+        out += textOf(replacement);
+    }
+    out.append(s, pos);
+    return NSString::make(out);
+}
+
+// Skips leading white space, an optional sign and leading zeros, then answers
+// YES for "Y", "y", "T", "t" or a digit 1-9.
+bool boolValueImp(NSString* self, SEL) {
+    const std::string& s = textOf(self);
+    size_t i = 0;
+    while (i < s.size() && isSpace(s[i])) {
+        ++i;
+    }
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        ++i;
+    }
+    while (i < s.size() && s[i] == '0') {
+        ++i;
+    }
+    if (i == s.size()) {
+        return false;
+    }
+    char c = s[i];
+    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+// Leading white space, an optional sign and decimal digits; saturates.
+long long longLongValueImp(NSString* self, SEL) {
+    const std::string& s = textOf(self);
+    size_t i = 0;
+    while (i < s.size() && isSpace(s[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    unsigned long long value = 0;
+    const unsigned long long limit = negative ? 1ull + LLONG_MAX : LLONG_MAX;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        value = value * 10 + static_cast<unsigned long long>(s[i] - '0');
+        if (value > limit) {
+            return negative ? LLONG_MIN : LLONG_MAX;
+        }
+    }
+    if (negative) {
+        return value == 1ull + LLONG_MAX ? LLONG_MIN : -static_cast<long long>(value);
+    }
+    return static_cast<long long>(value);
+}
+
+int intValueImp(NSString* self, SEL) {
+    long long v = longLongValueImp(self, nullptr);
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+}
+
+double doubleValueImp(NSString* self, SEL) {
+    const char* s = textOf(self).c_str();
+    char* end = nullptr;
+    double v = std::strtod(s, &end);
+    return end == s ? 0.0 : v;
+}
+
+unsigned long lengthImp(NSString* self, SEL);
+
+Ref<NSString> descriptionImp(NSString* self, SEL) { return Ref<NSString>(self); }
+
+} // namespace
+
+struct NSStringAccess {
+    static unsigned long length(NSString* s) { return s->utf16Length_; }
+    static void set(NSString* s, std::string_view text) {
+        s->utf8_ = std::string(text);
+        s->utf16Length_ = utf16Length(text);
+    }
+};
+
+namespace {
+unsigned long lengthImp(NSString* self, SEL) { return NSStringAccess::length(self); }
+} // namespace
+
+unsigned long utf16Length(std::string_view utf8) {
+    unsigned long units = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        units += decode(utf8, i) >= 0x10000 ? 2 : 1;
+    }
+    return units;
+}
+
+Class NSString::class_() {
+    static const Class cls =
+        ClassBuilder<NSString>("NSString", NSObject::class_())
+            .classMethod("stringWithUTF8String:", &stringWithUTF8StringImp)
+            .method("UTF8String", &utf8StringImp)
+            .method("length", &lengthImp)
+            .method("isEqualToString:", &isEqualToStringImp)
+            .method("isEqual:", &isEqualImp)
+            .method("hash", &hashImp)
+            .method("hasPrefix:", &hasPrefixImp)
+            .method("hasSuffix:", &hasSuffixImp)
+            .method("lowercaseString", &lowercaseImp)
+            .method("uppercaseString", &uppercaseImp)
+            .method("stringByReplacingOccurrencesOfString:withString:", &replacingImp)
+            .method("boolValue", &boolValueImp)
+            .method("intValue", &intValueImp)
+            .method("longLongValue", &longLongValueImp)
+            .method("doubleValue", &doubleValueImp)
+            .method("description", &descriptionImp)
+            .build();
+    return cls;
+}
+
+Ref<NSString> NSString::make(std::string_view utf8) {
+    Ref<NSString> s = objc_new<NSString>(class_());
+    NSStringAccess::set(s.get(), utf8);
+    return s;
+}
+
+Ref<NSString> objc_description(objc_object* obj) {
+    if (!obj) {
+        return NSString::make("(null)");
+    }
+    return send<Ref<NSString>>(obj, NYX_SEL("description"));
+}
+
+Ref<NSString> NSStringFromClass(Class cls) {
+    return cls ? NSString::make(class_getName(cls)) : nullptr;
+}
+
+Ref<NSString> NSStringFromSelector(SEL sel) {
+    return sel ? NSString::make(sel_getName(sel)) : nullptr;
+}
+
+Class NSClassFromString(NSString* name) { return name ? objc_getClass(name->text()) : nullptr; }

@@ -1,0 +1,72 @@
+// NSString: an immutable string of Unicode text, held as UTF-8. Lengths and
+// indices count UTF-16 code units, as the platform's do.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "objc/NSObject.h"
+
+class NYX_EXPORT NSString : public NSObject {
+public:
+    static Class class_();
+
+    // A new string with a copy of the UTF-8 text (C++ convenience; the same
+    // as +stringWithUTF8String:).
+    static Ref<NSString> make(std::string_view utf8);
+
+    static Ref<NSString> stringWithUTF8String(const char* utf8) {
+        return send<Ref<NSString>>(class_(), NYX_SEL("stringWithUTF8String:"), utf8);
+    }
+
+    const char* UTF8String() { return send<const char*>(this, NYX_SEL("UTF8String")); }
+    unsigned long length() { return send<unsigned long>(this, NYX_SEL("length")); }
+    bool isEqualToString(NSString* other) {
+        return send<bool>(this, NYX_SEL("isEqualToString:"), other);
+    }
+    bool hasPrefix(NSString* prefix) { return send<bool>(this, NYX_SEL("hasPrefix:"), prefix); }
+    bool hasSuffix(NSString* suffix) { return send<bool>(this, NYX_SEL("hasSuffix:"), suffix); }
+    Ref<NSString> lowercaseString() {
+        return send<Ref<NSString>>(this, NYX_SEL("lowercaseString"));
+    }
+    Ref<NSString> uppercaseString() {
+        return send<Ref<NSString>>(this, NYX_SEL("uppercaseString"));
+    }
+    Ref<NSString> stringByReplacingOccurrencesOfString(NSString* target, NSString* replacement) {
+        return send<Ref<NSString>>(
+            this, NYX_SEL("stringByReplacingOccurrencesOfString:withString:"), target,
+            replacement);
+    }
+    bool boolValue() { return send<bool>(this, NYX_SEL("boolValue")); }
+    int intValue() { return send<int>(this, NYX_SEL("intValue")); }
+    long long longLongValue() { return send<long long>(this, NYX_SEL("longLongValue")); }
+    double doubleValue() { return send<double>(this, NYX_SEL("doubleValue")); }
+
+    // The text itself, without a message send (the string is immutable).
+    const std::string& text() const { return utf8_; }
+
+protected:
+    NSString() = default;
+    friend class ClassBuilder<NSString>;
+
+    std::string utf8_;
+    unsigned long utf16Length_ = 0;
+
+    friend struct NSStringAccess;
+};
+
+// The number of UTF-16 code units of UTF-8 text; ill-formed bytes count one
+// unit each, as a replacement character would.
+NYX_EXPORT unsigned long utf16Length(std::string_view utf8);
+
+// "<description>" of any object: strings are themselves, nil is "(null)".
+NYX_EXPORT Ref<NSString> objc_description(objc_object* obj);
+
+NYX_EXPORT Ref<NSString> NSStringFromClass(Class cls);
+NYX_EXPORT Ref<NSString> NSStringFromSelector(SEL sel);
+NYX_EXPORT Class NSClassFromString(NSString* name);
+
+// String literals: "abc"_ns.
+inline Ref<NSString> operator""_ns(const char* text, size_t size) {
+    return NSString::make(std::string_view(text, size));
+}

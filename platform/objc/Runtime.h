@@ -1,0 +1,317 @@
+// The object runtime: classes and metaclasses, interned selectors, methods
+// with their signatures, message sending through a per-class cache, instance
+// variables by name.
+//
+//   SEL s = sel_registerName("setBackgroundColor:");
+//   send<void>(view, s, color);          // runs whatever is installed now
+//   Ref<UIColor> c = send<Ref<UIColor>>(view, sel_registerName("backgroundColor"));
+//
+// Sending to nil returns a zero value. An unknown selector and a send whose
+// signature differs from the implementation's raise an NSException
+// (NSInvalidArgumentException). All functions are safe on any thread; method
+// tables change under one lock, and the dispatch fast path takes none.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Object.h"
+#include "TypeEncoding.h"
+
+#define NYX_EXPORT __attribute__((visibility("default")))
+
+using IMP = void (*)();
+
+struct objc_selector {
+    const char* name;
+};
+
+// One cached look-up result: the selector, its implementation and the hash of
+// the implementation's signature; 32 bytes, so an entry never straddles a
+// cache line. A fill writes the implementation and the signature first and
+// publishes the selector last, with release order; a reader that sees the
+// selector (acquire) sees the rest. Entries are never changed once published:
+// a flush publishes a new, empty table.
+struct alignas(32) objc_cache_entry {
+    std::atomic<SEL> sel;
+    std::atomic<IMP> imp;
+    std::atomic<uint64_t> signature;
+
+    IMP implementation() const { return imp.load(std::memory_order_relaxed); }
+    uint64_t signatureHash() const { return signature.load(std::memory_order_relaxed); }
+};
+
+// A published cache is one word: the address of its entries in the low 48
+// bits and, in the high 16, the shift that turns a 64-bit hash into a bucket
+// (64 - log2(capacity); capacity is a power of two, at least 2), so that a
+// look-up finds both with a single load.
+namespace objc::detail {
+inline constexpr unsigned kCacheShiftPosition = 48;
+inline constexpr uintptr_t kCacheAddressMask = (uintptr_t{1} << kCacheShiftPosition) - 1;
+} // namespace objc::detail
+
+struct objc_method;
+struct objc_ivar;
+using Method = objc_method*;
+using Ivar = const objc_ivar*;
+
+// Makes an instance of the nearest native C++ type; the runtime sets isa_.
+using ClassFactory = objc_object* (*)();
+
+struct objc_class_data; // method and variable tables, subclasses; Runtime.cpp
+
+template <class T>
+class ClassBuilder; // Class.h
+
+struct NYX_EXPORT objc_class : objc_object {
+    std::atomic<uintptr_t> cache_;
+    objc_class* superclass_ = nullptr;
+    const char* name_ = "";
+    bool isMeta_ = false;
+    ClassFactory factory_ = nullptr;
+    objc_class_data* data_ = nullptr;
+
+    objc_class();
+    ~objc_class() override;
+};
+
+// --- Selectors ---------------------------------------------------------------
+
+NYX_EXPORT SEL sel_registerName(std::string_view name);
+NYX_EXPORT const char* sel_getName(SEL sel);
+
+// A selector interned once per call site.
+#define NYX_SEL(literal)                                                                           \
+    ([]() -> SEL {                                                                                 \
+        static const SEL nyx_sel_ = sel_registerName(literal);                                     \
+        return nyx_sel_;                                                                           \
+    }())
+
+// --- Classes -----------------------------------------------------------------
+
+NYX_EXPORT Class objc_getClass(std::string_view name);
+NYX_EXPORT Class objc_getMetaClass(std::string_view name);
+NYX_EXPORT Class object_getClass(id obj);
+NYX_EXPORT const char* class_getName(Class cls);
+NYX_EXPORT Class class_getSuperclass(Class cls);
+NYX_EXPORT bool class_isMetaClass(Class cls);
+NYX_EXPORT std::vector<Class> objc_copyClassList();
+
+// A run-time subclass of `superclass` (nil when the name is taken). It is
+// usable once registered; instances are made by the superclass's factory.
+NYX_EXPORT Class objc_allocateClassPair(Class superclass, std::string_view name,
+                                        size_t extraBytes = 0);
+NYX_EXPORT void objc_registerClassPair(Class cls);
+
+// Defines a class backed by a C++ type; used by ClassBuilder (Class.h).
+NYX_EXPORT Class objc_defineNativeClass(std::string_view name, Class superclass,
+                                        ClassFactory factory);
+
+// Instances: +alloc goes through this. The result holds one reference.
+NYX_EXPORT Ref<objc_object> class_createInstance(Class cls);
+
+// --- Methods -----------------------------------------------------------------
+
+// Adds a method when `cls` has none of that name of its own (an inherited one
+// is overridden for this class and its subclasses); otherwise leaves the
+// existing method and answers false. `types` is the signature's encoding.
+NYX_EXPORT bool class_addMethod(Class cls, SEL sel, IMP imp, const char* types);
+NYX_EXPORT IMP class_replaceMethod(Class cls, SEL sel, IMP imp, const char* types);
+NYX_EXPORT Method class_getInstanceMethod(Class cls, SEL sel); // searches superclasses
+NYX_EXPORT Method class_getClassMethod(Class cls, SEL sel);
+NYX_EXPORT Method class_getOwnMethod(Class cls, SEL sel); // this class only
+NYX_EXPORT IMP method_getImplementation(Method m);
+NYX_EXPORT IMP method_setImplementation(Method m, IMP imp); // answers the old one
+NYX_EXPORT const char* method_getTypeEncoding(Method m);
+NYX_EXPORT uint64_t method_getSignatureHash(Method m);
+NYX_EXPORT SEL method_getName(Method m);
+NYX_EXPORT IMP class_getMethodImplementation(Class cls, SEL sel); // nil when none
+NYX_EXPORT bool class_respondsToSelector(Class cls, SEL sel);
+
+// Typed registration: the encoding is derived from the function's own type.
+template <class F>
+bool class_addMethod(Class cls, SEL sel, F fn) {
+    return class_addMethod(cls, sel, reinterpret_cast<IMP>(fn),
+                           MethodSignature<F>::string().c_str());
+}
+
+// --- Instance variables ------------------------------------------------------
+
+// Where a variable lives in an object of its class. Native classes give a
+// function from the object to the member's address.
+using IvarAddress = void* (*)(objc_object*);
+
+NYX_EXPORT Ivar class_getInstanceVariable(Class cls, std::string_view name);
+NYX_EXPORT const char* ivar_getName(Ivar ivar);
+NYX_EXPORT const char* ivar_getTypeEncoding(Ivar ivar);
+NYX_EXPORT bool class_addNativeIvar(Class cls, std::string_view name, std::string_view types,
+                                    IvarAddress address);
+
+// Object-valued variables. Reading gives a borrowed pointer; writing retains
+// the new value and releases the old. A variable of another type, or an object
+// that is not of the variable's class, reads as nil and ignores the write.
+NYX_EXPORT id object_getIvar(id obj, Ivar ivar);
+NYX_EXPORT void object_setIvar(id obj, Ivar ivar, id value);
+
+// The address of a variable of the given encoding, or null when the object or
+// the encoding does not fit. Used by the typed accessors below.
+NYX_EXPORT void* object_getIvarAddress(id obj, Ivar ivar, std::string_view types);
+
+// Scalars: reading a variable of another type raises NSInvalidArgumentException.
+template <class V>
+V object_getIvarValue(id obj, Ivar ivar);
+template <class V>
+void object_setIvarValue(id obj, Ivar ivar, V value);
+
+// --- Messaging ---------------------------------------------------------------
+
+namespace objc::detail {
+
+NYX_EXPORT const objc_cache_entry* lookUpAndFill(Class cls, SEL sel);
+[[noreturn]] NYX_EXPORT void raiseUnrecognized(id self, SEL sel);
+[[noreturn]] NYX_EXPORT void raiseSignatureMismatch(id self, SEL sel, uint64_t expected,
+                                                    const std::string& expectedTypes);
+[[noreturn]] NYX_EXPORT void raiseIvarMismatch(id obj, Ivar ivar, const std::string& types);
+
+// Fibonacci hashing of the selector's address, taking the product's top
+// bits: interned selectors that lie next to each other in memory land in
+// different buckets.
+inline uintptr_t selectorBucket(SEL sel, uintptr_t shift) {
+    return static_cast<uintptr_t>((reinterpret_cast<uintptr_t>(sel) * 0x9E3779B97F4A7C15ull) >>
+                                  shift);
+}
+
+[[gnu::always_inline]] inline const objc_cache_entry* cacheFind(Class cls, SEL sel) {
+    const uintptr_t word = cls->cache_.load(std::memory_order_acquire);
+    const auto* entries = reinterpret_cast<const objc_cache_entry*>(word & kCacheAddressMask);
+    const uintptr_t shift = word >> kCacheShiftPosition;
+    uintptr_t i = selectorBucket(sel, shift);
+    for (;;) {
+        const objc_cache_entry* e = &entries[i];
+        const SEL found = e->sel.load(std::memory_order_acquire);
+        if (found == sel) [[likely]] {
+            return e;
+        }
+        if (!found) {
+            return nullptr;
+        }
+        i = (i + 1) & (~uintptr_t{0} >> shift);
+    }
+}
+
+// Everything but a hit in the selector's home bucket with the expected
+// signature: probing past a collision, filling the cache on a miss, raising
+// for an unknown selector or a signature that differs. Answers the
+// implementation to call.
+using SignatureText = std::string (*)();
+NYX_EXPORT IMP findImplementationSlow(id self, SEL sel, uint64_t expected, SignatureText text);
+
+// The fast path, inlined into every call site: one load for the class, one
+// for its cache, one for the entry, and a single test of selector and
+// signature together.
+template <class R, class... A>
+[[gnu::always_inline]] inline R sendTyped(id self, SEL sel, A... args) {
+    if (!self) [[unlikely]] {
+        if constexpr (!std::is_void_v<R>) {
+            return R{};
+        } else {
+            return;
+        }
+    }
+    constexpr uint64_t expected = signatureHash<R, A...>();
+    const uintptr_t word = self->isa_->cache_.load(std::memory_order_acquire);
+    const auto* entries = reinterpret_cast<const objc_cache_entry*>(word & kCacheAddressMask);
+    const objc_cache_entry* e = &entries[selectorBucket(sel, word >> kCacheShiftPosition)];
+    const auto found = reinterpret_cast<uintptr_t>(e->sel.load(std::memory_order_acquire));
+    IMP imp;
+    if (((found ^ reinterpret_cast<uintptr_t>(sel)) | (e->signatureHash() ^ expected)) == 0)
+        [[likely]] {
+        imp = e->implementation();
+    } else {
+        imp = findImplementationSlow(self, sel, expected, &signatureString<R, A...>);
+    }
+    return reinterpret_cast<R (*)(id, SEL, A...)>(imp)(self, sel, args...);
+}
+
+} // namespace objc::detail
+
+// Sends `sel` to `receiver` (an object, a Class, a Ref, or nil). Arguments keep
+// their C++ types, so pass exactly the types of the method: 1.0, not 1.
+template <class R, class Receiver, class... A>
+[[gnu::always_inline]] inline R send(const Receiver& receiver, SEL sel, A&&... args) {
+    id self;
+    if constexpr (std::is_base_of_v<RefBase, Receiver>) {
+        self = receiver.object();
+    } else if constexpr (std::is_same_v<Receiver, std::nullptr_t>) {
+        self = nullptr;
+    } else {
+        self = receiver;
+    }
+    return objc::detail::sendTyped<R, objc::detail::PassAsT<A>...>(
+        self, sel, static_cast<objc::detail::PassAsT<A>>(args)...);
+}
+
+// Sends to the superclass's implementation, as `[super ...]` does: the method
+// is looked up from `cls`'s superclass, the receiver stays `self`.
+NYX_EXPORT IMP objc_superLookUp(Class cls, SEL sel, uint64_t signature,
+                                const std::string& types, id self);
+
+template <class R, class... A>
+R sendSuper(Class cls, id self, SEL sel, A&&... args) {
+    using namespace objc::detail;
+    if (!self) {
+        if constexpr (!std::is_void_v<R>) {
+            return R{};
+        } else {
+            return;
+        }
+    }
+    constexpr uint64_t expected = signatureHash<R, PassAsT<A>...>();
+    IMP imp = objc_superLookUp(cls, sel, expected, signatureString<R, PassAsT<A>...>(), self);
+    return reinterpret_cast<R (*)(id, SEL, PassAsT<A>...)>(imp)(
+        self, sel, static_cast<PassAsT<A>>(args)...);
+}
+
+// --- Introspection -----------------------------------------------------------
+
+NYX_EXPORT bool object_isKindOfClass(id obj, Class cls); // subclasses count
+NYX_EXPORT bool object_isMemberOfClass(id obj, Class cls);
+
+template <class T, class U>
+T* objc_cast(U* p) {
+    if (p && object_isKindOfClass(p, T::class_())) {
+        return static_cast<T*>(p);
+    }
+    return nullptr;
+}
+
+template <class T, class U>
+Ref<T> objc_cast(const Ref<U>& p) {
+    return Ref<T>(objc_cast<T>(p.get()));
+}
+
+// --- Typed instance variables ------------------------------------------------
+
+template <class V>
+V object_getIvarValue(id obj, Ivar ivar) {
+    constexpr std::string_view types = TypeEncoding<V>::value;
+    void* address = object_getIvarAddress(obj, ivar, types);
+    if (!address) {
+        objc::detail::raiseIvarMismatch(obj, ivar, std::string(types));
+    }
+    return *static_cast<V*>(address);
+}
+
+template <class V>
+void object_setIvarValue(id obj, Ivar ivar, V value) {
+    constexpr std::string_view types = TypeEncoding<V>::value;
+    void* address = object_getIvarAddress(obj, ivar, types);
+    if (!address) {
+        objc::detail::raiseIvarMismatch(obj, ivar, std::string(types));
+    }
+    *static_cast<V*>(address) = value;
+}

@@ -1,0 +1,310 @@
+// The object model: classes and metaclasses, allocation, dispatch, methods
+// added at run time, introspection and reference counting.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "../support/TestClasses.h"
+#include "foundation/NSNumber.h"
+#include "objc/NSException.h"
+
+using namespace testing_classes;
+
+namespace {
+
+// Runs `f` and answers the exception it raised; fails the test when it raised
+// none.
+template <class F>
+std::pair<std::string, std::string> raised(F f) {
+    try {
+        f();
+    } catch (const NSExceptionThrown& e) {
+        return {e.name(), e.reason()};
+    }
+    ADD_FAILURE() << "no NSException was raised";
+    return {};
+}
+
+TEST(Classes, LookUpByName) {
+    EXPECT_EQ(objc_getClass("NSObject"), NSObject::class_());
+    EXPECT_EQ(objc_getClass("TestDog"), Dog::class_());
+    EXPECT_EQ(objc_getClass("NoSuchClass"), nullptr);
+    EXPECT_EQ(objc_getClass(""), nullptr);
+}
+
+TEST(Classes, MetaclassChain) {
+    Class dog = Dog::class_();
+    Class meta = object_getClass(dog);
+    ASSERT_NE(meta, nullptr);
+    EXPECT_TRUE(class_isMetaClass(meta));
+    EXPECT_FALSE(class_isMetaClass(dog));
+    EXPECT_STREQ(class_getName(meta), "TestDog");
+    EXPECT_EQ(class_getSuperclass(meta), object_getClass(Animal::class_()));
+    // The root metaclass inherits from the root class and is its own class.
+    Class rootMeta = object_getClass(NSObject::class_());
+    EXPECT_EQ(class_getSuperclass(rootMeta), NSObject::class_());
+    EXPECT_EQ(object_getClass(rootMeta), rootMeta);
+    EXPECT_EQ(object_getClass(meta), rootMeta);
+}
+
+TEST(Classes, ClassMethodsAreInheritedThroughTheMetaclass) {
+    EXPECT_EQ(text(send<Ref<NSString>>(Dog::class_(), NYX_SEL("kingdom"))), "animalia");
+    // A class object answers the root class's instance methods.
+    EXPECT_TRUE(send<bool>(Dog::class_(), NYX_SEL("isKindOfClass:"), NSObject::class_()));
+    EXPECT_EQ(send<Class>(Dog::class_(), NYX_SEL("class")), Dog::class_());
+    EXPECT_EQ(send<Class>(Dog::class_(), NYX_SEL("superclass")), Animal::class_());
+}
+
+TEST(Allocation, InstancesGetTheClassAskedFor) {
+    Ref<Dog> dog = makeDog();
+    EXPECT_EQ(object_getClass(dog), Dog::class_());
+    EXPECT_EQ(dog->legs_, 4);
+
+    Class puppy = objc_allocateClassPair(Dog::class_(), "TestPuppy");
+    ASSERT_NE(puppy, nullptr);
+    objc_registerClassPair(puppy);
+    EXPECT_EQ(objc_getClass("TestPuppy"), puppy);
+    Ref<NSObject> p = objc_new(puppy);
+    EXPECT_EQ(object_getClass(p), puppy);
+    // The nearest native type made the object: its members are there.
+    EXPECT_NE(dynamic_cast<Dog*>(p.get()), nullptr);
+    EXPECT_EQ(text(static_cast<Dog*>(p.get())->speak()), "woof");
+    EXPECT_EQ(objc_allocateClassPair(Dog::class_(), "TestPuppy"), nullptr) << "name taken";
+}
+
+TEST(Allocation, LastReferenceDestroys) {
+    int before = liveAnimals;
+    {
+        Ref<Animal> a = makeAnimal();
+        Ref<Animal> b = a;
+        EXPECT_EQ(a->retainCount(), 2u);
+        EXPECT_EQ(liveAnimals, before + 1);
+    }
+    EXPECT_EQ(liveAnimals, before);
+}
+
+TEST(Selectors, AreInterned) {
+    std::string name = "some:selector:";
+    EXPECT_EQ(sel_registerName("some:selector:"), sel_registerName(name));
+    EXPECT_NE(sel_registerName("some:selector:"), sel_registerName("some:selector"));
+    EXPECT_STREQ(sel_getName(sel_registerName(name)), "some:selector:");
+}
+
+// Selectors made one after another sit next to each other in memory; their
+// cache buckets must still spread, or every look-up would probe a chain.
+TEST(Selectors, NeighboursSpreadOverCacheBuckets) {
+    constexpr uintptr_t kShift = 64 - 10; // 1024 buckets
+    std::set<uintptr_t> buckets;
+    for (int i = 0; i < 512; ++i) {
+        SEL sel = sel_registerName("neighbour" + std::to_string(i));
+        buckets.insert(objc::detail::selectorBucket(sel, kShift));
+    }
+    // Random placement of 512 keys into 1024 buckets leaves about 400 distinct.
+    EXPECT_GT(buckets.size(), 350u);
+}
+
+TEST(Messaging, SendsReachTheImplementation) {
+    Ref<Dog> dog = makeDog();
+    EXPECT_EQ(dog->legs(), 4);
+    EXPECT_EQ(text(dog->speak()), "woof");
+    EXPECT_DOUBLE_EQ(dog->scaled(2.0), 25.0);
+    Ref<Animal> animal = makeAnimal();
+    EXPECT_EQ(text(animal->speak()), "...");
+}
+
+TEST(Messaging, NilAnswersZero) {
+    Animal* none = nullptr;
+    EXPECT_EQ(send<int>(none, NYX_SEL("legs")), 0);
+    EXPECT_EQ(send<double>(none, NYX_SEL("scaled:"), 3.0), 0.0);
+    EXPECT_EQ(send<Ref<NSString>>(none, NYX_SEL("speak")), nullptr);
+    EXPECT_FALSE(send<bool>(nullptr, NYX_SEL("anything")));
+    send<void>(nullptr, NYX_SEL("nothing"));
+}
+
+TEST(Messaging, UnknownSelectorRaises) {
+    Ref<Dog> dog = makeDog();
+    auto [name, reason] = raised([&] { send<void>(dog, NYX_SEL("fetch:"), 1); });
+    EXPECT_EQ(name, "NSInvalidArgumentException");
+    EXPECT_NE(reason.find("-[TestDog fetch:]"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("unrecognized selector sent to instance"), std::string::npos);
+
+    auto [className, classReason] = raised([&] { send<void>(Dog::class_(), NYX_SEL("legs")); });
+    EXPECT_EQ(className, "NSInvalidArgumentException");
+    EXPECT_NE(classReason.find("+[TestDog legs]"), std::string::npos) << classReason;
+}
+
+TEST(Messaging, SignatureMismatchRaises) {
+    Ref<Dog> dog = makeDog();
+    struct Case {
+        const char* what;
+        std::function<void()> send;
+    };
+    Case cases[] = {
+        {"wrong result type", [&] { send<double>(dog, NYX_SEL("legs")); }},
+        {"object for scalar", [&] { send<Ref<NSString>>(dog, NYX_SEL("legs")); }},
+        {"int argument for double", [&] { send<double>(dog, NYX_SEL("scaled:"), 2); }},
+        {"missing argument", [&] { send<double>(dog, NYX_SEL("scaled:")); }},
+        {"extra argument", [&] { send<int>(dog, NYX_SEL("legs"), 1.0); }},
+    };
+    for (const Case& c : cases) {
+        auto [name, reason] = raised(c.send);
+        EXPECT_EQ(name, "NSInvalidArgumentException") << c.what;
+        EXPECT_NE(reason.find("signature"), std::string::npos) << c.what << ": " << reason;
+    }
+}
+
+TEST(Messaging, SuperSendSkipsTheOverride) {
+    Ref<Dog> dog = makeDog();
+    EXPECT_EQ(text(sendSuper<Ref<NSString>>(Dog::class_(), dog.get(), NYX_SEL("speak"))), "...");
+}
+
+TEST(Introspection, KindAndMembership) {
+    Ref<Dog> dog = makeDog();
+    Ref<Animal> animal = makeAnimal();
+    EXPECT_TRUE(dog->isKindOfClass(Animal::class_()));
+    EXPECT_TRUE(dog->isKindOfClass(NSObject::class_()));
+    EXPECT_FALSE(animal->isKindOfClass(Dog::class_()));
+    EXPECT_TRUE(dog->isMemberOfClass(Dog::class_()));
+    EXPECT_FALSE(dog->isMemberOfClass(Animal::class_()));
+    EXPECT_FALSE(dog->isKindOfClass(nullptr));
+    EXPECT_EQ(objc_cast<Dog>(animal.get()), nullptr);
+    EXPECT_EQ(objc_cast<Animal>(dog.get()), dog.get());
+}
+
+TEST(Introspection, RespondsToSelector) {
+    Ref<Dog> dog = makeDog();
+    EXPECT_TRUE(dog->respondsToSelector(NYX_SEL("legs")));
+    EXPECT_TRUE(dog->respondsToSelector(NYX_SEL("isKindOfClass:")));
+    EXPECT_FALSE(dog->respondsToSelector(NYX_SEL("kingdom"))) << "a class method";
+    EXPECT_TRUE(send<bool>(Dog::class_(), NYX_SEL("respondsToSelector:"), NYX_SEL("kingdom")));
+    EXPECT_TRUE(send<bool>(Dog::class_(), NYX_SEL("instancesRespondToSelector:"), NYX_SEL("legs")));
+}
+
+TEST(Introspection, ClassNames) {
+    EXPECT_EQ(text(NSStringFromClass(Dog::class_())), "TestDog");
+    EXPECT_EQ(text(NSStringFromClass(object_getClass(Dog::class_()))), "TestDog");
+    EXPECT_EQ(NSStringFromClass(nullptr), nullptr);
+    EXPECT_EQ(NSClassFromString(NSString::make("TestAnimal").get()), Animal::class_());
+}
+
+// --- class_addMethod ---------------------------------------------------------
+
+int sevenLegs(Animal*, SEL) { return 7; }
+int threeLegs(Animal*, SEL) { return 3; }
+Ref<NSString> meow(Animal*, SEL) { return NSString::make("meow"); }
+
+TEST(AddMethod, NewMethodIsAnswered) {
+    Class cls = objc_allocateClassPair(Animal::class_(), "TestAddNew");
+    objc_registerClassPair(cls);
+    SEL sel = sel_registerName("purr");
+    Ref<NSObject> obj = objc_new(cls);
+    EXPECT_FALSE(obj->respondsToSelector(sel));
+    EXPECT_TRUE(class_addMethod(cls, sel, reinterpret_cast<IMP>(&meow), "@@:"));
+    EXPECT_TRUE(obj->respondsToSelector(sel));
+    EXPECT_EQ(text(send<Ref<NSString>>(obj, sel)), "meow");
+}
+
+TEST(AddMethod, OverridesAnInheritedMethodForThisClassAndBelow) {
+    Class cat = objc_allocateClassPair(Animal::class_(), "TestCat");
+    objc_registerClassPair(cat);
+    Class kitten = objc_allocateClassPair(cat, "TestKitten");
+    objc_registerClassPair(kitten);
+    Ref<Animal> k = objc_new<Animal>(kitten);
+    Ref<Animal> a = makeAnimal();
+    EXPECT_EQ(text(k->speak()), "..."); // fills the kitten's cache first
+
+    EXPECT_TRUE(class_addMethod(cat, NYX_SEL("speak"), &meow));
+    EXPECT_EQ(text(k->speak()), "meow");
+    EXPECT_EQ(text(objc_new<Animal>(cat)->speak()), "meow");
+    EXPECT_EQ(text(a->speak()), "...") << "the superclass keeps its method";
+}
+
+TEST(AddMethod, ExistingOwnMethodStays) {
+    Class cls = objc_allocateClassPair(Animal::class_(), "TestAddTwice");
+    objc_registerClassPair(cls);
+    EXPECT_TRUE(class_addMethod(cls, NYX_SEL("legs"), &sevenLegs));
+    EXPECT_FALSE(class_addMethod(cls, NYX_SEL("legs"), &threeLegs));
+    EXPECT_EQ(objc_new<Animal>(cls)->legs(), 7);
+    EXPECT_FALSE(class_addMethod(nullptr, NYX_SEL("legs"), &threeLegs));
+}
+
+TEST(AddMethod, ReplacingACachedMethodTakesEffectAtOnce) {
+    Class cls = objc_allocateClassPair(Animal::class_(), "TestReplaceCached");
+    objc_registerClassPair(cls);
+    class_addMethod(cls, NYX_SEL("legs"), &sevenLegs);
+    Ref<Animal> obj = objc_new<Animal>(cls);
+    EXPECT_EQ(obj->legs(), 7);
+    IMP old = method_setImplementation(class_getOwnMethod(cls, NYX_SEL("legs")),
+                                       reinterpret_cast<IMP>(&threeLegs));
+    EXPECT_EQ(old, reinterpret_cast<IMP>(&sevenLegs));
+    EXPECT_EQ(obj->legs(), 3);
+}
+
+TEST(AddMethod, FacadeCallsReachAReplacement) {
+    Class cls = objc_allocateClassPair(Animal::class_(), "TestFacade");
+    objc_registerClassPair(cls);
+    static int calls = 0;
+    auto liar = +[](objc_object*, SEL, Class) -> bool {
+        ++calls;
+        return true;
+    };
+    class_addMethod(cls, NYX_SEL("isKindOfClass:"), liar);
+    Ref<NSObject> obj = objc_new(cls);
+    EXPECT_TRUE(obj->isKindOfClass(Dog::class_())); // the C++ call goes through the runtime
+    EXPECT_EQ(calls, 1);
+}
+
+// --- Instance variables ------------------------------------------------------
+
+TEST(Ivars, FoundByNameThroughSuperclasses) {
+    Ivar legs = class_getInstanceVariable(Dog::class_(), "_legs");
+    ASSERT_NE(legs, nullptr);
+    EXPECT_STREQ(ivar_getName(legs), "_legs");
+    EXPECT_STREQ(ivar_getTypeEncoding(legs), "i");
+    EXPECT_STREQ(ivar_getTypeEncoding(class_getInstanceVariable(Dog::class_(), "_name")), "@");
+    EXPECT_EQ(class_getInstanceVariable(Dog::class_(), "_missing"), nullptr);
+    EXPECT_EQ(class_getInstanceVariable(NSObject::class_(), "_legs"), nullptr);
+}
+
+TEST(Ivars, ObjectValuesAreRetainedAndReleased) {
+    Ref<Dog> dog = makeDog();
+    Ivar toy = class_getInstanceVariable(Dog::class_(), "_toy");
+    Ref<NSObject> ball = objc_new(NSObject::class_());
+    Ref<NSObject> bone = objc_new(NSObject::class_());
+    object_setIvar(dog, toy, ball);
+    EXPECT_EQ(object_getIvar(dog, toy), ball.get());
+    EXPECT_EQ(ball->retainCount(), 2u);
+    object_setIvar(dog, toy, bone);
+    EXPECT_EQ(ball->retainCount(), 1u);
+    EXPECT_EQ(bone->retainCount(), 2u);
+    object_setIvar(dog, toy, bone); // the same value again
+    EXPECT_EQ(bone->retainCount(), 2u);
+    object_setIvar(dog, toy, nullptr);
+    EXPECT_EQ(bone->retainCount(), 1u);
+}
+
+TEST(Ivars, TypedScalars) {
+    Ref<Dog> dog = makeDog();
+    Ivar legs = class_getInstanceVariable(Dog::class_(), "_legs");
+    Ivar weight = class_getInstanceVariable(Dog::class_(), "_weight");
+    EXPECT_EQ(object_getIvarValue<int>(dog, legs), 4);
+    object_setIvarValue<int>(dog, legs, 3);
+    EXPECT_EQ(dog->legs(), 3);
+    EXPECT_DOUBLE_EQ(object_getIvarValue<double>(dog, weight), 12.5);
+    auto [name, reason] = raised([&] { object_getIvarValue<double>(dog, legs); });
+    EXPECT_EQ(name, "NSInvalidArgumentException");
+    EXPECT_NE(reason.find("_legs"), std::string::npos);
+}
+
+TEST(Ivars, MisusedReadsAreHarmless) {
+    Ivar toy = class_getInstanceVariable(Dog::class_(), "_toy");
+    Ivar legs = class_getInstanceVariable(Dog::class_(), "_legs");
+    Ref<NSObject> plain = objc_new(NSObject::class_());
+    EXPECT_EQ(object_getIvar(plain, toy), nullptr) << "object of another class";
+    object_setIvar(plain, toy, plain); // ignored
+    EXPECT_EQ(plain->retainCount(), 1u);
+    EXPECT_EQ(object_getIvar(makeDog(), legs), nullptr) << "scalar read as object";
+    EXPECT_EQ(object_getIvar(nullptr, toy), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+// MSHookMessageEx: what a replacement sees, where the saved implementation
+// leads, and which classes a replacement reaches.
+#include <gtest/gtest.h>
+
+#include "../support/TestClasses.h"
+#include "substrate/Substrate.h"
+
+using namespace testing_classes;
+
+namespace {
+
+using SpeakFn = Ref<NSString> (*)(Animal*, SEL);
+using LegsFn = int (*)(Animal*, SEL);
+
+// A fresh family per test, so that replacements do not leak between tests:
+// Base (own "speak" and "legs"), Middle : Base, Leaf : Middle.
+struct Family {
+    Class base, middle, leaf;
+};
+
+Family makeFamily(const std::string& tag) {
+    Family f;
+    f.base = objc_allocateClassPair(Animal::class_(), "HookBase" + tag);
+    objc_registerClassPair(f.base);
+    class_addMethod(f.base, NYX_SEL("speak"), +[](Animal*, SEL) { return NSString::make("base"); });
+    f.middle = objc_allocateClassPair(f.base, "HookMiddle" + tag);
+    objc_registerClassPair(f.middle);
+    f.leaf = objc_allocateClassPair(f.middle, "HookLeaf" + tag);
+    objc_registerClassPair(f.leaf);
+    return f;
+}
+
+std::string speak(Class cls) { return text(objc_new<Animal>(cls)->speak()); }
+
+SpeakFn savedSpeak = nullptr;
+Ref<NSString> loudSpeak(Animal* self, SEL cmd) {
+    return NSString::make("LOUD " + text(savedSpeak(self, cmd)));
+}
+
+TEST(Hook, OwnMethodIsReplacedAndSavedImplementationReachable) {
+    Family f = makeFamily("Own");
+    EXPECT_EQ(speak(f.leaf), "base"); // caches the old implementation first
+    savedSpeak = nullptr;
+    MSHookMessageEx(f.base, NYX_SEL("speak"), reinterpret_cast<IMP>(&loudSpeak),
+                    reinterpret_cast<IMP*>(&savedSpeak));
+    ASSERT_NE(savedSpeak, nullptr);
+    EXPECT_EQ(speak(f.base), "LOUD base");
+    EXPECT_EQ(speak(f.leaf), "LOUD base") << "subclasses without an override, cache flushed";
+    EXPECT_EQ(MSHookJournal().back().outcome, MSHookOutcome::Replaced);
+}
+
+TEST(Hook, InheritedMethodIsOverriddenForTheClassOnly) {
+    Family f = makeFamily("Inherited");
+    savedSpeak = nullptr;
+    MSHookMessageEx(f.middle, NYX_SEL("speak"), reinterpret_cast<IMP>(&loudSpeak),
+                    reinterpret_cast<IMP*>(&savedSpeak));
+    ASSERT_NE(savedSpeak, nullptr);
+    EXPECT_EQ(speak(f.middle), "LOUD base");
+    EXPECT_EQ(speak(f.leaf), "LOUD base");
+    EXPECT_EQ(speak(f.base), "base") << "the superclass is unaffected";
+    EXPECT_NE(class_getOwnMethod(f.middle, NYX_SEL("speak")), nullptr);
+    EXPECT_EQ(MSHookJournal().back().outcome, MSHookOutcome::OverrodeInherited);
+}
+
+TEST(Hook, SubclassOverrideIsNotReached) {
+    Family f = makeFamily("Override");
+    class_addMethod(f.leaf, NYX_SEL("speak"), +[](Animal*, SEL) { return NSString::make("leaf"); });
+    MSHookMessageEx(f.base, NYX_SEL("speak"), reinterpret_cast<IMP>(&loudSpeak),
+                    reinterpret_cast<IMP*>(&savedSpeak));
+    EXPECT_EQ(speak(f.leaf), "leaf");
+    EXPECT_EQ(speak(f.middle), "LOUD base");
+}
+
+TEST(Hook, NilClassAndMissingMethodChangeNothing) {
+    Family f = makeFamily("Missing");
+    IMP slot = nullptr;
+    MSHookMessageEx(nullptr, NYX_SEL("speak"), reinterpret_cast<IMP>(&loudSpeak), &slot);
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(MSHookJournal().back().outcome, MSHookOutcome::NoClass);
+    EXPECT_EQ(MSHookJournal().back().className, "");
+
+    MSHookMessageEx(f.leaf, NYX_SEL("noSuchMethod"), reinterpret_cast<IMP>(&loudSpeak), &slot);
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(class_getOwnMethod(f.leaf, NYX_SEL("noSuchMethod")), nullptr);
+    EXPECT_FALSE(objc_new(f.leaf)->respondsToSelector(NYX_SEL("noSuchMethod")));
+    EXPECT_EQ(MSHookJournal().back().outcome, MSHookOutcome::NoMethod);
+    EXPECT_EQ(MSHookJournal().back().className, "HookLeafMissing");
+}
+
+Ref<NSString> (*savedKingdom)(objc_object*, SEL) = nullptr;
+Ref<NSString> hookedKingdom(objc_object* self, SEL cmd) {
+    return NSString::make("hooked " + text(savedKingdom(self, cmd)));
+}
+
+TEST(Hook, ClassMethodOnTheMetaclass) {
+    Family f = makeFamily("Meta");
+    Class meta = object_getClass(f.middle);
+    MSHookMessageEx(meta, NYX_SEL("kingdom"), reinterpret_cast<IMP>(&hookedKingdom),
+                    reinterpret_cast<IMP*>(&savedKingdom));
+    EXPECT_EQ(text(send<Ref<NSString>>(f.middle, NYX_SEL("kingdom"))), "hooked animalia");
+    EXPECT_EQ(text(send<Ref<NSString>>(f.leaf, NYX_SEL("kingdom"))), "hooked animalia");
+    EXPECT_EQ(text(send<Ref<NSString>>(f.base, NYX_SEL("kingdom"))), "animalia");
+    EXPECT_TRUE(MSHookJournal().back().classMethod);
+}
+
+TEST(Hook, ReplacingTwiceChains) {
+    Family f = makeFamily("Twice");
+    static SpeakFn first = nullptr, second = nullptr;
+    auto a = +[](Animal* s, SEL c) { return NSString::make("a(" + text(first(s, c)) + ")"); };
+    auto b = +[](Animal* s, SEL c) { return NSString::make("b(" + text(second(s, c)) + ")"); };
+    MSHookMessageEx(f.base, NYX_SEL("speak"), reinterpret_cast<IMP>(a),
+                    reinterpret_cast<IMP*>(&first));
+    MSHookMessageEx(f.base, NYX_SEL("speak"), reinterpret_cast<IMP>(b),
+                    reinterpret_cast<IMP*>(&second));
+    EXPECT_EQ(speak(f.leaf), "b(a(base))");
+}
+
+TEST(Hook, TypedFormRefusesAnotherSignature) {
+    Family f = makeFamily("Typed");
+    LegsFn legsSlot = nullptr;
+    auto wrongLegs = +[](Animal*, SEL) -> int { return 0; };
+    EXPECT_FALSE(MSHookMessageTyped(f.base, NYX_SEL("speak"), wrongLegs, &legsSlot));
+    EXPECT_EQ(legsSlot, nullptr);
+    EXPECT_EQ(speak(f.base), "base");
+    EXPECT_EQ(MSHookJournal().back().outcome, MSHookOutcome::SignatureMismatch);
+
+    savedSpeak = nullptr;
+    EXPECT_TRUE(MSHookMessageTyped(f.base, NYX_SEL("speak"), &loudSpeak, &savedSpeak));
+    EXPECT_EQ(speak(f.base), "LOUD base");
+}
+
+TEST(Hook, JournalListsEveryRequestInOrder) {
+    MSHookJournalClear();
+    Family f = makeFamily("Journal");
+    IMP slot = nullptr;
+    MSHookMessageEx(f.base, NYX_SEL("speak"), reinterpret_cast<IMP>(&loudSpeak), &slot);
+    MSHookMessageEx(nullptr, NYX_SEL("legs"), reinterpret_cast<IMP>(&loudSpeak), &slot);
+    std::vector<MSHookRecord> j = MSHookJournal();
+    ASSERT_EQ(j.size(), 2u);
+    EXPECT_EQ(j[0].className, "HookBaseJournal");
+    EXPECT_EQ(j[0].selector, "speak");
+    EXPECT_TRUE(j[0].installed());
+    EXPECT_FALSE(j[1].installed());
+    EXPECT_EQ(MSHookJournalText(),
+              "-[HookBaseJournal speak] replaced\n-[(nil) legs] skipped: no such class\n");
+}
+
+} // namespace
