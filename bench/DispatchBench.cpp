@@ -1,14 +1,13 @@
 // Message dispatch against the C++ baselines it must stay close to: a cached
 // send, a send to a replaced method that calls its saved implementation, a
 // virtual call and a direct call, all doing the same work.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-
 #include "Baselines.h"
 #include "objc/Class.h"
 #include "objc/NSObject.h"
 #include "substrate/Substrate.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -34,7 +33,9 @@ Class Meter::class_() {
 
 int (*savedValue)(Meter*, SEL, int) = nullptr;
 
-int replacedValue(Meter* self, SEL cmd, int step) { return savedValue(self, cmd, step); }
+int replacedValue(Meter* self, SEL cmd, int step) {
+    return savedValue(self, cmd, step);
+}
 
 Class replacedMeterClass() {
     static const Class cls = [] {

@@ -1,11 +1,11 @@
 // The NSObject methods of key-value coding, and NSObject's description.
 #include "NSKeyValueCoding.h"
 
-#include <cstdio>
-#include <optional>
-
 #include "NSNumber.h"
 #include "objc/NSException.h"
+
+#include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -38,7 +38,8 @@ std::optional<Ref<objc_object>> box(char type, Read read) {
         return Ref<objc_object>(
             NSNumber::numberWithLongLong(read.template operator()<unsigned int>()));
     case 'q':
-        return Ref<objc_object>(NSNumber::numberWithLongLong(read.template operator()<long long>()));
+        return Ref<objc_object>(
+            NSNumber::numberWithLongLong(read.template operator()<long long>()));
     case 'Q':
         return Ref<objc_object>(NSNumber::numberWithLongLong(
             static_cast<long long>(read.template operator()<unsigned long long>())));
@@ -117,12 +118,15 @@ std::string describe(objc_object* self) {
 }
 
 Ref<objc_object> valueForUndefinedKeyImp(objc_object* self, SEL, NSString* key) {
-    objc_raise(NSUndefinedKeyException,
-               "[" + describe(self) + " valueForUndefinedKey:]: this class is not key value "
-               "coding-compliant for the key " + (key ? key->text() : std::string("(null)")) + ".");
+    objc_raise(NSUndefinedKeyException, "[" + describe(self) +
+                                            " valueForUndefinedKey:]: this class is not key value "
+                                            "coding-compliant for the key " +
+                                            (key ? key->text() : std::string("(null)")) + ".");
 }
 
-Ref<NSString> descriptionImp(objc_object* self, SEL) { return NSString::make(describe(self)); }
+Ref<NSString> descriptionImp(objc_object* self, SEL) {
+    return NSString::make(describe(self));
+}
 
 } // namespace
 

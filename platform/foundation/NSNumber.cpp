@@ -2,10 +2,10 @@
 // made as a Boolean (property lists write it back as one).
 #include "NSNumber.h"
 
+#include "objc/Class.h"
+
 #include <cmath>
 #include <cstdio>
-
-#include "objc/Class.h"
 
 namespace {
 
@@ -27,9 +27,15 @@ bool boolValueImp(NSNumber* self, SEL) {
     return self->kind() == NSNumber::Kind::Real ? self->realStorage() != 0.0
                                                 : self->integerStorage() != 0;
 }
-long long longLongValueImp(NSNumber* self, SEL) { return self->integerStorage(); }
-int intValueImp(NSNumber* self, SEL) { return static_cast<int>(self->integerStorage()); }
-double doubleValueImp(NSNumber* self, SEL) { return self->realStorage(); }
+long long longLongValueImp(NSNumber* self, SEL) {
+    return self->integerStorage();
+}
+int intValueImp(NSNumber* self, SEL) {
+    return static_cast<int>(self->integerStorage());
+}
+double doubleValueImp(NSNumber* self, SEL) {
+    return self->realStorage();
+}
 
 Ref<NSString> stringValueImp(NSNumber* self, SEL) {
     char buffer[64];

@@ -1,17 +1,19 @@
 // NSString's methods.
 #include "NSString.h"
 
+#include "objc/Class.h"
+#include "objc/NSException.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 
-#include "objc/Class.h"
-#include "objc/NSException.h"
-
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // Decodes one UTF-8 sequence at `i`; ill-formed bytes decode as U+FFFD.
 char32_t decode(std::string_view s, size_t& i) {
@@ -90,13 +92,17 @@ std::string mapCase(std::string_view s, Map map) {
     return out;
 }
 
-const std::string& textOf(NSString* s) { return s->text(); }
+const std::string& textOf(NSString* s) {
+    return s->text();
+}
 
 Ref<NSString> stringWithUTF8StringImp(objc_object*, SEL, const char* utf8) {
     return utf8 ? NSString::make(utf8) : nullptr;
 }
 
-const char* utf8StringImp(NSString* self, SEL) { return textOf(self).c_str(); }
+const char* utf8StringImp(NSString* self, SEL) {
+    return textOf(self).c_str();
+}
 
 bool isEqualToStringImp(NSString* self, SEL, NSString* other) {
     return other && (self == other || textOf(self) == textOf(other));
@@ -208,7 +214,9 @@ double doubleValueImp(NSString* self, SEL) {
 
 unsigned long lengthImp(NSString* self, SEL);
 
-Ref<NSString> descriptionImp(NSString* self, SEL) { return Ref<NSString>(self); }
+Ref<NSString> descriptionImp(NSString* self, SEL) {
+    return Ref<NSString>(self);
+}
 
 } // namespace
 
@@ -221,7 +229,9 @@ struct NSStringAccess {
 };
 
 namespace {
-unsigned long lengthImp(NSString* self, SEL) { return NSStringAccess::length(self); }
+unsigned long lengthImp(NSString* self, SEL) {
+    return NSStringAccess::length(self);
+}
 } // namespace
 
 unsigned long utf16Length(std::string_view utf8) {
@@ -276,4 +286,6 @@ Ref<NSString> NSStringFromSelector(SEL sel) {
     return sel ? NSString::make(sel_getName(sel)) : nullptr;
 }
 
-Class NSClassFromString(NSString* name) { return name ? objc_getClass(name->text()) : nullptr; }
+Class NSClassFromString(NSString* name) {
+    return name ? objc_getClass(name->text()) : nullptr;
+}

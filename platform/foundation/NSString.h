@@ -2,10 +2,10 @@
 // indices count UTF-16 code units, as the platform's do.
 #pragma once
 
+#include "objc/NSObject.h"
+
 #include <string>
 #include <string_view>
-
-#include "objc/NSObject.h"
 
 class NYX_EXPORT NSString : public NSObject {
 public:
@@ -34,8 +34,7 @@ public:
     }
     Ref<NSString> stringByReplacingOccurrencesOfString(NSString* target, NSString* replacement) {
         return send<Ref<NSString>>(
-            this, NYX_SEL("stringByReplacingOccurrencesOfString:withString:"), target,
-            replacement);
+            this, NYX_SEL("stringByReplacingOccurrencesOfString:withString:"), target, replacement);
     }
     bool boolValue() { return send<bool>(this, NYX_SEL("boolValue")); }
     int intValue() { return send<int>(this, NYX_SEL("intValue")); }

@@ -12,9 +12,9 @@
 // taken from the function's type. Instances are made by `new T()`.
 #pragma once
 
-#include <string_view>
-
 #include "Runtime.h"
+
+#include <string_view>
 
 namespace objc::detail {
 
@@ -64,10 +64,9 @@ public:
                 return static_cast<RefBase*>(&(static_cast<Owner*>(obj)->*Member));
             });
         } else {
-            class_addNativeIvar(cls_, name, TypeEncoding<Value>::value,
-                                [](objc_object* obj) -> void* {
-                                    return &(static_cast<Owner*>(obj)->*Member);
-                                });
+            class_addNativeIvar(
+                cls_, name, TypeEncoding<Value>::value,
+                [](objc_object* obj) -> void* { return &(static_cast<Owner*>(obj)->*Member); });
         }
         return *this;
     }

@@ -17,13 +17,17 @@ Ref<NSException> NSException::make(std::string_view name, std::string reason,
     return e;
 }
 
-void NSException::raise() { throw NSExceptionThrown(Ref<NSException>(this)); }
+void NSException::raise() {
+    throw NSExceptionThrown(Ref<NSException>(this));
+}
 
 NSExceptionThrown::NSExceptionThrown(Ref<NSException> exception)
     : exception_(std::move(exception)),
       what_(exception_->nameText() + ": " + exception_->reasonText()) {}
 
-const char* NSExceptionThrown::what() const noexcept { return what_.c_str(); }
+const char* NSExceptionThrown::what() const noexcept {
+    return what_.c_str();
+}
 
 void objc_raise(std::string_view name, std::string reason, Ref<objc_object> userInfo) {
     NSException::make(name, std::move(reason), std::move(userInfo))->raise();

@@ -3,11 +3,11 @@
 // platform's @catch would be.
 #pragma once
 
+#include "NSObject.h"
+
 #include <exception>
 #include <string>
 #include <string_view>
-
-#include "NSObject.h"
 
 inline constexpr std::string_view NSInvalidArgumentException = "NSInvalidArgumentException";
 inline constexpr std::string_view NSUndefinedKeyException = "NSUndefinedKeyException";

@@ -88,11 +88,11 @@ public:
     Ref(const Ref& other) noexcept : Ref(other.get()) {}
     Ref(Ref&& other) noexcept : RefBase(std::exchange(other.ptr_, nullptr)) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) noexcept : Ref(static_cast<T*>(other.get())) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+    noexcept : Ref(static_cast<T*>(other.get())) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(Ref<U>&& other) noexcept : RefBase(other.leakRef()) {}
+    requires std::is_convertible_v<U*, T*> Ref(Ref<U>&& other)
+    noexcept : RefBase(other.leakRef()) {}
     ~Ref() {
         if (ptr_) {
             ptr_->release();

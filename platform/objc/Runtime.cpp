@@ -7,6 +7,8 @@
 // Class, selector and method records live for the whole process.
 #include "Runtime.h"
 
+#include "NSException.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +20,6 @@
 #include <new>
 #include <shared_mutex>
 #include <unordered_map>
-
-#include "NSException.h"
 
 struct objc_method {
     SEL sel;
@@ -79,13 +79,17 @@ objc_cache_entry* tableOf(uintptr_t word) {
     return reinterpret_cast<objc_cache_entry*>(word & kCacheAddressMask);
 }
 
-uintptr_t shiftOf(uintptr_t word) { return word >> kCacheShiftPosition; }
-uintptr_t capacityOf(uintptr_t word) { return uintptr_t{1} << (64 - shiftOf(word)); }
+uintptr_t shiftOf(uintptr_t word) {
+    return word >> kCacheShiftPosition;
+}
+uintptr_t capacityOf(uintptr_t word) {
+    return uintptr_t{1} << (64 - shiftOf(word));
+}
 
 uintptr_t allocateCache(unsigned log2Capacity) {
     const uintptr_t capacity = uintptr_t{1} << log2Capacity;
-    void* raw = ::operator new(capacity * sizeof(objc_cache_entry),
-                               std::align_val_t{alignof(objc_cache_entry)});
+    void* raw = ::operator new (capacity * sizeof(objc_cache_entry),
+                                std::align_val_t{alignof(objc_cache_entry)});
     auto* entries = static_cast<objc_cache_entry*>(raw);
     for (uintptr_t i = 0; i < capacity; ++i) {
         new (&entries[i]) objc_cache_entry{};
@@ -251,7 +255,9 @@ SEL sel_registerName(std::string_view name) {
     return &sel;
 }
 
-const char* sel_getName(SEL sel) { return sel ? sel->name : "<null selector>"; }
+const char* sel_getName(SEL sel) {
+    return sel ? sel->name : "<null selector>";
+}
 
 // --- Classes -----------------------------------------------------------------
 
@@ -267,10 +273,18 @@ Class objc_getMetaClass(std::string_view name) {
     return cls ? cls->isa_ : nullptr;
 }
 
-Class object_getClass(id obj) { return obj ? obj->isa_ : nullptr; }
-const char* class_getName(Class cls) { return cls ? cls->name_ : "nil"; }
-Class class_getSuperclass(Class cls) { return cls ? cls->superclass_ : nullptr; }
-bool class_isMetaClass(Class cls) { return cls && cls->isMeta_; }
+Class object_getClass(id obj) {
+    return obj ? obj->isa_ : nullptr;
+}
+const char* class_getName(Class cls) {
+    return cls ? cls->name_ : "nil";
+}
+Class class_getSuperclass(Class cls) {
+    return cls ? cls->superclass_ : nullptr;
+}
+bool class_isMetaClass(Class cls) {
+    return cls && cls->isMeta_;
+}
 
 std::vector<Class> objc_copyClassList() {
     RuntimeState& s = state();
@@ -394,9 +408,15 @@ IMP method_setImplementation(Method m, IMP imp) {
     return old;
 }
 
-const char* method_getTypeEncoding(Method m) { return m ? m->types.c_str() : nullptr; }
-uint64_t method_getSignatureHash(Method m) { return m ? m->signature : 0; }
-SEL method_getName(Method m) { return m ? m->sel : nullptr; }
+const char* method_getTypeEncoding(Method m) {
+    return m ? m->types.c_str() : nullptr;
+}
+uint64_t method_getSignatureHash(Method m) {
+    return m ? m->signature : 0;
+}
+SEL method_getName(Method m) {
+    return m ? m->sel : nullptr;
+}
 
 IMP class_getMethodImplementation(Class cls, SEL sel) {
     return method_getImplementation(class_getInstanceMethod(cls, sel));
@@ -434,8 +454,12 @@ Ivar class_getInstanceVariable(Class cls, std::string_view name) {
     return nullptr;
 }
 
-const char* ivar_getName(Ivar ivar) { return ivar ? ivar->name.c_str() : nullptr; }
-const char* ivar_getTypeEncoding(Ivar ivar) { return ivar ? ivar->types.c_str() : nullptr; }
+const char* ivar_getName(Ivar ivar) {
+    return ivar ? ivar->name.c_str() : nullptr;
+}
+const char* ivar_getTypeEncoding(Ivar ivar) {
+    return ivar ? ivar->types.c_str() : nullptr;
+}
 
 void* object_getIvarAddress(id obj, Ivar ivar, std::string_view types) {
     if (!obj || !ivar || ivar->types != types || !object_isKindOfClass(obj, ivar->owner)) {
@@ -544,4 +568,6 @@ bool object_isKindOfClass(id obj, Class cls) {
     return false;
 }
 
-bool object_isMemberOfClass(id obj, Class cls) { return obj && cls && obj->isa_ == cls; }
+bool object_isMemberOfClass(id obj, Class cls) {
+    return obj && cls && obj->isa_ == cls;
+}

@@ -12,15 +12,15 @@
 // tables change under one lock, and the dispatch fast path takes none.
 #pragma once
 
+#include "Object.h"
+#include "TypeEncoding.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "Object.h"
-#include "TypeEncoding.h"
 
 #define NYX_EXPORT __attribute__((visibility("default")))
 
@@ -257,8 +257,8 @@ template <class R, class Receiver, class... A>
 
 // Sends to the superclass's implementation, as `[super ...]` does: the method
 // is looked up from `cls`'s superclass, the receiver stays `self`.
-NYX_EXPORT IMP objc_superLookUp(Class cls, SEL sel, uint64_t signature,
-                                const std::string& types, id self);
+NYX_EXPORT IMP objc_superLookUp(Class cls, SEL sel, uint64_t signature, const std::string& types,
+                                id self);
 
 template <class R, class... A>
 R sendSuper(Class cls, id self, SEL sel, A&&... args) {
@@ -272,8 +272,8 @@ R sendSuper(Class cls, id self, SEL sel, A&&... args) {
     }
     constexpr uint64_t expected = signatureHash<R, PassAsT<A>...>();
     IMP imp = objc_superLookUp(cls, sel, expected, signatureString<R, PassAsT<A>...>(), self);
-    return reinterpret_cast<R (*)(id, SEL, PassAsT<A>...)>(imp)(
-        self, sel, static_cast<PassAsT<A>>(args)...);
+    return reinterpret_cast<R (*)(id, SEL, PassAsT<A>...)>(imp)(self, sel,
+                                                                static_cast<PassAsT<A>>(args)...);
 }
 
 // --- Introspection -----------------------------------------------------------

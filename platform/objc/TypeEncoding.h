@@ -13,14 +13,14 @@
 // TypeEncoding<T> (CGRect is "{CGRect=dddd}").
 #pragma once
 
+#include "Object.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
-
-#include "Object.h"
 
 struct objc_selector;
 using SEL = const objc_selector*;
@@ -58,7 +58,7 @@ NYX_ENCODE(const void*, "r^v");
 
 // Borrowed object pointers (arguments).
 template <class T>
-    requires RuntimeObject<T>
+requires RuntimeObject<T>
 struct TypeEncoding<T*> {
     static constexpr std::string_view value = "@";
 };
@@ -71,7 +71,7 @@ struct TypeEncoding<Ref<T>> {
 
 // Out-parameters of scalars (scanHexInt:, getRed:green:blue:alpha:).
 template <class T>
-    requires std::is_arithmetic_v<T>
+requires std::is_arithmetic_v<T>
 struct TypeEncoding<T*> {
     static constexpr std::array<char, 2> text{'^', TypeEncoding<T>::value[0]};
     static constexpr std::string_view value{text.data(), text.size()};

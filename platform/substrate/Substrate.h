@@ -12,10 +12,10 @@
 // Caches are flushed, so the very next send runs the replacement.
 #pragma once
 
+#include "objc/Runtime.h"
+
 #include <string>
 #include <vector>
-
-#include "objc/Runtime.h"
 
 NYX_EXPORT void MSHookMessageEx(Class cls, SEL sel, IMP replacement, IMP* slot);
 

@@ -1,17 +1,19 @@
 // Key-value coding: accessor methods first, then instance variables, in
 // Foundation's order; scalars boxed; unknown keys raise.
-#include <gtest/gtest.h>
-
 #include "../support/TestClasses.h"
 #include "foundation/NSKeyValueCoding.h"
 #include "foundation/NSNumber.h"
 #include "objc/NSException.h"
 
+#include <gtest/gtest.h>
+
 using namespace testing_classes;
 
 namespace {
 
-Ref<NSString> constant(const char* s) { return NSString::make(s); }
+Ref<NSString> constant(const char* s) {
+    return NSString::make(s);
+}
 
 TEST(KeyValueCoding, InstanceVariablesWhenNoAccessor) {
     Ref<Dog> dog = makeDog();
@@ -32,7 +34,8 @@ TEST(KeyValueCoding, AccessorBeforeInstanceVariable) {
     // "legs" is both a method and (as _legs) a variable: the method answers.
     Class cls = objc_allocateClassPair(Dog::class_(), "TestKvcAccessor");
     objc_registerClassPair(cls);
-    class_addMethod(cls, NYX_SEL("legs"), +[](Animal*, SEL) -> int { return 9; });
+    class_addMethod(
+        cls, NYX_SEL("legs"), +[](Animal*, SEL) -> int { return 9; });
     Ref<Animal> odd = objc_new<Animal>(cls);
     EXPECT_EQ(static_cast<NSNumber*>(valueForKey(odd, "legs").get())->intValue(), 9);
     EXPECT_EQ(static_cast<NSNumber*>(valueForKey(dog, "legs").get())->intValue(), 3);
@@ -41,15 +44,19 @@ TEST(KeyValueCoding, AccessorBeforeInstanceVariable) {
 TEST(KeyValueCoding, SearchOrderOfAccessors) {
     Class cls = objc_allocateClassPair(Animal::class_(), "TestKvcOrder");
     objc_registerClassPair(cls);
-    class_addMethod(cls, NYX_SEL("_colour"), +[](Animal*, SEL) { return constant("_colour"); });
+    class_addMethod(
+        cls, NYX_SEL("_colour"), +[](Animal*, SEL) { return constant("_colour"); });
     Ref<Animal> obj = objc_new<Animal>(cls);
     auto answer = [&] { return static_cast<NSString*>(valueForKey(obj, "colour").get())->text(); };
     EXPECT_EQ(answer(), "_colour");
-    class_addMethod(cls, NYX_SEL("isColour"), +[](Animal*, SEL) { return constant("isColour"); });
+    class_addMethod(
+        cls, NYX_SEL("isColour"), +[](Animal*, SEL) { return constant("isColour"); });
     EXPECT_EQ(answer(), "isColour");
-    class_addMethod(cls, NYX_SEL("colour"), +[](Animal*, SEL) { return constant("colour"); });
+    class_addMethod(
+        cls, NYX_SEL("colour"), +[](Animal*, SEL) { return constant("colour"); });
     EXPECT_EQ(answer(), "colour");
-    class_addMethod(cls, NYX_SEL("getColour"), +[](Animal*, SEL) { return constant("getColour"); });
+    class_addMethod(
+        cls, NYX_SEL("getColour"), +[](Animal*, SEL) { return constant("getColour"); });
     EXPECT_EQ(answer(), "getColour");
 }
 

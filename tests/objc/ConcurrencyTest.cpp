@@ -1,19 +1,22 @@
 // Dispatch from many threads while another thread changes method tables:
 // every send must reach a valid implementation of the right signature, and
 // the run must be clean under ThreadSanitizer.
-#include <gtest/gtest.h>
+#include "../support/TestClasses.h"
 
+#include <gtest/gtest.h>
 #include <thread>
 #include <vector>
-
-#include "../support/TestClasses.h"
 
 using namespace testing_classes;
 
 namespace {
 
-int legsA(Animal*, SEL) { return 1; }
-int legsB(Animal*, SEL) { return 2; }
+int legsA(Animal*, SEL) {
+    return 1;
+}
+int legsB(Animal*, SEL) {
+    return 2;
+}
 
 TEST(Concurrency, SendsWhileMethodsAreAddedAndReplaced) {
     constexpr int kSenders = 8;

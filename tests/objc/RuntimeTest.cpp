@@ -1,12 +1,11 @@
 // The object model: classes and metaclasses, allocation, dispatch, methods
 // added at run time, introspection and reference counting.
-#include <gtest/gtest.h>
-
-#include <set>
-
 #include "../support/TestClasses.h"
 #include "foundation/NSNumber.h"
 #include "objc/NSException.h"
+
+#include <gtest/gtest.h>
+#include <set>
 
 using namespace testing_classes;
 
@@ -189,9 +188,15 @@ TEST(Introspection, ClassNames) {
 
 // --- class_addMethod ---------------------------------------------------------
 
-int sevenLegs(Animal*, SEL) { return 7; }
-int threeLegs(Animal*, SEL) { return 3; }
-Ref<NSString> meow(Animal*, SEL) { return NSString::make("meow"); }
+int sevenLegs(Animal*, SEL) {
+    return 7;
+}
+int threeLegs(Animal*, SEL) {
+    return 3;
+}
+Ref<NSString> meow(Animal*, SEL) {
+    return NSString::make("meow");
+}
 
 TEST(AddMethod, NewMethodIsAnswered) {
     Class cls = objc_allocateClassPair(Animal::class_(), "TestAddNew");

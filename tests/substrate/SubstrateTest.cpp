@@ -1,9 +1,10 @@
 // MSHookMessageEx: what a replacement sees, where the saved implementation
 // leads, and which classes a replacement reaches.
-#include <gtest/gtest.h>
+#include "substrate/Substrate.h"
 
 #include "../support/TestClasses.h"
-#include "substrate/Substrate.h"
+
+#include <gtest/gtest.h>
 
 using namespace testing_classes;
 
@@ -22,7 +23,8 @@ Family makeFamily(const std::string& tag) {
     Family f;
     f.base = objc_allocateClassPair(Animal::class_(), "HookBase" + tag);
     objc_registerClassPair(f.base);
-    class_addMethod(f.base, NYX_SEL("speak"), +[](Animal*, SEL) { return NSString::make("base"); });
+    class_addMethod(
+        f.base, NYX_SEL("speak"), +[](Animal*, SEL) { return NSString::make("base"); });
     f.middle = objc_allocateClassPair(f.base, "HookMiddle" + tag);
     objc_registerClassPair(f.middle);
     f.leaf = objc_allocateClassPair(f.middle, "HookLeaf" + tag);
@@ -30,7 +32,9 @@ Family makeFamily(const std::string& tag) {
     return f;
 }
 
-std::string speak(Class cls) { return text(objc_new<Animal>(cls)->speak()); }
+std::string speak(Class cls) {
+    return text(objc_new<Animal>(cls)->speak());
+}
 
 SpeakFn savedSpeak = nullptr;
 Ref<NSString> loudSpeak(Animal* self, SEL cmd) {
@@ -64,7 +68,8 @@ TEST(Hook, InheritedMethodIsOverriddenForTheClassOnly) {
 
 TEST(Hook, SubclassOverrideIsNotReached) {
     Family f = makeFamily("Override");
-    class_addMethod(f.leaf, NYX_SEL("speak"), +[](Animal*, SEL) { return NSString::make("leaf"); });
+    class_addMethod(
+        f.leaf, NYX_SEL("speak"), +[](Animal*, SEL) { return NSString::make("leaf"); });
     MSHookMessageEx(f.base, NYX_SEL("speak"), reinterpret_cast<IMP>(&loudSpeak),
                     reinterpret_cast<IMP*>(&savedSpeak));
     EXPECT_EQ(speak(f.leaf), "leaf");

@@ -2,10 +2,10 @@
 // subclass that overrides -speak), and instance counting to check lifetimes.
 #pragma once
 
-#include <atomic>
-
 #include "foundation/NSString.h"
 #include "objc/Class.h"
+
+#include <atomic>
 
 namespace testing_classes {
 
@@ -41,12 +41,24 @@ protected:
     friend class ClassBuilder<Dog>;
 };
 
-inline int animalLegs(Animal* self, SEL) { return self->legs_; }
-inline Ref<NSString> animalSpeak(Animal*, SEL) { return NSString::make("..."); }
-inline double animalScaled(Animal* self, SEL, double f) { return self->weight_ * f; }
-inline Ref<NSString> animalKingdom(objc_object*, SEL) { return NSString::make("animalia"); }
-inline Ref<NSString> animalName(Animal* self, SEL) { return self->name_; }
-inline Ref<NSString> dogSpeak(Dog*, SEL) { return NSString::make("woof"); }
+inline int animalLegs(Animal* self, SEL) {
+    return self->legs_;
+}
+inline Ref<NSString> animalSpeak(Animal*, SEL) {
+    return NSString::make("...");
+}
+inline double animalScaled(Animal* self, SEL, double f) {
+    return self->weight_ * f;
+}
+inline Ref<NSString> animalKingdom(objc_object*, SEL) {
+    return NSString::make("animalia");
+}
+inline Ref<NSString> animalName(Animal* self, SEL) {
+    return self->name_;
+}
+inline Ref<NSString> dogSpeak(Dog*, SEL) {
+    return NSString::make("woof");
+}
 
 inline Class Animal::class_() {
     static const Class cls = ClassBuilder<Animal>("TestAnimal", NSObject::class_())
@@ -64,15 +76,20 @@ inline Class Animal::class_() {
 }
 
 inline Class Dog::class_() {
-    static const Class cls = ClassBuilder<Dog>("TestDog", Animal::class_())
-                                 .method("speak", &dogSpeak)
-                                 .build();
+    static const Class cls =
+        ClassBuilder<Dog>("TestDog", Animal::class_()).method("speak", &dogSpeak).build();
     return cls;
 }
 
-inline Ref<Animal> makeAnimal() { return objc_new<Animal>(Animal::class_()); }
-inline Ref<Dog> makeDog() { return objc_new<Dog>(Dog::class_()); }
+inline Ref<Animal> makeAnimal() {
+    return objc_new<Animal>(Animal::class_());
+}
+inline Ref<Dog> makeDog() {
+    return objc_new<Dog>(Dog::class_());
+}
 
-inline std::string text(const Ref<NSString>& s) { return s ? s->text() : std::string("(nil)"); }
+inline std::string text(const Ref<NSString>& s) {
+    return s ? s->text() : std::string("(nil)");
+}
 
 } // namespace testing_classes
