@@ -23,10 +23,9 @@ public:
     void retain() const noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
 
     // Drops one reference and destroys the object with the last one. The
-    // acquire fence makes every write of other owners visible to the destructor.
+    // acquire half makes every write of other owners visible to the destructor.
     void release() const noexcept {
-        if (refs_.fetch_sub(1, std::memory_order_release) == 1) {
-            std::atomic_thread_fence(std::memory_order_acquire);
+        if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             delete this;
         }
     }

@@ -42,6 +42,7 @@ struct objc_class_data {
     std::vector<std::unique_ptr<objc_ivar>> ivars;
     std::vector<Class> subclasses;
     uintptr_t cacheOccupied = 0;
+    objc_cache_entry* cacheTable = nullptr; // owns the table cache_ points to
     bool registered = false;
 };
 
@@ -102,13 +103,21 @@ uintptr_t allocateCache(unsigned log2Capacity) {
     return address | (uintptr_t{64 - log2Capacity} << kCacheShiftPosition);
 }
 
+// Tables are owned through plain pointers as well as through the packed
+// cache words, so that leak checkers, which look for pointers, see them owned.
+objc_cache_entry* emptyTable = nullptr;
+
 uintptr_t emptyCache() {
-    static const uintptr_t empty = allocateCache(1);
+    static const uintptr_t empty = [] {
+        uintptr_t word = allocateCache(1);
+        emptyTable = tableOf(word);
+        return word;
+    }();
     return empty;
 }
 
 // A replaced table may still be read by a thread that loaded it just before;
-// it is kept (as a plain pointer, so leak checkers see it owned), not freed.
+// it is kept, not freed.
 void retireCacheLocked(uintptr_t word) {
     if (word != emptyCache()) {
         state().retiredCaches.push_back(tableOf(word));
@@ -144,6 +153,7 @@ const objc_cache_entry* cacheInsertLocked(Class cls, SEL sel, IMP imp, uint64_t 
             }
         }
         cls->cache_.store(fresh, std::memory_order_release);
+        data->cacheTable = tableOf(fresh);
         retireCacheLocked(word);
         word = fresh;
     }
@@ -155,6 +165,7 @@ const objc_cache_entry* cacheInsertLocked(Class cls, SEL sel, IMP imp, uint64_t 
 void flushCachesLocked(Class cls) {
     retireCacheLocked(cls->cache_.exchange(emptyCache(), std::memory_order_acq_rel));
     cls->data_->cacheOccupied = 0;
+    cls->data_->cacheTable = nullptr;
     for (Class sub : cls->data_->subclasses) {
         flushCachesLocked(sub);
     }
@@ -250,7 +261,11 @@ SEL sel_registerName(std::string_view name) {
         return it->second;
     }
     auto [it, inserted] = s.selectors.emplace(std::string(name), nullptr);
-    objc_selector& sel = s.selectorStore.emplace_back(objc_selector{it->first.c_str()});
+    uint64_t z = (s.selectorStore.size() + 1) * 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    objc_selector& sel =
+        s.selectorStore.emplace_back(objc_selector{it->first.c_str(), z ^ (z >> 31)});
     it->second = &sel;
     return &sel;
 }

@@ -26,8 +26,13 @@
 
 using IMP = void (*)();
 
+// An interned selector. `hash` is fixed when the selector is interned: the
+// SplitMix64 mix of its registration number, so that selectors made one after
+// another (which also lie next to each other in memory) spread over cache
+// buckets like random keys, and the same program hashes the same way each run.
 struct objc_selector {
     const char* name;
+    uint64_t hash;
 };
 
 // One cached look-up result: the selector, its implementation and the hash of
@@ -177,12 +182,10 @@ NYX_EXPORT const objc_cache_entry* lookUpAndFill(Class cls, SEL sel);
                                                     const std::string& expectedTypes);
 [[noreturn]] NYX_EXPORT void raiseIvarMismatch(id obj, Ivar ivar, const std::string& types);
 
-// Fibonacci hashing of the selector's address, taking the product's top
-// bits: interned selectors that lie next to each other in memory land in
-// different buckets.
+// The selector's home bucket in a table of 2^(64 - shift) entries: the top
+// bits of its hash.
 inline uintptr_t selectorBucket(SEL sel, uintptr_t shift) {
-    return static_cast<uintptr_t>((reinterpret_cast<uintptr_t>(sel) * 0x9E3779B97F4A7C15ull) >>
-                                  shift);
+    return static_cast<uintptr_t>(sel->hash >> shift);
 }
 
 [[gnu::always_inline]] inline const objc_cache_entry* cacheFind(Class cls, SEL sel) {

@@ -98,8 +98,10 @@ TEST(Selectors, NeighboursSpreadOverCacheBuckets) {
         SEL sel = sel_registerName("neighbour" + std::to_string(i));
         buckets.insert(objc::detail::selectorBucket(sel, kShift));
     }
-    // Random placement of 512 keys into 1024 buckets leaves about 400 distinct.
-    EXPECT_GT(buckets.size(), 350u);
+    // Random placement of 512 keys into 1024 buckets leaves about 400 distinct
+    // (standard deviation about 10); a hash of the aligned address that kept
+    // its zero low bits would leave 128.
+    EXPECT_GT(buckets.size(), 350u) << buckets.size() << " distinct buckets";
 }
 
 TEST(Messaging, SendsReachTheImplementation) {

@@ -1,0 +1,56 @@
+// Test helpers that produce binary property lists: a hand-assembler for
+// arbitrary (also hostile) object graphs, and an encoder that turns Node
+// trees into files with libplist's own writer.
+#pragma once
+
+#include "PropertyList.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace nyx::plist::testing {
+
+using Bytes = std::vector<uint8_t>;
+
+// Object encodings, each a marker byte followed by its payload.
+Bytes boolObject(bool value);
+Bytes intObject(int64_t value);
+Bytes asciiObject(const std::string& text);
+Bytes dataObject(size_t claimedLength, const Bytes& payload);
+Bytes dateObject(double seconds);
+Bytes arrayObject(const std::vector<uint64_t>& refs, unsigned refSize);
+Bytes dictObject(const std::vector<uint64_t>& keys, const std::vector<uint64_t>& values,
+                 unsigned refSize);
+
+// Trailer fields to overwrite after assembly, to produce corrupt files.
+struct TrailerEdit {
+    std::optional<uint8_t> offsetSize{};
+    std::optional<uint8_t> refSize{};
+    std::optional<uint64_t> objectCount{};
+    std::optional<uint64_t> topObject{};
+    std::optional<uint64_t> tableOffset{};
+    std::optional<uint64_t> firstOffset{}; // replaces the first offset-table entry
+};
+
+// Assembles objects into a file: header, objects in order, offset table of
+// the given entry size, trailer.
+class BinaryBuilder {
+public:
+    explicit BinaryBuilder(unsigned refSize = 1, unsigned offsetSize = 4)
+        : refSize_(refSize), offsetSize_(offsetSize) {}
+
+    unsigned refSize() const { return refSize_; }
+    uint64_t add(Bytes object);
+    Bytes build(uint64_t topObject, const TrailerEdit& edit = {}) const;
+
+private:
+    unsigned refSize_;
+    unsigned offsetSize_;
+    std::vector<Bytes> objects_;
+};
+
+// Encodes a tree with libplist's binary writer.
+Bytes toBinary(const Node& node);
+
+} // namespace nyx::plist::testing

@@ -1,0 +1,763 @@
+// Tests of the property-list codec: round trips through both encodings,
+// refusal of malformed and hostile input, and the file helpers.
+#include "BinaryBuilder.h"
+#include "PropertyList.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+#include <plist/plist.h>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nyx::plist {
+namespace {
+
+using testing::arrayObject;
+using testing::asciiObject;
+using testing::BinaryBuilder;
+using testing::boolObject;
+using testing::Bytes;
+using testing::dataObject;
+using testing::dateObject;
+using testing::dictObject;
+using testing::intObject;
+using testing::toBinary;
+using testing::TrailerEdit;
+
+Bytes bytesOf(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
+
+std::string xmlDocument(std::string_view body) {
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">") +
+           std::string(body) + "</plist>\n";
+}
+
+std::optional<Node> parseText(std::string_view text, const Limits& limits = {}) {
+    return parse(bytesOf(text), limits);
+}
+
+std::string repeat(std::string_view piece, size_t count) {
+    std::string out;
+    out.reserve(piece.size() * count);
+    for (size_t i = 0; i < count; ++i) {
+        out += piece;
+    }
+    return out;
+}
+
+// Arrays nested `levels` deep around a single integer.
+std::string nestedArraysXml(size_t levels) {
+    return xmlDocument(repeat("<array>", levels) + "<integer>1</integer>" +
+                       repeat("</array>", levels));
+}
+
+// A chain of one-element arrays `levels` long ending in `true`.
+Bytes nestedArraysBinary(size_t levels) {
+    BinaryBuilder builder(4, 4);
+    for (size_t i = 0; i < levels; ++i) {
+        builder.add(arrayObject({i + 1}, 4));
+    }
+    builder.add(boolObject(true));
+    return builder.build(0);
+}
+
+// `levels` arrays where each holds two references to the next one, ending
+// in `true`: a file of a few bytes per level that expands to 2^(levels+1)-1
+// nodes.
+Bytes doublingGraph(size_t levels) {
+    BinaryBuilder builder(1, 1);
+    for (size_t i = 0; i < levels; ++i) {
+        builder.add(arrayObject({i + 1, i + 1}, 1));
+    }
+    builder.add(boolObject(true));
+    return builder.build(0);
+}
+
+Node richTree() {
+    Bytes allBytes(256);
+    for (size_t i = 0; i < allBytes.size(); ++i) {
+        allBytes[i] = static_cast<uint8_t>(i);
+    }
+    return Node::makeDictionary({
+        {"zeta", Node::makeBoolean(true)},
+        {"alpha", Node::makeInteger(-42)},
+        {"mu", Node::makeReal(0.1)},
+        {"name", Node::makeString("Nyx \xe2\x80\x94 \xf0\x9f\x8c\x99 <&>")},
+        {"blob", Node::makeData(allBytes)},
+        {"when", Node::makeDate(-86400.0)},
+        {"list", Node::makeArray({Node::makeInteger(std::numeric_limits<int64_t>::min()),
+                                  Node::makeArray({Node::makeBoolean(false)}),
+                                  Node::makeDictionary({{"inner", Node::makeString("")}})})},
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Round trips
+
+enum class Format { Xml, Binary };
+
+std::string formatName(Format format) {
+    return format == Format::Xml ? "Xml" : "Binary";
+}
+
+std::optional<Node> roundTrip(const Node& node, Format format) {
+    if (format == Format::Binary) {
+        return parse(toBinary(node));
+    }
+    const std::optional<std::string> xml = toXml(node);
+    if (!xml) {
+        return std::nullopt;
+    }
+    return parseText(*xml);
+}
+
+struct RoundTripCase {
+    std::string name;
+    Node node;
+};
+
+std::vector<RoundTripCase> portableCases() {
+    return {
+        {"True", Node::makeBoolean(true)},
+        {"False", Node::makeBoolean(false)},
+        {"Zero", Node::makeInteger(0)},
+        {"Positive", Node::makeInteger(1234567890123)},
+        {"MinusOne", Node::makeInteger(-1)},
+        {"Negative", Node::makeInteger(-987654321)},
+        {"Int64Min", Node::makeInteger(std::numeric_limits<int64_t>::min())},
+        {"Int64Max", Node::makeInteger(std::numeric_limits<int64_t>::max())},
+        {"Real", Node::makeReal(0.1)},
+        {"HugeNegativeReal", Node::makeReal(-2.5e300)},
+        {"TinyReal", Node::makeReal(5e-324)},
+        {"Infinity", Node::makeReal(std::numeric_limits<double>::infinity())},
+        {"NegativeInfinity", Node::makeReal(-std::numeric_limits<double>::infinity())},
+        {"NaN", Node::makeReal(std::numeric_limits<double>::quiet_NaN())},
+        {"EmptyString", Node::makeString("")},
+        {"Utf8String", Node::makeString("gr\xc3\xbc\xc3\x9f \xe4\xb8\xad \xf0\x9f\x8c\x99")},
+        {"MarkupString", Node::makeString("a < b && c > \"d\" 'e' ]]>")},
+        {"EmptyData", Node::makeData({})},
+        {"Data", Node::makeData({0x00, 0xff, 0x10, 0x80, 0x7f})},
+        {"ReferenceDate", Node::makeDate(0)},
+        {"LaterDate", Node::makeDate(723456789)},
+        {"EarlierDate", Node::makeDate(-1000000000)},
+        {"EmptyArray", Node::makeArray()},
+        {"EmptyDictionary", Node::makeDictionary()},
+        {"KeyOrder", Node::makeDictionary({{"z", Node::makeInteger(1)},
+                                           {"a", Node::makeInteger(2)},
+                                           {"m", Node::makeInteger(3)}})},
+        {"Utf8Keys", Node::makeDictionary({{"\xc3\xa9t\xc3\xa9", Node::makeBoolean(true)},
+                                           {"\xe2\x98\x83", Node::makeBoolean(false)}})},
+        {"Rich", richTree()},
+    };
+}
+
+// The XML encoding carries whole seconds only; binary keeps fractions.
+std::vector<RoundTripCase> binaryOnlyCases() {
+    return {
+        {"FractionalDate", Node::makeDate(1.25)},
+        {"NegativeFractionalDate", Node::makeDate(-1.5)},
+        {"NegativeZero", Node::makeReal(-0.0)},
+    };
+}
+
+class RoundTrip : public ::testing::TestWithParam<std::tuple<RoundTripCase, Format>> {};
+
+TEST_P(RoundTrip, ParsesBackToTheSameTree) {
+    const auto& [testCase, format] = GetParam();
+    const std::optional<Node> back = roundTrip(testCase.node, format);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, testCase.node);
+    if (testCase.node.kind == Kind::Real) {
+        EXPECT_EQ(std::signbit(back->real), std::signbit(testCase.node.real));
+    }
+}
+
+std::string roundTripName(const ::testing::TestParamInfo<RoundTrip::ParamType>& info) {
+    return std::get<0>(info.param).name + formatName(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFormats, RoundTrip,
+                         ::testing::Combine(::testing::ValuesIn(portableCases()),
+                                            ::testing::Values(Format::Xml, Format::Binary)),
+                         roundTripName);
+INSTANTIATE_TEST_SUITE_P(BinaryOnly, RoundTrip,
+                         ::testing::Combine(::testing::ValuesIn(binaryOnlyCases()),
+                                            ::testing::Values(Format::Binary)),
+                         roundTripName);
+
+TEST(RoundTrip, DictionaryKeysKeepFileOrder) {
+    const std::optional<Node> node = parseText(
+        xmlDocument("<dict><key>b</key><true/><key>c</key><false/><key>a</key><true/></dict>"));
+    ASSERT_TRUE(node.has_value());
+    ASSERT_EQ(node->dictionary.size(), 3u);
+    EXPECT_EQ(node->dictionary[0].first, "b");
+    EXPECT_EQ(node->dictionary[1].first, "c");
+    EXPECT_EQ(node->dictionary[2].first, "a");
+}
+
+TEST(RoundTrip, XmlDatesAreWrittenRoundedDown) {
+    for (const double date : {10.75, -0.25, -3600.5}) {
+        const std::optional<std::string> xml = toXml(Node::makeDate(date));
+        ASSERT_TRUE(xml.has_value());
+        const std::optional<Node> back = parseText(*xml);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->date, std::floor(date)) << date;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Integers
+
+struct IntegerText {
+    std::string name;
+    std::string text;
+    std::optional<int64_t> value; // nullopt: the file must be refused
+};
+
+class XmlInteger : public ::testing::TestWithParam<IntegerText> {};
+
+TEST_P(XmlInteger, ParsesOnlyValuesInTheSignedRange) {
+    const IntegerText& param = GetParam();
+    const std::optional<Node> node =
+        parseText(xmlDocument("<integer>" + param.text + "</integer>"));
+    if (!param.value) {
+        EXPECT_FALSE(node.has_value());
+        return;
+    }
+    ASSERT_TRUE(node.has_value());
+    EXPECT_EQ(*node, Node::makeInteger(*param.value));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, XmlInteger,
+    ::testing::Values(
+        IntegerText{"Negative", "-5", -5}, IntegerText{"Plus", "+7", 7},
+        IntegerText{"Hex", "0x10", 16}, IntegerText{"Padded", " 12 ", 12},
+        IntegerText{"Min", "-9223372036854775808", std::numeric_limits<int64_t>::min()},
+        IntegerText{"Max", "9223372036854775807", std::numeric_limits<int64_t>::max()},
+        IntegerText{"AboveMax", "9223372036854775808", std::nullopt},
+        IntegerText{"Uint64Max", "18446744073709551615", std::nullopt},
+        IntegerText{"BeyondUint64", "18446744073709551616", std::nullopt},
+        IntegerText{"BelowMin", "-9223372036854775809", std::nullopt},
+        IntegerText{"Empty", "", std::nullopt}, IntegerText{"Word", "abc", std::nullopt},
+        IntegerText{"TrailingJunk", "12abc", std::nullopt},
+        IntegerText{"DoubleSign", "--1", std::nullopt},
+        IntegerText{"BareHexPrefix", "0x", std::nullopt}),
+    [](const auto& testInfo) { return testInfo.param.name; });
+
+// The 16-byte form is the one large unsigned values arrive in.
+Bytes wideInteger(uint64_t high, uint64_t low) {
+    Bytes object{0x14};
+    for (const uint64_t half : {high, low}) {
+        for (int shift = 56; shift >= 0; shift -= 8) {
+            object.push_back(static_cast<uint8_t>(half >> shift));
+        }
+    }
+    BinaryBuilder builder;
+    builder.add(object);
+    return builder.build(0);
+}
+
+TEST(BinaryInteger, WideFormIsAcceptedOnlyInTheSignedRange) {
+    const std::optional<Node> small = parse(wideInteger(0, 5));
+    ASSERT_TRUE(small.has_value());
+    EXPECT_EQ(*small, Node::makeInteger(5));
+    EXPECT_FALSE(parse(wideInteger(0, uint64_t{1} << 63)).has_value());
+    EXPECT_FALSE(parse(wideInteger(0, std::numeric_limits<uint64_t>::max())).has_value());
+    EXPECT_FALSE(parse(wideInteger(1, 5)).has_value());
+}
+
+TEST(BinaryInteger, LargeUnsignedWrittenByLibplistIsRefused) {
+    plist_t raw = nullptr;
+    const std::string xml = xmlDocument("<integer>18446744073709551615</integer>");
+    plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &raw);
+    ASSERT_NE(raw, nullptr);
+    char* bin = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(raw, &bin, &length);
+    plist_free(raw);
+    ASSERT_NE(bin, nullptr);
+    const Bytes file(bin, bin + length);
+    plist_to_bin_free(bin);
+    EXPECT_FALSE(parse(file).has_value());
+}
+
+TEST(BinaryInteger, NegativeEightByteValuesStaySigned) {
+    for (const int64_t value : {int64_t{-1}, int64_t{-300}, std::numeric_limits<int64_t>::min()}) {
+        BinaryBuilder builder;
+        builder.add(intObject(value));
+        const std::optional<Node> node = parse(builder.build(0));
+        ASSERT_TRUE(node.has_value());
+        EXPECT_EQ(node->integer, value);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Malformed and hostile input
+
+struct HostileCase {
+    std::string name;
+    std::function<Bytes()> make;
+    Limits limits;
+};
+
+Bytes singleObjectFile(Bytes object, const TrailerEdit& edit = {}) {
+    BinaryBuilder builder;
+    builder.add(std::move(object));
+    return builder.build(0, edit);
+}
+
+Bytes pseudoRandom(size_t size, uint32_t seed, std::string_view prefix) {
+    std::mt19937 generator(seed);
+    Bytes out = bytesOf(prefix);
+    while (out.size() < size) {
+        out.push_back(static_cast<uint8_t>(generator()));
+    }
+    return out;
+}
+
+Bytes selfReferencingArray() {
+    BinaryBuilder builder;
+    builder.add(arrayObject({0}, 1));
+    return builder.build(0);
+}
+
+Bytes twoArrayCycle() {
+    BinaryBuilder builder;
+    builder.add(arrayObject({1}, 1));
+    builder.add(arrayObject({0}, 1));
+    return builder.build(0);
+}
+
+Bytes dictionaryWithKey(Bytes key) {
+    BinaryBuilder builder;
+    builder.add(dictObject({1}, {2}, 1));
+    builder.add(std::move(key));
+    builder.add(boolObject(true));
+    return builder.build(0);
+}
+
+Bytes duplicateKeys() {
+    BinaryBuilder builder;
+    builder.add(dictObject({1, 1}, {2, 2}, 1));
+    builder.add(asciiObject("k"));
+    builder.add(boolObject(true));
+    return builder.build(0);
+}
+
+Bytes referencePastTheEnd() {
+    BinaryBuilder builder;
+    builder.add(arrayObject({7}, 1));
+    return builder.build(0);
+}
+
+// One string referenced `copies` times from a single array.
+Bytes sharedString(size_t length, size_t copies) {
+    BinaryBuilder builder(1, 4);
+    builder.add(arrayObject(std::vector<uint64_t>(copies, 1), 1));
+    builder.add(asciiObject(std::string(length, 'x')));
+    return builder.build(0);
+}
+
+Limits roomyBytes() {
+    return Limits{.maxBytes = 8 << 20};
+}
+
+std::vector<HostileCase> hostileCases() {
+    const Bytes good = singleObjectFile(boolObject(true));
+    const uint64_t tableOffset = good.size() - 32 - 4; // one 4-byte offset entry
+    return {
+        {"Empty", [] { return Bytes{}; }, {}},
+        {"Whitespace", [] { return bytesOf(" \n\t"); }, {}},
+        {"Text", [] { return bytesOf("hello, world"); }, {}},
+        {"XmlWithoutPlist", [] { return bytesOf("<array><true/></array>"); }, {}},
+        {"XmlUnclosed", [] { return bytesOf("<plist><array><true/></plist>"); }, {}},
+        {"XmlMismatched", [] { return bytesOf("<plist><array></dict></plist>"); }, {}},
+        {"XmlEmptyPlist", [] { return bytesOf("<plist></plist>"); }, {}},
+        {"XmlTwoValues", [] { return bytesOf(xmlDocument("<true/><false/>")); }, {}},
+        {"XmlUnknownElement", [] { return bytesOf(xmlDocument("<uid>1</uid>")); }, {}},
+        {"XmlDanglingKey", [] { return bytesOf(xmlDocument("<dict><key>a</key></dict>")); }, {}},
+        {"XmlValueWithoutKey", [] { return bytesOf(xmlDocument("<dict><true/></dict>")); }, {}},
+        {"XmlBadReal", [] { return bytesOf(xmlDocument("<real>abc</real>")); }, {}},
+        {"XmlBadDate", [] { return bytesOf(xmlDocument("<date>garbage</date>")); }, {}},
+        {"XmlDateTooEarly",
+         [] { return bytesOf(xmlDocument("<date>1800-01-01T00:00:00Z</date>")); },
+         {}},
+        {"XmlBadBase64", [] { return bytesOf(xmlDocument("<data>!!!</data>")); }, {}},
+        {"XmlInternalSubset",
+         [] { return bytesOf("<!DOCTYPE plist [<!ENTITY a \"b\">]><plist><true/></plist>"); },
+         {}},
+        {"XmlEmbeddedNul", [] { return Bytes{'<', 'p', 'l', 'i', 's', 't', '>', 0}; }, {}},
+        {"XmlInvalidUtf8", [] { return bytesOf(xmlDocument("<string>\xc3\x28</string>")); }, {}},
+        {"XmlNested100000", [] { return bytesOf(nestedArraysXml(100000)); }, roomyBytes()},
+        {"XmlOpenOnly100000", [] { return bytesOf("<plist>" + repeat("<array>", 100000)); }, {}},
+        {"XmlTooManyNodes",
+         [] { return bytesOf(xmlDocument("<array>" + repeat("<true/>", 20) + "</array>")); },
+         Limits{.maxNodes = 10}},
+        {"OverTheSizeCap",
+         [] { return bytesOf(xmlDocument("<string>" + std::string(1 << 20, 'x') + "</string>")); },
+         {}},
+        {"RandomBytes", [] { return pseudoRandom(4096, 1, ""); }, {}},
+        {"MagicThenJunk", [] { return pseudoRandom(4096, 2, "bplist00"); }, {}},
+        {"MagicOnly", [] { return bytesOf("bplist00"); }, {}},
+        {"OtherBinaryVersion",
+         [good] {
+             Bytes file = good;
+             file[7] = '1';
+             return file;
+         },
+         {}},
+        {"OffsetSizeThree",
+         [] { return singleObjectFile(boolObject(true), {.offsetSize = 3}); },
+         {}},
+        {"RefSizeZero", [] { return singleObjectFile(boolObject(true), {.refSize = 0}); }, {}},
+        {"NoObjects", [] { return singleObjectFile(boolObject(true), {.objectCount = 0}); }, {}},
+        {"HugeObjectCount",
+         [] { return singleObjectFile(boolObject(true), {.objectCount = uint64_t{1} << 62}); },
+         {}},
+        {"TopObjectOutOfRange",
+         [] { return singleObjectFile(boolObject(true), {.topObject = 1}); },
+         {}},
+        {"TableOffsetInTrailer",
+         [good] { return singleObjectFile(boolObject(true), {.tableOffset = good.size() - 8}); },
+         {}},
+        {"TableOffsetInHeader",
+         [] { return singleObjectFile(boolObject(true), {.tableOffset = 3}); },
+         {}},
+        {"OffsetIntoHeader",
+         [] { return singleObjectFile(boolObject(true), {.firstOffset = 2}); },
+         {}},
+        {"OffsetIntoTable",
+         [tableOffset] { return singleObjectFile(boolObject(true), {.firstOffset = tableOffset}); },
+         {}},
+        {"OffsetBeyondFile",
+         [] { return singleObjectFile(boolObject(true), {.firstOffset = 0xffffffff}); },
+         {}},
+        {"DataLongerThanFile", [] { return singleObjectFile(dataObject(0xffffffff, {1, 2})); }, {}},
+        {"DataLengthOverflow",
+         [] { return singleObjectFile(dataObject(std::numeric_limits<size_t>::max(), {1})); },
+         {}},
+        {"ArrayRefsBeyondObject", [] { return singleObjectFile(Bytes{0xA5, 0x00}); }, {}},
+        {"ReferencePastTheEnd", referencePastTheEnd, {}},
+        {"NullObject", [] { return singleObjectFile(Bytes{0x00}); }, {}},
+        {"UidObject", [] { return singleObjectFile(Bytes{0x80, 0x01}); }, {}},
+        {"SetObject", [] { return singleObjectFile(Bytes{0xC0}); }, {}},
+        {"OneByteReal", [] { return singleObjectFile(Bytes{0x20, 0x01}); }, {}},
+        {"InfiniteDate",
+         [] { return singleObjectFile(dateObject(std::numeric_limits<double>::infinity())); },
+         {}},
+        {"DateOutOfRange", [] { return singleObjectFile(dateObject(1e12)); }, {}},
+        {"InvalidUtf8String", [] { return singleObjectFile(Bytes{0x52, 0xc3, 0x28}); }, {}},
+        {"NulInKey", [] { return dictionaryWithKey(Bytes{0x53, 'a', 0, 'b'}); }, {}},
+        {"NulInString", [] { return singleObjectFile(Bytes{0x52, 'a', 0}); }, {}},
+        {"NulInUtf16Key", [] { return dictionaryWithKey(Bytes{0x61, 0, 0}); }, {}},
+        {"XmlNulReferenceInKey",
+         [] { return bytesOf(xmlDocument("<dict><key>a&#0;b</key><true/></dict>")); },
+         {}},
+        {"XmlNulReferenceInString",
+         [] { return bytesOf(xmlDocument("<string>&#x00;</string>")); },
+         {}},
+        {"NonStringKey", [] { return dictionaryWithKey(boolObject(true)); }, {}},
+        {"DuplicateKeys", duplicateKeys, {}},
+        {"SharedLargeString", [] { return sharedString(200000, 1000); }, {}},
+        {"SelfReference", selfReferencingArray, {}},
+        {"TwoArrayCycle", twoArrayCycle, {}},
+        {"DoublingGraph24Levels", [] { return doublingGraph(24); }, {}},
+        {"DoublingGraph60Levels", [] { return doublingGraph(60); }, {}},
+        {"BinaryNested100000", [] { return nestedArraysBinary(100000); }, roomyBytes()},
+        {"BinaryNested1000", [] { return nestedArraysBinary(1000); }, {}},
+    };
+}
+
+class Hostile : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(Hostile, IsRefused) {
+    const HostileCase& param = GetParam();
+    EXPECT_FALSE(parse(param.make(), param.limits).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, Hostile, ::testing::ValuesIn(hostileCases()),
+                         [](const auto& testInfo) { return testInfo.param.name; });
+
+TEST(Hostile, DoublingGraphIsSmallOnDisk) {
+    // The point of the guard: the file is tiny while its expansion is not.
+    EXPECT_LT(doublingGraph(24).size(), 160u);
+}
+
+// ---------------------------------------------------------------------------
+// Limits at their boundaries, so that a refusal above is known to come from
+// the bound and not from a broken fixture.
+
+TEST(Limits, SharedReferencesCountOncePerUse) {
+    const Bytes file = doublingGraph(10); // 2^11 - 1 nodes, 11 levels
+    EXPECT_TRUE(parse(file, Limits{.maxNodes = 2047}).has_value());
+    EXPECT_FALSE(parse(file, Limits{.maxNodes = 2046}).has_value());
+    EXPECT_TRUE(parse(file, Limits{.maxDepth = 11}).has_value());
+    EXPECT_FALSE(parse(file, Limits{.maxDepth = 10}).has_value());
+}
+
+TEST(Limits, SharedStringsCountTheirBytesPerUse) {
+    const Bytes file = sharedString(100, 10); // 1000 bytes once expanded
+    ASSERT_LT(file.size(), 999u);
+    EXPECT_TRUE(parse(file, Limits{.maxBytes = 1000}).has_value());
+    EXPECT_FALSE(parse(file, Limits{.maxBytes = 999}).has_value());
+}
+
+TEST(Limits, ExpandedSharedTreeHasEveryCopy) {
+    const std::optional<Node> node = parse(doublingGraph(3));
+    ASSERT_TRUE(node.has_value());
+    const Node leaf = Node::makeBoolean(true);
+    const Node level2 = Node::makeArray({leaf, leaf});
+    const Node level1 = Node::makeArray({level2, level2});
+    EXPECT_EQ(*node, Node::makeArray({level1, level1}));
+}
+
+TEST(Limits, BinaryDepthBoundary) {
+    const Bytes file = nestedArraysBinary(99); // 99 arrays around a leaf
+    EXPECT_TRUE(parse(file, Limits{.maxDepth = 100}).has_value());
+    EXPECT_FALSE(parse(file, Limits{.maxDepth = 99}).has_value());
+}
+
+TEST(Limits, XmlDepthBoundary) {
+    const std::string file = nestedArraysXml(99);
+    EXPECT_TRUE(parseText(file, Limits{.maxDepth = 100}).has_value());
+    EXPECT_FALSE(parseText(file, Limits{.maxDepth = 99}).has_value());
+}
+
+TEST(Limits, XmlDepthIgnoresCommentsCdataAndEmptyElements) {
+    const std::string file = xmlDocument("<array><!-- <array><array><array> -->"
+                                         "<string><![CDATA[<array><array>]]></string>"
+                                         "<array/><dict/></array>");
+    const std::optional<Node> node = parseText(file, Limits{.maxDepth = 2});
+    ASSERT_TRUE(node.has_value());
+    ASSERT_EQ(node->array.size(), 3u);
+    EXPECT_EQ(node->array[0].string, "<array><array>");
+}
+
+TEST(Limits, SizeCapIsInclusive) {
+    const std::string file = xmlDocument("<true/>");
+    EXPECT_TRUE(parseText(file, Limits{.maxBytes = file.size()}).has_value());
+    EXPECT_FALSE(parseText(file, Limits{.maxBytes = file.size() - 1}).has_value());
+}
+
+TEST(Limits, DefaultsAcceptTheDocumentedBounds) {
+    EXPECT_TRUE(parseText(nestedArraysXml(511)).has_value());
+    EXPECT_TRUE(parse(nestedArraysBinary(511)).has_value());
+}
+
+// ---------------------------------------------------------------------------
+// Truncation: no proper prefix of a valid file may parse.
+
+class Truncated : public ::testing::TestWithParam<Format> {};
+
+TEST_P(Truncated, EveryPrefixIsRefused) {
+    Bytes file;
+    if (GetParam() == Format::Binary) {
+        file = toBinary(richTree());
+    } else {
+        const std::string xml = toXml(richTree()).value();
+        // Whatever follows the closing tag is insignificant whitespace.
+        const size_t end = xml.rfind("</plist>") + std::string_view("</plist>").size();
+        file = bytesOf(std::string_view(xml).substr(0, end));
+    }
+    ASSERT_TRUE(parse(file).has_value());
+    for (size_t length = 0; length < file.size(); ++length) {
+        EXPECT_FALSE(parse(std::span(file).first(length)).has_value()) << "prefix " << length;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, Truncated, ::testing::Values(Format::Xml, Format::Binary),
+                         [](const auto& testInfo) { return formatName(testInfo.param); });
+
+// ---------------------------------------------------------------------------
+// Writing XML
+
+TEST(ToXml, RefusesTreesDeeperThanTheLimit) {
+    Node node = Node::makeInteger(1);
+    for (int i = 0; i < 10; ++i) {
+        node = Node::makeArray({node});
+    }
+    EXPECT_TRUE(toXml(node, Limits{.maxDepth = 11}).has_value());
+    EXPECT_FALSE(toXml(node, Limits{.maxDepth = 10}).has_value());
+}
+
+struct UnwritableCase {
+    std::string name;
+    Node node;
+};
+
+class Unwritable : public ::testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(Unwritable, IsRefused) {
+    EXPECT_FALSE(toXml(GetParam().node).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, Unwritable,
+    ::testing::Values(
+        UnwritableCase{"InvalidUtf8", Node::makeString("\xff")},
+        UnwritableCase{"Surrogate", Node::makeString("\xed\xa0\x80")},
+        UnwritableCase{"ControlCharacter", Node::makeString("a\x01z")},
+        UnwritableCase{"EmbeddedNul", Node::makeString(std::string("a\0z", 3))},
+        UnwritableCase{"InvalidKey", Node::makeDictionary({{"\xc0\xaf", Node::makeBoolean(true)}})},
+        UnwritableCase{"DuplicateKeys", Node::makeDictionary({{"k", Node::makeBoolean(true)},
+                                                              {"k", Node::makeBoolean(false)}})},
+        UnwritableCase{"DateTooLate", Node::makeDate(1e10)},
+        UnwritableCase{"DateNaN", Node::makeDate(std::numeric_limits<double>::quiet_NaN())},
+        UnwritableCase{"DeepInside",
+                       Node::makeArray({Node::makeBoolean(true), Node::makeString("\x80")})}),
+    [](const auto& testInfo) { return testInfo.param.name; });
+
+// ---------------------------------------------------------------------------
+// Files
+
+class Files : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "plist_test.XXXXXX");
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
+        std::filesystem::remove_all(dir_);
+    }
+
+    std::string path(std::string_view name) const { return (dir_ / name).string(); }
+
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static std::string contents(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(Files, WritesAndReadsBack) {
+    const std::string file = path("settings.plist");
+    ASSERT_TRUE(writeXmlFile(richTree(), file));
+    const std::optional<Node> back = readFile(file);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, richTree());
+    EXPECT_EQ(entries(), std::vector<std::string>{"settings.plist"});
+    EXPECT_EQ(std::filesystem::status(file).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(Files, ReplacesAndKeepsPermissions) {
+    const std::string file = path("settings.plist");
+    ASSERT_TRUE(writeXmlFile(Node::makeInteger(1), file));
+    ::chmod(file.c_str(), 0640);
+    ASSERT_TRUE(writeXmlFile(Node::makeInteger(2), file));
+    EXPECT_EQ(readFile(file), Node::makeInteger(2));
+    EXPECT_EQ(entries(), std::vector<std::string>{"settings.plist"});
+    struct stat info{};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(Files, MissingFolderFails) {
+    EXPECT_FALSE(writeXmlFile(Node::makeInteger(1), path("missing/settings.plist")));
+    EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(Files, FailedRenameLeavesTargetAndNoTemporary) {
+    // A non-empty directory cannot be replaced by a file.
+    const std::string target = path("settings.plist");
+    std::filesystem::create_directory(target);
+    std::ofstream(target + "/keep") << "x";
+    EXPECT_FALSE(writeXmlFile(Node::makeInteger(1), target));
+    EXPECT_TRUE(std::filesystem::is_directory(target));
+    EXPECT_EQ(entries(), std::vector<std::string>{"settings.plist"});
+}
+
+TEST_F(Files, UnencodableTreeLeavesOldContent) {
+    const std::string file = path("settings.plist");
+    ASSERT_TRUE(writeXmlFile(Node::makeInteger(1), file));
+    const std::string before = contents(file);
+    EXPECT_FALSE(writeXmlFile(Node::makeString("\xff"), file));
+    EXPECT_EQ(contents(file), before);
+    EXPECT_EQ(entries(), std::vector<std::string>{"settings.plist"});
+}
+
+// Lowers the file-size limit so that writes beyond it fail with EFBIG, which
+// works for every user, root included.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit lowered = old_;
+        lowered.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(Files, FailedWriteLeavesOldContentAndNoTemporary) {
+    const std::string file = path("settings.plist");
+    ASSERT_TRUE(writeXmlFile(Node::makeInteger(1), file));
+    const std::string before = contents(file);
+    bool written = true;
+    {
+        const FileSizeLimit limit(before.size() + 16);
+        written = writeXmlFile(Node::makeString(std::string(4096, 'x')), file);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(contents(file), before);
+    EXPECT_EQ(entries(), std::vector<std::string>{"settings.plist"});
+}
+
+TEST_F(Files, ReadRefusesWhatIsNotASmallRegularFile) {
+    EXPECT_FALSE(readFile(path("absent.plist")).has_value());
+    EXPECT_FALSE(readFile(dir_.string()).has_value());
+
+    const std::string empty = path("empty.plist");
+    std::ofstream(empty).close();
+    EXPECT_FALSE(readFile(empty).has_value());
+
+    // A sparse file far over the cap: refused from its size alone.
+    const std::string huge = path("huge.plist");
+    {
+        std::ofstream(huge) << xmlDocument("<true/>");
+    }
+    std::filesystem::resize_file(huge, uintmax_t{1} << 32);
+    EXPECT_FALSE(readFile(huge).has_value());
+
+    const std::string small = path("small.plist");
+    std::ofstream(small) << xmlDocument("<true/>");
+    EXPECT_TRUE(readFile(small).has_value());
+    EXPECT_FALSE(readFile(small, Limits{.maxBytes = 8}).has_value());
+}
+
+} // namespace
+} // namespace nyx::plist
