@@ -1,16 +1,32 @@
-// Defines Foundation's classes and NSObject's Foundation methods when the
-// library is loaded.
-#include "NSKeyValueCoding.h"
+// Defines Foundation's classes and its methods of runtime classes (NSObject's
+// key-value coding, NSException's accessors) when the library is loaded.
+#include "NSArray.h"
+#include "NSData.h"
+#include "NSDictionary.h"
+#include "NSFileManager.h"
 #include "NSNumber.h"
+#include "NSScanner.h"
 
 void registerKeyValueCoding();
+void registerExceptionMethods();
+void registerPropertyListMethods();
 
 namespace {
 
 [[maybe_unused]] const bool registered = [] {
     registerKeyValueCoding();
+    registerExceptionMethods();
     NSString::class_();
     NSNumber::class_();
+    NSScanner::class_();
+    NSArray::class_();
+    NSMutableArray::class_();
+    NSDictionary::class_();
+    NSMutableDictionary::class_();
+    NSData::class_();
+    NSDate::class_();
+    NSFileManager::class_();
+    registerPropertyListMethods();
     return true;
 }();
 

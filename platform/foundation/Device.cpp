@@ -1,0 +1,105 @@
+// Device paths and the device root.
+#include "Device.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#ifndef NYXTONE_DEFAULT_DEVICE_ROOT
+#define NYXTONE_DEFAULT_DEVICE_ROOT "device"
+#endif
+
+namespace {
+
+std::mutex& rootLock() {
+    static std::mutex* m = new std::mutex;
+    return *m;
+}
+
+std::string& overriddenRoot() {
+    static std::string* r = new std::string;
+    return *r;
+}
+
+std::string withoutTrailingSlash(std::string s) {
+    while (s.size() > 1 && s.back() == '/') {
+        s.pop_back();
+    }
+    return s;
+}
+
+} // namespace
+
+namespace device {
+
+std::string root() {
+    {
+        std::lock_guard guard(rootLock());
+        if (!overriddenRoot().empty()) {
+            return overriddenRoot();
+        }
+    }
+    if (const char* env = std::getenv("NYXTONE_DEVICE_ROOT"); env && *env) {
+        return withoutTrailingSlash(env);
+    }
+    return NYXTONE_DEFAULT_DEVICE_ROOT;
+}
+
+void setRoot(std::string r) {
+    std::lock_guard guard(rootLock());
+    overriddenRoot() = withoutTrailingSlash(std::move(r));
+}
+
+std::optional<std::string> normalise(std::string_view path) {
+    if (path.empty()) {
+        return std::nullopt;
+    }
+    std::vector<std::string_view> parts;
+    size_t i = 0;
+    while (i <= path.size()) {
+        size_t slash = path.find('/', i);
+        if (slash == std::string_view::npos) {
+            slash = path.size();
+        }
+        std::string_view part = path.substr(i, slash - i);
+        i = slash + 1;
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            if (parts.empty()) {
+                return std::nullopt;
+            }
+            parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string out;
+    for (std::string_view p : parts) {
+        out += '/';
+        out += p;
+    }
+    return out.empty() ? std::string("/") : out;
+}
+
+std::optional<std::string> hostPath(std::string_view path) {
+    std::optional<std::string> clean = normalise(path);
+    if (!clean) {
+        return std::nullopt;
+    }
+    return *clean == "/" ? root() : root() + *clean;
+}
+
+std::optional<std::string> devicePath(std::string_view host) {
+    std::string r = root();
+    if (host == r) {
+        return std::string("/");
+    }
+    if (host.size() > r.size() && host.starts_with(r) && host[r.size()] == '/') {
+        return normalise(host.substr(r.size()));
+    }
+    return std::nullopt;
+}
+
+} // namespace device

@@ -1,0 +1,35 @@
+// The simulated device's file system. Every absolute device path
+// ("/var/mobile/Library/Preferences/...", "/Library/MobileSubstrate/...") is
+// resolved under the device root, a folder of the host machine; nothing reads
+// or writes the host's own /var, /Library or /usr.
+//
+// The root comes from, in order: device::setRoot (tests, command-line flags),
+// the environment variable NYXTONE_DEVICE_ROOT, and the build's staged default
+// device.
+#pragma once
+
+#include "objc/Runtime.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace device {
+
+NYX_EXPORT std::string root();
+NYX_EXPORT void setRoot(std::string root);
+
+// The host path of a device path, or nullopt when the path is refused: empty,
+// or one whose ".." components would climb above the device's "/". A path
+// that does not start with "/" is taken from the device's "/" as well.
+NYX_EXPORT std::optional<std::string> hostPath(std::string_view devicePath);
+
+// The device path of a host path under the root (inverse of hostPath), or
+// nullopt for a host path outside the device.
+NYX_EXPORT std::optional<std::string> devicePath(std::string_view hostPath);
+
+// Lexically normalised absolute device path ("/a/./b/../c" is "/a/c"), or
+// nullopt when ".." would climb above "/".
+NYX_EXPORT std::optional<std::string> normalise(std::string_view devicePath);
+
+} // namespace device

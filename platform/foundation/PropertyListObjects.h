@@ -1,0 +1,24 @@
+// Property lists as Foundation objects: NSString, NSNumber, NSData, NSDate,
+// NSArray and NSDictionary, read from and written to device files through
+// the hardened codec in plist/.
+#pragma once
+
+#include "NSDictionary.h"
+
+#include <optional>
+#include <string>
+
+namespace foundation {
+
+// The object tree of a property-list file at a device path, or nil when the
+// file is missing, unreadable, malformed, too large or refused by the codec.
+// Containers come back immutable; `mutableRoot` makes the root dictionary or
+// array mutable, as +[NSMutableDictionary dictionaryWithContentsOfFile:] does.
+NYX_EXPORT Ref<objc_object> readPropertyList(std::string_view devicePath, bool mutableRoot);
+
+// Writes `root` as an XML property list at a device path, atomically. False
+// when the tree holds anything a property list cannot carry (a non-string
+// key, an object of another class) or the file cannot be written.
+NYX_EXPORT bool writePropertyList(objc_object* root, std::string_view devicePath);
+
+} // namespace foundation
