@@ -1,0 +1,70 @@
+// The UIColor(Larkspan) category as free functions: conversions between a
+// colour and its hexadecimal string, a lightness test and colours derived
+// from a colour. Instance methods take the receiver first.
+//
+//   Ref<UIColor> bg = lk_colorFromHexString("#121d27"_ns);
+//   lk_hexStringFromColor(bg)->text();              // "#121D27"
+//   lk_hexStringFromColor(offsetColor(bg))->text(); // "#888E93"
+//
+// Nothing here keeps state; every function may run on any thread. Results
+// are new objects (or the receiver, where said); receivers are never
+// modified. As with messages to nil, a nil receiver answers nil (false for
+// isLightColor).
+//
+// How each colour is made is part of the contract, because the add-on
+// replaces +[UIColor colorWithRed:green:blue:alpha:] and remaps some of the
+// colours made through it: lk_colorFromHexString and inverseColor send that
+// class method; darkerColor and lighterColor send
+// +colorWithHue:saturation:brightness:alpha:; midColorFrom (and so
+// offsetColor) uses +alloc and -initWithRed:green:blue:alpha:, which the
+// replacement does not see.
+#pragma once
+
+#include "uikit/UIColor.h"
+
+// "#" and six hexadecimal digits of either case give the opaque colour they
+// name. The first character is skipped unexamined and the rest is read as
+// one hexadecimal number of up to 32 bits whose low 24 bits are red, green
+// and blue: a shorter run of digits is right-aligned ("#FFF" is red 0, green
+// 0x0F, blue 0xFF), of eight digits the last six count, and a string without
+// a digit after its first character (also a nil or empty string) is opaque
+// black.
+Ref<UIColor> lk_colorFromHexString(NSString* hexString);
+
+// The colour identity string: "#" and two upper-case hexadecimal digits each
+// for red, green and blue, each the component times 255 truncated toward
+// zero (neither rounded nor clamped); alpha is left out. Grey colours read
+// as equal red, green and blue; a colour readable neither way (a pattern)
+// reads as "#000000". A component whose pair falls outside 0..255 is
+// written as printf's "%02X" writes that 32-bit integer (a negative one as
+// eight digits). Nil for a nil colour. Never creates a colour.
+Ref<NSString> lk_hexStringFromColor(UIColor* color);
+
+// BT.601 luma ((299 r + 587 g + 114 b) / 1000) for RGB colours, the white
+// value for grey, 0 for anything else; light from 0.7 in single precision
+// (0.699999988...) upward. Alpha plays no part.
+bool isLightColor(UIColor* self);
+
+// Halfway between the receiver and `other`, alpha included. A receiver of
+// fewer than two components (a pattern colour) is answered itself. A colour
+// that cannot be read as RGB (a nil or pattern `other`) counts as all
+// components 0.
+Ref<UIColor> midColorFrom(UIColor* self, UIColor* other);
+
+// Halfway to black for a light colour, to white for a dark one.
+Ref<UIColor> offsetColor(UIColor* self);
+
+// Brightness times 0.75, same hue, saturation and alpha; nil when the
+// receiver has no hue (a pattern colour).
+Ref<UIColor> darkerColor(UIColor* self);
+
+// Brightness times 1.3, at most 1.0, same hue, saturation and alpha; a
+// colour whose identity string is "#000000" starts from brightness 0.06, so
+// black at any alpha becomes the grey #131313. Nil when the receiver has no
+// hue.
+Ref<UIColor> lighterColor(UIColor* self);
+
+// 1 minus each of red, green and blue, alpha unchanged. A receiver that
+// cannot be read as RGB (a pattern colour) counts as all components 0, so
+// its inverse is transparent white.
+Ref<UIColor> inverseColor(UIColor* self);
