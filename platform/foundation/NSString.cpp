@@ -96,6 +96,9 @@ const std::string& textOf(NSString* s) {
     return s->text();
 }
 
+// An argument that should be a string but may be nil or another object.
+bool isString(objc_object* obj) { return obj && object_isKindOfClass(obj, NSString::class_()); }
+
 Ref<NSString> stringWithUTF8StringImp(objc_object*, SEL, const char* utf8) {
     return utf8 ? NSString::make(utf8) : nullptr;
 }
@@ -105,12 +108,11 @@ const char* utf8StringImp(NSString* self, SEL) {
 }
 
 bool isEqualToStringImp(NSString* self, SEL, NSString* other) {
-    return other && (self == other || textOf(self) == textOf(other));
+    return isString(other) && (self == other || textOf(self) == textOf(other));
 }
 
 bool isEqualImp(NSString* self, SEL, objc_object* other) {
-    return other && object_isKindOfClass(other, NSString::class_()) &&
-           isEqualToStringImp(self, nullptr, static_cast<NSString*>(other));
+    return isEqualToStringImp(self, nullptr, static_cast<NSString*>(other));
 }
 
 unsigned long hashImp(NSString* self, SEL) {
@@ -118,11 +120,11 @@ unsigned long hashImp(NSString* self, SEL) {
 }
 
 bool hasPrefixImp(NSString* self, SEL, NSString* prefix) {
-    return prefix && !textOf(prefix).empty() && textOf(self).starts_with(textOf(prefix));
+    return isString(prefix) && !textOf(prefix).empty() && textOf(self).starts_with(textOf(prefix));
 }
 
 bool hasSuffixImp(NSString* self, SEL, NSString* suffix) {
-    return suffix && !textOf(suffix).empty() && textOf(self).ends_with(textOf(suffix));
+    return isString(suffix) && !textOf(suffix).empty() && textOf(self).ends_with(textOf(suffix));
 }
 
 Ref<NSString> lowercaseImp(NSString* self, SEL) {
@@ -134,7 +136,7 @@ Ref<NSString> uppercaseImp(NSString* self, SEL) {
 }
 
 Ref<NSString> replacingImp(NSString* self, SEL, NSString* target, NSString* replacement) {
-    if (!target || !replacement) {
+    if (!isString(target) || !isString(replacement)) {
         objc_raise(NSInvalidArgumentException,
                    "-[NSString stringByReplacingOccurrencesOfString:withString:]: nil argument");
     }

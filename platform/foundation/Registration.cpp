@@ -1,6 +1,7 @@
 // Defines Foundation's classes and its methods of runtime classes (NSObject's
 // key-value coding, NSException's accessors) when the library is loaded.
 #include "NSArray.h"
+#include "NSBundle.h"
 #include "NSData.h"
 #include "NSDictionary.h"
 #include "NSFileManager.h"
@@ -26,6 +27,7 @@ namespace {
     NSData::class_();
     NSDate::class_();
     NSFileManager::class_();
+    NSBundle::class_();
     registerPropertyListMethods();
     return true;
 }();

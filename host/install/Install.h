@@ -1,0 +1,28 @@
+// Lays the package and the simulated Messenger out on a device root, as the
+// package manager and the app store would on a device:
+//
+//   Library/MobileSubstrate/DynamicLibraries/nyxtone.dylib, nyxtone.plist,
+//       com.larkspan.nyxtone.bundle/themes.plist
+//   var/containers/Bundle/Application/.../Messenger.app/ (Info.plist, executable,
+//       Frameworks/FBSharedDynamicFramework.framework/)
+//   var/mobile/Library/Preferences/com.larkspan.nyxtonesettings.plist (sample, on request)
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace install {
+
+struct Options {
+    bool package = true;                     // the add-on's files
+    bool messenger = true;                   // the simulated Messenger app
+    bool framework = true;                   // Messenger's shared framework inside the app
+    std::vector<std::string> missingClasses; // classes the simulated Messenger build lacks
+    bool samplePreferences = false;          // a preference file with the add-on enabled
+};
+
+// Installs onto the device at `root` (a host folder, made if needed). Answers
+// an empty string on success, otherwise what failed.
+std::string installDevice(const std::string& root, const Options& options);
+
+} // namespace install

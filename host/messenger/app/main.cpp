@@ -1,0 +1,224 @@
+// The simulated Messenger app: one process that starts the platform, lets
+// the injection loader map the add-ons that name Messenger, then runs the
+// app's own code. With --report it prints what the add-on did and what
+// Messenger's classes answer afterwards, one "key = value" per line.
+//
+//   Messenger [--device-root DIR] [--report] [--preload-framework]
+#include "foundation/Device.h"
+#include "foundation/NSBundle.h"
+#include "foundation/NSNumber.h"
+#include "host/messenger/MessengerPaths.h"
+#include "substrate/Loader.h"
+#include "substrate/Substrate.h"
+#include "tweakutils/UIColor+Larkspan.h"
+#include "uikit/UIAppearance.h"
+
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+
+namespace {
+
+struct Options {
+    bool report = false;
+    bool preloadFramework = false;
+};
+
+// How many -load messages had been sent when each phase of the start ended:
+// Messenger's own preloading, then the add-ons' start-up.
+struct Phases {
+    size_t beforeAddOns = 0;
+    size_t afterAddOns = 0;
+};
+
+void line(const std::string& key, const std::string& value) {
+    std::printf("%s = %s\n", key.c_str(), value.c_str());
+}
+
+std::string hex(objc_object* color) {
+    if (!color || !object_isKindOfClass(color, UIColor::class_())) {
+        return "nil";
+    }
+    return lk_hexStringFromColor(static_cast<UIColor*>(color))->text();
+}
+
+const char* yesNo(bool b) {
+    return b ? "YES" : "NO";
+}
+
+Ref<NSBundle> frameworkBundle() {
+    return NSBundle::bundleWithPath(NSString::make(messenger::kFrameworkPath));
+}
+
+// What the add-on exported: the palette's own symbols, looked up by name.
+void reportPalette() {
+    for (const char* name : {"bgColor", "darkerBgColor", "mainTextColor", "barColor",
+                             "incomingBubbleColor", "tintColor"}) {
+        auto** slot = static_cast<UIColor**>(dlsym(RTLD_DEFAULT, name));
+        line(std::string("palette.") + name, slot ? hex(*slot) : "not exported");
+    }
+    auto** theme = static_cast<NSString**>(dlsym(RTLD_DEFAULT, "theme"));
+    line("palette.theme", theme && *theme ? (*theme)->text() : "not exported");
+}
+
+void reportLoader(const Phases& phases) {
+    for (const MSLoadRecord& r : MSLoaderJournal()) {
+        line("loader." + r.name, r.loaded    ? "loaded"
+                                 : r.matched ? "failed: " + r.error
+                                             : "not for this app");
+    }
+    size_t n = 0;
+    for (const MSHookRecord& r : MSHookJournal()) {
+        line("hook." + std::to_string(++n), std::string(r.classMethod ? "+[" : "-[") +
+                                                (r.className.empty() ? "(nil)" : r.className) +
+                                                " " + r.selector + "] " +
+                                                MSHookOutcomeText(r.outcome));
+    }
+    line("hooks.attempted", std::to_string(n));
+    n = 0;
+    for (const NSBundleLoadRecord& r : NSBundleLoadJournal()) {
+        const char* phase = n < phases.beforeAddOns  ? "by Messenger before the add-ons"
+                            : n < phases.afterAddOns ? "by the add-ons"
+                                                     : "by Messenger";
+        line("bundle.load." + std::to_string(++n), std::string(phase) + ": " + r.bundlePath +
+                                                       (r.mapped          ? " (mapped)"
+                                                        : r.error.empty() ? ""
+                                                                          : " (" + r.error + ")"));
+    }
+}
+
+void reportAppearance() {
+    Ref<UIAppearance> nav = UINavigationBar::appearance();
+    Ref<UIAppearance> tab = UITabBar::appearance();
+    Ref<objc_object> attributes = nav->recordedValue(NYX_SEL("setTitleTextAttributes:"));
+    std::string title = "unset";
+    if (attributes && object_isKindOfClass(attributes, NSDictionary::class_())) {
+        title = "NSForegroundColorAttributeName:" +
+                hex(static_cast<NSDictionary*>(attributes.get())
+                        ->objectForKey(NSForegroundColorAttributeName())
+                        .get());
+    }
+    line("appearance.UINavigationBar.titleTextAttributes", title);
+    Ref<objc_object> navTint = nav->recordedValue(NYX_SEL("setTintColor:"));
+    line("appearance.UINavigationBar.tintColor", navTint ? hex(navTint) : "unset");
+    Ref<objc_object> barTint = tab->recordedValue(NYX_SEL("setBarTintColor:"));
+    line("appearance.UITabBar.barTintColor", barTint ? hex(barTint) : "unset");
+}
+
+// Messenger asking its own classes; a class this build lacks reads "missing".
+template <class R, class... A>
+void ask(const char* key, const char* className, const char* selector, auto format, A... args) {
+    Class cls = objc_getClass(className);
+    if (!cls) {
+        line(key, "missing");
+        return;
+    }
+    Ref<NSObject> obj = objc_new(cls);
+    line(key, format(send<R>(obj, sel_registerName(selector), args...)));
+}
+
+void reportMessenger() {
+    ask<bool>("messenger.MNM4LocalSwitch.isOff", "MNM4LocalSwitch", "isOff", yesNo);
+    ask<bool>("messenger.MIGConfiguration.usesDarkMode", "MIGConfiguration", "usesDarkMode", yesNo);
+    Class defaults = objc_getClass("MIGDefaultConfiguration");
+    Ref<NSObject> config = send<Ref<NSObject>>(defaults, NYX_SEL("sharedConfiguration"));
+    bool before = send<bool>(config, NYX_SEL("usesDarkMode"));
+    send<void>(config, NYX_SEL("toggleDarkModeWithSource:"), NSString::make("settings").get());
+    bool after = send<bool>(config, NYX_SEL("usesDarkMode"));
+    line("messenger.MIGDefaultConfiguration.toggle",
+         defaults ? std::string(yesNo(before)) + " -> " + yesNo(after) : "missing");
+    ask<bool>("messenger.MNDarkModeSettings.darkModeEnabled", "MNDarkModeSettings",
+              "darkModeEnabled", yesNo);
+
+    Ref<NSObject> settings =
+        send<Ref<NSObject>>(objc_getClass("MNUserSettings"), NYX_SEL("standardSettings"));
+    auto setting = [&](const char* key) {
+        Ref<objc_object> v =
+            send<Ref<objc_object>>(settings, NYX_SEL("objectForKey:"), NSString::make(key).get());
+        return v ? objc_description(v)->text() : std::string("nil");
+    };
+    line("messenger.MNUserSettings.dark_mode_enabled",
+         settings ? setting("dark_mode_enabled") : "missing");
+
+    auto theme = [&](bool m4, bool dark) {
+        Ref<objc_object> t =
+            send<Ref<objc_object>>(objc_new(objc_getClass("MIGAppConfiguration")),
+                                   NYX_SEL("themeUsingM4:usingDarkMode:"), m4, dark);
+        if (!t) {
+            return std::string("missing");
+        }
+        std::string s;
+        for (const char* part :
+             {"primaryColor", "redColor", "greenColor", "purpleColor", "backgroundColor"}) {
+            s += (s.empty() ? "" : " ") + std::string(part) + ":" +
+                 hex(send<Ref<UIColor>>(t, sel_registerName(part)));
+        }
+        return s;
+    };
+    line("messenger.MIGAppConfiguration.theme(NO,NO)", theme(false, false));
+    line("messenger.MIGAppConfiguration.theme(YES,YES)", theme(true, true));
+
+    Class colors = objc_getClass("MNColors");
+    for (const char* name : {"messengerBlueColor", "messengerLightBlueColor", "darkGrayColor",
+                             "lightBackgroundColor"}) {
+        line(std::string("messenger.MNColors.") + name,
+             colors ? hex(send<Ref<UIColor>>(colors, sel_registerName(name))) : "missing");
+    }
+}
+
+int usage() {
+    std::fputs("usage: Messenger [--device-root DIR] [--report] [--preload-framework]\n", stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--report")) {
+            options.report = true;
+        } else if (!std::strcmp(argv[i], "--preload-framework")) {
+            options.preloadFramework = true;
+        } else if (!std::strcmp(argv[i], "--device-root") && i + 1 < argc) {
+            device::setRoot(argv[++i]);
+        } else {
+            return usage();
+        }
+    }
+    if (!NSBundle::bundleWithPath(NSString::make(messenger::kBundlePath))) {
+        std::fprintf(stderr, "Messenger: not installed on the device at %s (run nyxtone-install)\n",
+                     device::root().c_str());
+        return 1;
+    }
+    NSBundle::setMainBundlePath(messenger::kBundlePath);
+    if (options.preloadFramework) {
+        Ref<NSBundle> framework = frameworkBundle();
+        if (framework) {
+            framework->load();
+        }
+    }
+    Phases phases;
+    phases.beforeAddOns = NSBundleLoadJournal().size();
+    MSLoadAddOns(messenger::kBundleIdentifier);
+    phases.afterAddOns = NSBundleLoadJournal().size();
+
+    // The app's own code: it needs its framework, whoever loaded it.
+    Ref<NSBundle> framework = frameworkBundle();
+    if (framework && !framework->isLoaded()) {
+        framework->load();
+    }
+    if (!options.report) {
+        std::printf("Messenger started on the device at %s; %zu add-on(s) loaded, %zu method "
+                    "replacement(s) requested. Run with --report for details.\n",
+                    device::root().c_str(), MSLoaderJournal().size(), MSHookJournal().size());
+        return 0;
+    }
+    line("device.root", device::root());
+    reportPalette();
+    reportLoader(phases);
+    reportAppearance();
+    reportMessenger();
+    return 0;
+}

@@ -1,0 +1,71 @@
+// FBSharedDynamicFramework: defines Messenger's classes when it is loaded.
+//
+// A simulated Messenger build may lack some classes: the framework's
+// Info.plist lists them under "NXSimulatedMissingClasses", and those classes,
+// with their subclasses, are not defined.
+#include "MessengerClasses.h"
+#include "foundation/Device.h"
+#include "foundation/NSBundle.h"
+
+#include <dlfcn.h>
+#include <set>
+#include <string>
+
+namespace messenger {
+namespace {
+
+std::set<std::string> missingClasses() {
+    Dl_info info{};
+    std::set<std::string> missing;
+    if (!dladdr(reinterpret_cast<void*>(&missingClasses), &info) || !info.dli_fname) {
+        return missing;
+    }
+    std::string file = info.dli_fname;
+    std::optional<std::string> folder = device::devicePath(file.substr(0, file.find_last_of('/')));
+    Ref<NSBundle> bundle = folder ? NSBundle::bundleWithPath(NSString::make(*folder)) : nullptr;
+    Ref<objc_object> list =
+        bundle ? bundle->objectForInfoDictionaryKey(NSString::make("NXSimulatedMissingClasses"))
+               : nullptr;
+    if (list && object_isKindOfClass(list, NSArray::class_())) {
+        for (const auto& name : static_cast<NSArray*>(list.get())->elements()) {
+            if (object_isKindOfClass(name, NSString::class_())) {
+                missing.insert(static_cast<NSString*>(name.get())->text());
+            }
+        }
+    }
+    return missing;
+}
+
+struct Definition {
+    const char* name;
+    const char* superclass;
+    Class (*define)(Class);
+};
+
+const Definition kClasses[] = {
+    {"MNM4LocalSwitch", "NSObject", &MNM4LocalSwitch::define},
+    {"MIGConfiguration", "NSObject", &MIGConfiguration::define},
+    {"MIGDefaultConfiguration", "MIGConfiguration", &MIGDefaultConfiguration::define},
+    {"MNUserSettings", "NSObject", &MNUserSettings::define},
+    {"MNDarkModeSettings", "NSObject", &MNDarkModeSettings::define},
+    {"MIGTheme", "NSObject", &MIGTheme::define},
+    {"MIGAppConfiguration", "NSObject", &MIGAppConfiguration::define},
+    {"MNColors", "NSObject", &MNColors::define},
+};
+
+// A class whose superclass is missing is missing too.
+bool defineClasses() {
+    const std::set<std::string> missing = missingClasses();
+    for (const Definition& d : kClasses) {
+        Class superclass = objc_getClass(d.superclass);
+        if (!missing.contains(d.name) && superclass) {
+            d.define(superclass);
+        }
+    }
+    return true;
+}
+
+[[maybe_unused]] const bool defined = defineClasses();
+
+} // namespace
+} // namespace messenger

@@ -1,0 +1,95 @@
+// The simulated Messenger's classes that the add-on knows by name: its dark
+// mode switches, configurations and user settings, its theme objects, and the
+// factory of its accent colours. They exist once the shared framework is
+// loaded; a simulated build may lack some (see Framework.cpp).
+#pragma once
+
+#include "foundation/NSDictionary.h"
+#include "uikit/UIColor.h"
+
+namespace messenger {
+
+// A feature switch of the app's "M4" design; off until switched on.
+class MNM4LocalSwitch : public NSObject {
+public:
+    static Class define(Class superclass);
+    bool off_ = true;
+
+protected:
+    MNM4LocalSwitch() = default;
+    friend class ClassBuilder<MNM4LocalSwitch>;
+};
+
+// Whether the app draws dark; the default configuration can be toggled.
+class MIGConfiguration : public NSObject {
+public:
+    static Class define(Class superclass);
+    bool usesDarkMode_ = false;
+
+protected:
+    MIGConfiguration() = default;
+    friend class ClassBuilder<MIGConfiguration>;
+};
+
+class MIGDefaultConfiguration : public MIGConfiguration {
+public:
+    static Class define(Class superclass);
+
+protected:
+    MIGDefaultConfiguration() = default;
+    friend class ClassBuilder<MIGDefaultConfiguration>;
+};
+
+// The user's own settings, answered from a stored dictionary.
+class MNUserSettings : public NSObject {
+public:
+    static Class define(Class superclass);
+    Ref<NSMutableDictionary> values_;
+
+protected:
+    MNUserSettings() = default;
+    friend class ClassBuilder<MNUserSettings>;
+};
+
+// The dark-mode setting as the app's screens ask for it.
+class MNDarkModeSettings : public NSObject {
+public:
+    static Class define(Class superclass);
+
+protected:
+    MNDarkModeSettings() = default;
+    friend class ClassBuilder<MNDarkModeSettings>;
+};
+
+// A theme: the five colours it is built with.
+class MIGTheme : public NSObject {
+public:
+    static Class define(Class superclass);
+    Ref<UIColor> primaryColor_, redColor_, greenColor_, purpleColor_, backgroundColor_;
+
+protected:
+    MIGTheme() = default;
+    friend class ClassBuilder<MIGTheme>;
+};
+
+// Builds the app's theme for a design and a mode.
+class MIGAppConfiguration : public NSObject {
+public:
+    static Class define(Class superclass);
+
+protected:
+    MIGAppConfiguration() = default;
+    friend class ClassBuilder<MIGAppConfiguration>;
+};
+
+// The app's accent colours, made afresh through the colour constructor.
+class MNColors : public NSObject {
+public:
+    static Class define(Class superclass);
+
+protected:
+    MNColors() = default;
+    friend class ClassBuilder<MNColors>;
+};
+
+} // namespace messenger

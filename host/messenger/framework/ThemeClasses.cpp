@@ -1,0 +1,93 @@
+// Messenger's theme objects and accent colours.
+#include "MessengerClasses.h"
+#include "objc/Class.h"
+
+namespace messenger {
+namespace {
+
+// Messenger writes its colours as 8-bit components.
+Ref<UIColor> rgb(int r, int g, int b) {
+    return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1.0);
+}
+
+Ref<MIGTheme> initTheme(MIGTheme* self, SEL, UIColor* primary, UIColor* red, UIColor* green,
+                        UIColor* purple, UIColor* background) {
+    self->primaryColor_ = primary;
+    self->redColor_ = red;
+    self->greenColor_ = green;
+    self->purpleColor_ = purple;
+    self->backgroundColor_ = background;
+    return Ref<MIGTheme>(self);
+}
+
+Ref<UIColor> primaryColor(MIGTheme* self, SEL) {
+    return self->primaryColor_;
+}
+Ref<UIColor> redColor(MIGTheme* self, SEL) {
+    return self->redColor_;
+}
+Ref<UIColor> greenColor(MIGTheme* self, SEL) {
+    return self->greenColor_;
+}
+Ref<UIColor> purpleColor(MIGTheme* self, SEL) {
+    return self->purpleColor_;
+}
+Ref<UIColor> backgroundColor(MIGTheme* self, SEL) {
+    return self->backgroundColor_;
+}
+
+// The design picks the blue, the mode the background.
+Ref<objc_object> themeUsingM4(MIGAppConfiguration*, SEL, bool usingM4, bool usingDarkMode) {
+    Ref<NSObject> theme = send<Ref<NSObject>>(objc_getClass("MIGTheme"), NYX_SEL("alloc"));
+    Ref<UIColor> primary = usingM4 ? rgb(0x00, 0x84, 0xFF) : rgb(0x19, 0xA3, 0xFF);
+    Ref<UIColor> background = usingDarkMode ? rgb(0x00, 0x00, 0x00) : rgb(0xFF, 0xFF, 0xFF);
+    return send<Ref<objc_object>>(
+        theme, NYX_SEL("initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:"),
+        primary.get(), rgb(0xFA, 0x3E, 0x3E).get(), rgb(0x42, 0xB7, 0x2A).get(),
+        rgb(0xA0, 0x33, 0xFF).get(), background.get());
+}
+
+Ref<UIColor> messengerBlue(objc_object*, SEL) {
+    return rgb(0x00, 0x84, 0xFF);
+}
+Ref<UIColor> messengerLightBlue(objc_object*, SEL) {
+    return rgb(0x19, 0xA3, 0xFF);
+}
+Ref<UIColor> darkGray(objc_object*, SEL) {
+    return rgb(0x33, 0x33, 0x33);
+}
+Ref<UIColor> lightBackground(objc_object*, SEL) {
+    return rgb(0xF4, 0xF4, 0xF4);
+}
+
+} // namespace
+
+Class MIGTheme::define(Class superclass) {
+    return ClassBuilder<MIGTheme>("MIGTheme", superclass)
+        .method("initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:", &initTheme)
+        .method("primaryColor", &primaryColor)
+        .method("redColor", &redColor)
+        .method("greenColor", &greenColor)
+        .method("purpleColor", &purpleColor)
+        .method("backgroundColor", &backgroundColor)
+        .ivar<&MIGTheme::primaryColor_>("_primaryColor")
+        .ivar<&MIGTheme::backgroundColor_>("_backgroundColor")
+        .build();
+}
+
+Class MIGAppConfiguration::define(Class superclass) {
+    return ClassBuilder<MIGAppConfiguration>("MIGAppConfiguration", superclass)
+        .method("themeUsingM4:usingDarkMode:", &themeUsingM4)
+        .build();
+}
+
+Class MNColors::define(Class superclass) {
+    return ClassBuilder<MNColors>("MNColors", superclass)
+        .classMethod("messengerBlueColor", &messengerBlue)
+        .classMethod("messengerLightBlueColor", &messengerLightBlue)
+        .classMethod("darkGrayColor", &darkGray)
+        .classMethod("lightBackgroundColor", &lightBackground)
+        .build();
+}
+
+} // namespace messenger

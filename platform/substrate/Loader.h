@@ -1,0 +1,33 @@
+// The injection loader: at an app's start, after the platform's classes
+// exist and before the app's own code runs, it maps every add-on of
+// /Library/MobileSubstrate/DynamicLibraries/ whose filter names the app.
+//
+// An add-on is a pair NAME.dylib and NAME.plist in that folder. The filter
+// property list is a dictionary whose "Filter" dictionary holds "Bundles", an
+// array of bundle identifiers. An add-on whose filter is missing, unreadable
+// or does not name the app stays unloaded. Add-ons load in the order of their
+// names; each one's static initialisers run on the calling thread.
+#pragma once
+
+#include "objc/Runtime.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr std::string_view kMSDynamicLibraries = "/Library/MobileSubstrate/DynamicLibraries";
+
+struct MSLoadRecord {
+    std::string name;       // NAME of NAME.dylib
+    std::string devicePath; // of the .dylib
+    bool matched = false;   // the filter names the app
+    bool loaded = false;    // mapped into the process
+    std::string error;      // why not, when matched but not loaded
+};
+
+// Reads the filters and loads the matching add-ons; answers one record per
+// filter found. Safe to call more than once: an add-on is mapped once.
+NYX_EXPORT std::vector<MSLoadRecord> MSLoadAddOns(std::string_view bundleIdentifier);
+
+// What every MSLoadAddOns call of this process found, in order.
+NYX_EXPORT std::vector<MSLoadRecord> MSLoaderJournal();

@@ -1,0 +1,214 @@
+// The add-on's start-up in the simulated Messenger, each case a fresh app
+// process on a device of its own: what is replaced, loaded and set, and what
+// Messenger's classes answer afterwards.
+#include "../support/ChildProcess.h"
+#include "../support/TempDevice.h"
+#include "host/install/Install.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kPrefs = "/var/mobile/Library/Preferences/com.larkspan.nyxtonesettings.plist";
+
+std::string prefs(const std::string& entries) {
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" + entries + "</dict></plist>";
+}
+std::string on(const char* key) {
+    return std::string("<key>") + key + "</key><true/>";
+}
+std::string str(const char* key, const char* value) {
+    return std::string("<key>") + key + "</key><string>" + value + "</string>";
+}
+
+// The table's rows, in the order they must be attempted.
+const std::vector<std::string> kRows = {
+    "-[MIGTheme initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:]",
+    "-[MNM4LocalSwitch isOff]",
+    "-[MIGConfiguration usesDarkMode]",
+    "-[MIGDefaultConfiguration toggleDarkModeWithSource:]",
+    "-[MNDarkModeSettings darkModeEnabled]",
+    "-[MIGAppConfiguration themeUsingM4:usingDarkMode:]",
+    "-[MNUserSettings objectForKey:]",
+    "+[UIColor colorWithRed:green:blue:alpha:]",
+};
+
+class Startup : public testing::Test {
+protected:
+    using Report = std::map<std::string, std::string>;
+
+    Report launch(const install::Options& options, const std::string& preferences,
+                  std::vector<std::string> extra = {}) {
+        std::string error = install::installDevice(dev_.root(), options);
+        EXPECT_EQ(error, "");
+        if (!preferences.empty()) {
+            dev_.write(kPrefs, preferences);
+        }
+        std::vector<std::string> argv = {NYX_MESSENGER_EXECUTABLE, "--device-root", dev_.root(),
+                                         "--report"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        ChildResult r = runChild(argv);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return parseReport(r.out);
+    }
+
+    static std::vector<std::string> hooks(const Report& report) {
+        std::vector<std::string> lines;
+        for (int i = 1; report.count("hook." + std::to_string(i)); ++i) {
+            lines.push_back(report.at("hook." + std::to_string(i)));
+        }
+        return lines;
+    }
+
+    TempDevice dev_;
+};
+
+TEST_F(Startup, WithoutPreferencesNothingIsReplacedButThePaletteIsResolved) {
+    Report r = launch({}, "");
+    EXPECT_EQ(r["loader.nyxtone"], "loaded");
+    EXPECT_EQ(r["hooks.attempted"], "0");
+    EXPECT_EQ(r["bundle.load.1"].rfind("by Messenger: ", 0), 0u) << "the add-on loaded nothing";
+    EXPECT_EQ(r["appearance.UINavigationBar.titleTextAttributes"], "unset");
+    EXPECT_EQ(r["appearance.UINavigationBar.tintColor"], "unset");
+    EXPECT_EQ(r["appearance.UITabBar.barTintColor"], "unset");
+    EXPECT_EQ(r["palette.bgColor"], "#0B0F14");
+    EXPECT_EQ(r["palette.darkerBgColor"], "#121D27") << "from the shipped midnight theme";
+    EXPECT_EQ(r["palette.theme"], "midnight");
+    // Messenger as it is.
+    EXPECT_EQ(r["messenger.MNM4LocalSwitch.isOff"], "YES");
+    EXPECT_EQ(r["messenger.MIGConfiguration.usesDarkMode"], "NO");
+    EXPECT_EQ(r["messenger.MIGDefaultConfiguration.toggle"], "NO -> YES");
+    EXPECT_EQ(r["messenger.MNColors.messengerBlueColor"], "#0084FF");
+}
+
+TEST_F(Startup, DisabledInThePreferencesIsTheSame) {
+    Report r = launch({}, prefs("<key>enabled</key><false/>" + str("theme", "dusk")));
+    EXPECT_EQ(r["hooks.attempted"], "0");
+    EXPECT_EQ(r["palette.bgColor"], "#1B1D2A");
+    EXPECT_EQ(r["appearance.UITabBar.barTintColor"], "unset");
+}
+
+TEST_F(Startup, EnabledAttemptsEveryRowInOrderAndSetsTheBars) {
+    Report r = launch({}, prefs(on("enabled")));
+    std::vector<std::string> expected;
+    for (const std::string& row : kRows) {
+        expected.push_back(row + " replaced");
+    }
+    EXPECT_EQ(hooks(r), expected);
+    EXPECT_EQ(r["bundle.load.1"].rfind("by the add-ons: ", 0), 0u) << r["bundle.load.1"];
+    EXPECT_FALSE(r.count("bundle.load.2")) << "loaded once";
+    EXPECT_EQ(r["appearance.UINavigationBar.titleTextAttributes"],
+              "NSForegroundColorAttributeName:#FDFDFD");
+    EXPECT_EQ(r["appearance.UINavigationBar.tintColor"], "#FDFDFD");
+    EXPECT_EQ(r["appearance.UITabBar.barTintColor"], "#0B0F14");
+}
+
+TEST_F(Startup, MessengerDarkModeIsForcedAndThemedFromThePalette) {
+    Report r = launch({}, prefs(on("enabled")));
+    EXPECT_EQ(r["messenger.MNM4LocalSwitch.isOff"], "NO");
+    EXPECT_EQ(r["messenger.MIGConfiguration.usesDarkMode"], "YES");
+    EXPECT_EQ(r["messenger.MIGDefaultConfiguration.toggle"], "YES -> YES");
+    EXPECT_EQ(r["messenger.MNDarkModeSettings.darkModeEnabled"], "YES");
+    EXPECT_EQ(r["messenger.MNUserSettings.dark_mode_enabled"], "1") << "stored as NO";
+    const std::string themed = "primaryColor:#63A9C3 redColor:#FA3E3E greenColor:#42B72A "
+                               "purpleColor:#63A9C3 backgroundColor:#0B0F14";
+    EXPECT_EQ(r["messenger.MIGAppConfiguration.theme(NO,NO)"], themed);
+    EXPECT_EQ(r["messenger.MIGAppConfiguration.theme(YES,YES)"], themed);
+    EXPECT_EQ(r["messenger.MNColors.messengerBlueColor"], "#63A9C3");
+    EXPECT_EQ(r["messenger.MNColors.messengerLightBlueColor"], "#63A9C3");
+    EXPECT_EQ(r["messenger.MNColors.darkGrayColor"], "#121D27");
+    EXPECT_EQ(r["messenger.MNColors.lightBackgroundColor"], "#F4F4F4");
+}
+
+TEST_F(Startup, AMissingClassSkipsOnlyItsRow) {
+    install::Options options;
+    options.missingClasses = {"MNM4LocalSwitch"};
+    Report r = launch(options, prefs(on("enabled")));
+    std::vector<std::string> lines = hooks(r);
+    ASSERT_EQ(lines.size(), kRows.size());
+    for (size_t i = 0; i < kRows.size(); ++i) {
+        if (kRows[i] == "-[MNM4LocalSwitch isOff]") {
+            EXPECT_EQ(lines[i], "-[(nil) isOff] skipped: no such class");
+        } else {
+            EXPECT_EQ(lines[i], kRows[i] + " replaced");
+        }
+    }
+    EXPECT_EQ(r["messenger.MNM4LocalSwitch.isOff"], "missing");
+    EXPECT_EQ(r["messenger.MIGConfiguration.usesDarkMode"], "YES");
+}
+
+TEST_F(Startup, WithoutTheFrameworkOnlyUIKitRowsInstall) {
+    install::Options options;
+    options.framework = false;
+    Report r = launch(options, prefs(on("enabled")));
+    std::vector<std::string> lines = hooks(r);
+    ASSERT_EQ(lines.size(), kRows.size());
+    EXPECT_EQ(lines.back(), "+[UIColor colorWithRed:green:blue:alpha:] replaced");
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        EXPECT_NE(lines[i].find("skipped: no such class"), std::string::npos) << lines[i];
+    }
+    EXPECT_FALSE(r.count("bundle.load.1")) << "no bundle to load";
+    EXPECT_EQ(r["appearance.UITabBar.barTintColor"], "#0B0F14") << "the routine went on";
+}
+
+TEST_F(Startup, AnAlreadyLoadedFrameworkIsNotLoadedAgain) {
+    Report r = launch({}, prefs(on("enabled")), {"--preload-framework"});
+    EXPECT_EQ(r["bundle.load.1"].rfind("by Messenger before the add-ons: ", 0), 0u);
+    EXPECT_FALSE(r.count("bundle.load.2")) << r["bundle.load.2"];
+    EXPECT_EQ(hooks(r).size(), kRows.size());
+}
+
+TEST_F(Startup, NoctisRule) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> files;
+        bool active;
+    };
+    const std::string dylibs = "/Library/MobileSubstrate/DynamicLibraries/";
+    const std::string noctis12Prefs =
+        "/var/mobile/Library/Preferences/com.laughingquoll.noctis12prefs.settings.plist";
+    const Case cases[] = {
+        {"not installed", {}, false},
+        {"installed and on",
+         {{dylibs + "Noctis12.dylib", ""}, {noctis12Prefs, prefs(on("enabled"))}},
+         true},
+        {"installed and off",
+         {{dylibs + "Noctis12.dylib", ""}, {noctis12Prefs, prefs("<key>enabled</key><false/>")}},
+         false},
+    };
+    for (const Case& c : cases) {
+        TempDevice dev;
+        ASSERT_EQ(install::installDevice(dev.root(), {}), "");
+        dev.write(kPrefs, prefs(on("enabled") + on("noctisIntegration")));
+        for (const auto& [path, contents] : c.files) {
+            dev.write(path, contents);
+        }
+        ChildResult run =
+            runChild({NYX_MESSENGER_EXECUTABLE, "--device-root", dev.root(), "--report"});
+        Report r = parseReport(run.out);
+        EXPECT_EQ(r["hooks.attempted"], c.active ? std::to_string(kRows.size()) : "0") << c.name;
+    }
+}
+
+// Palette colours are made before the colour constructor is replaced, so the
+// accent values a user may choose come through unchanged.
+TEST_F(Startup, PaletteColoursWithMessengersAccentValuesStayAsResolved) {
+    Report r =
+        launch({}, prefs(on("enabled") + on("useCustomColors") + str("backgroundColor", "#19A3FF") +
+                         str("secondaryColor", "#0084FF") + str("textColor", "#333333")));
+    EXPECT_EQ(r["palette.bgColor"], "#19A3FF");
+    EXPECT_EQ(r["palette.darkerBgColor"], "#0084FF");
+    EXPECT_EQ(r["palette.mainTextColor"], "#333333");
+    EXPECT_EQ(r["messenger.MNColors.darkGrayColor"], "#0084FF") << "made after: remapped";
+}
+
+TEST(MessengerApp, RefusesADeviceWithoutIt) {
+    TempDevice dev;
+    ChildResult r = runChild({NYX_MESSENGER_EXECUTABLE, "--device-root", dev.root(), "--report"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("not installed"), std::string::npos) << r.err;
+    EXPECT_EQ(runChild({NYX_MESSENGER_EXECUTABLE, "--bogus"}).status, 2);
+}
+
+} // namespace

@@ -1,0 +1,331 @@
+// Preferences, themes and the palette, resolved in-process from tables of
+// preference and theme files; no method is replaced here.
+#include "tweak/Palette.h"
+
+#include "../support/TempDevice.h"
+#include "foundation/NSDictionary.h"
+#include "tweakutils/UIColor+Larkspan.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+using namespace nyxtone;
+
+const std::string kPrefs = kPreferencePath;
+const std::string kThemes = kThemePath;
+const std::string kNoctis12 = "/Library/MobileSubstrate/DynamicLibraries/Noctis12.dylib";
+const std::string kNoctisXI = "/Library/MobileSubstrate/DynamicLibraries/NoctisXI.dylib";
+const std::string kNoctis12Prefs =
+    "/var/mobile/Library/Preferences/com.laughingquoll.noctis12prefs.settings.plist";
+const std::string kNoctisXIPrefs = "/var/mobile/Library/Preferences/com.laughingquoll.noctis.plist";
+
+std::string plist(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">" + body + "</plist>";
+}
+
+std::string dict(const std::string& entries) {
+    return plist("<dict>" + entries + "</dict>");
+}
+std::string key(const std::string& k, const std::string& valueXml) {
+    return "<key>" + k + "</key>" + valueXml;
+}
+std::string s(const std::string& v) {
+    return "<string>" + v + "</string>";
+}
+const std::string yes = "<true/>";
+const std::string no = "<false/>";
+
+// One theme entry with all five colours.
+std::string themeEntry(const std::string& name, const std::string& bg, const std::string& second,
+                       const std::string& text, const std::string& bar, const std::string& tint) {
+    return key(name, "<dict>" + key("backgroundColor", s(bg)) + key("secondaryColor", s(second)) +
+                         key("textColor", s(text)) + key("barColor", s(bar)) +
+                         key("tintColor", s(tint)) + "</dict>");
+}
+
+const std::string kMidnight =
+    themeEntry("midnight", "#0b0f14", "#121d27", "#fdfdfd", "#0b0f14", "#63a9c3");
+const std::string kDusk = themeEntry("dusk", "#1b1d2a", "#262a3b", "#e8e6f0", "#1c1c1c", "#b39ddb");
+const std::string kStandardThemes = dict(kMidnight + kDusk);
+
+struct Palette {
+    std::string bg, darker, text, bar, bubble, tint;
+};
+
+const Palette kBuiltIn{"#0B0F14", "#0B0F14", "#FDFDFD", "#0B0F14", "#121D27", "#63A9C3"};
+const Palette kMidnightPalette{"#0B0F14", "#121D27", "#FDFDFD", "#0B0F14", "#121D27", "#63A9C3"};
+const Palette kDuskPalette{"#1B1D2A", "#262A3B", "#E8E6F0", "#1C1C1C", "#262A3B", "#B39DDB"};
+
+struct Case {
+    const char* name;
+    std::map<std::string, std::string> files; // device path -> contents
+    bool enabled;
+    bool darkKeyboard;
+    std::string theme;
+    Palette palette;
+};
+
+std::string hex(UIColor* c) {
+    return c ? lk_hexStringFromColor(c)->text() : "nil";
+}
+
+class PaletteResolution : public testing::TestWithParam<Case> {
+protected:
+    void SetUp() override { resetPaletteForTesting(); }
+    void TearDown() override { resetPaletteForTesting(); }
+};
+
+TEST_P(PaletteResolution, FromFiles) {
+    const Case& c = GetParam();
+    TempDevice dev;
+    for (const auto& [path, contents] : c.files) {
+        dev.write(path, contents);
+    }
+    loadPreferences();
+    resolvePalette();
+    EXPECT_EQ(enabled, c.enabled);
+    EXPECT_EQ(enableDarkKeyboard, c.darkKeyboard);
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(theme->text(), c.theme);
+    EXPECT_EQ(hex(bgColor), c.palette.bg) << "bgColor";
+    EXPECT_EQ(hex(darkerBgColor), c.palette.darker) << "darkerBgColor";
+    EXPECT_EQ(hex(mainTextColor), c.palette.text) << "mainTextColor";
+    EXPECT_EQ(hex(barColor), c.palette.bar) << "barColor";
+    EXPECT_EQ(hex(incomingBubbleColor), c.palette.bubble) << "incomingBubbleColor";
+    EXPECT_EQ(hex(tintColor), c.palette.tint) << "tintColor";
+}
+
+const Case kCases[] = {
+    {"NoFilesAtAll", {}, false, true, "midnight", kBuiltIn},
+    {"NoPreferencesThemeFileSuppliesMidnight",
+     {{kThemes, kStandardThemes}},
+     false,
+     true,
+     "midnight",
+     kMidnightPalette},
+    {"EnabledWithNamedTheme",
+     {{kPrefs, dict(key("enabled", yes) + key("theme", s("dusk")))}, {kThemes, kStandardThemes}},
+     true,
+     true,
+     "dusk",
+     kDuskPalette},
+    {"ThemeNameInAnyCase",
+     {{kPrefs, dict(key("theme", s("DuSK")))}, {kThemes, kStandardThemes}},
+     false,
+     true,
+     "DuSK",
+     kDuskPalette},
+    {"EntryStoredWithCapitalsIsNeverFound",
+     {{kPrefs, dict(key("theme", s("Dusk")))},
+      {kThemes, dict(themeEntry("Dusk", "#111111", "#222222", "#333333", "#444444", "#555555"))}},
+     false,
+     true,
+     "Dusk",
+     kBuiltIn},
+    {"UnknownThemeKeepsBuiltIns",
+     {{kPrefs, dict(key("theme", s("nope")))}, {kThemes, kStandardThemes}},
+     false,
+     true,
+     "nope",
+     kBuiltIn},
+    {"ThemeWithoutTintFallsBackToTextWhite",
+     {{kPrefs, dict(key("theme", s("bare")))},
+      {kThemes, dict(key("bare", "<dict>" + key("backgroundColor", s("#202020")) + "</dict>"))}},
+     false,
+     true,
+     "bare",
+     {"#202020", "#0B0F14", "#FDFDFD", "#0B0F14", "#0B0F14", "#FDFDFD"}},
+    {"CustomColoursWithoutBarColourUseTextWhite",
+     {{kPrefs, dict(key("useCustomColors", yes) + key("backgroundColor", s("#101010")) +
+                    key("secondaryColor", s("#202020")) + key("textColor", s("#eeeeee")) +
+                    key("tintColor", s("#ff0000")))},
+      {kThemes, kStandardThemes}},
+     false,
+     true,
+     "midnight",
+     {"#101010", "#202020", "#EEEEEE", "#FDFDFD", "#121D27", "#FF0000"}},
+    {"CustomColoursWithoutTintUseTheBuiltInTint",
+     {{kPrefs, dict(key("useCustomColors", yes))}},
+     false,
+     true,
+     "midnight",
+     {"#0B0F14", "#0B0F14", "#FDFDFD", "#FDFDFD", "#121D27", "#63A9C3"}},
+    {"CustomColoursIgnoreAMissingThemeFile",
+     {{kPrefs, dict(key("useCustomColors", yes) + key("barColor", s("#010203")))}},
+     false,
+     true,
+     "midnight",
+     {"#0B0F14", "#0B0F14", "#FDFDFD", "#010203", "#121D27", "#63A9C3"}},
+    {"NoDarkKeyboardKeyLeavesItOn",
+     {{kPrefs, dict(key("enabled", yes))}},
+     true,
+     true,
+     "midnight",
+     kBuiltIn},
+    {"DarkKeyboardSwitchedOff",
+     {{kPrefs, dict(key("enableDarkKeyboard", no))}},
+     false,
+     false,
+     "midnight",
+     kBuiltIn},
+    {"SwitchesFromStringsAndNumbers",
+     {{kPrefs, dict(key("enabled", s("YES")) + key("enableDarkKeyboard", "<integer>0</integer>"))}},
+     true,
+     false,
+     "midnight",
+     kBuiltIn},
+    // Noctis.
+    {"NoctisRuleWithoutNoctisSwitchesOff",
+     {{kPrefs, dict(key("enabled", yes) + key("noctisIntegration", yes))}},
+     false,
+     true,
+     "midnight",
+     kBuiltIn},
+    {"NoctisNotConsultedWhenDisabled",
+     {{kPrefs, dict(key("enabled", no) + key("noctisIntegration", yes))},
+      {kNoctis12, ""},
+      {kNoctis12Prefs, dict(key("enabled", yes))}},
+     false,
+     true,
+     "midnight",
+     kBuiltIn},
+    {"Noctis12OnKeepsEnabled",
+     {{kPrefs, dict(key("enabled", yes) + key("noctisIntegration", yes))},
+      {kNoctis12, ""},
+      {kNoctis12Prefs, dict(key("enabled", yes))}},
+     true,
+     true,
+     "midnight",
+     kBuiltIn},
+    {"Noctis12OffSwitchesOff",
+     {{kPrefs, dict(key("enabled", yes) + key("noctisIntegration", yes))},
+      {kNoctis12, ""},
+      {kNoctis12Prefs, dict(key("enabled", no))}},
+     false,
+     true,
+     "midnight",
+     kBuiltIn},
+    {"Noctis12PreferencesUnreadableSwitchesOff",
+     {{kPrefs, dict(key("enabled", yes) + key("noctisIntegration", yes))}, {kNoctis12, ""}},
+     false,
+     true,
+     "midnight",
+     kBuiltIn},
+    {"NoctisXIUsesItsOwnKey",
+     {{kPrefs, dict(key("enabled", yes) + key("noctisIntegration", yes))},
+      {kNoctisXI, ""},
+      {kNoctisXIPrefs, dict(key("LQDDarkModeEnabled", yes))}},
+     true,
+     true,
+     "midnight",
+     kBuiltIn},
+    {"BothNoctisOnlyNoctis12Decides",
+     {{kPrefs, dict(key("enabled", yes) + key("noctisIntegration", yes))},
+      {kNoctis12, ""},
+      {kNoctisXI, ""},
+      {kNoctis12Prefs, dict(key("enabled", no))},
+      {kNoctisXIPrefs, dict(key("LQDDarkModeEnabled", yes))}},
+     false,
+     true,
+     "midnight",
+     kBuiltIn},
+    // Files and values that are not what they should be.
+    {"MalformedPreferencesReadAsNone",
+     {{kPrefs, "<plist><dict><key>enabled"}, {kThemes, kStandardThemes}},
+     false,
+     true,
+     "midnight",
+     kMidnightPalette},
+    {"PreferencesWithArrayRootReadAsNone",
+     {{kPrefs, plist("<array><true/></array>")}, {kThemes, kStandardThemes}},
+     false,
+     true,
+     "midnight",
+     kMidnightPalette},
+    {"SwitchHoldingADictionaryIsAbsent",
+     {{kPrefs, dict(key("enabled", "<dict/>") + key("enableDarkKeyboard", "<array/>"))}},
+     false,
+     true,
+     "midnight",
+     kBuiltIn},
+    {"ThemeThatIsNotAStringIsAbsent",
+     {{kPrefs, dict(key("theme", "<integer>3</integer>"))}, {kThemes, kStandardThemes}},
+     false,
+     true,
+     "midnight",
+     kMidnightPalette},
+    {"ColourThatIsNotAStringGetsItsFallback",
+     {{kPrefs, dict(key("useCustomColors", yes) + key("backgroundColor", "<integer>7</integer>") +
+                    key("tintColor", "<dict/>"))}},
+     false,
+     true,
+     "midnight",
+     {"#0B0F14", "#0B0F14", "#FDFDFD", "#FDFDFD", "#121D27", "#63A9C3"}},
+    {"ThemeEntryThatIsNotADictionaryIsNoEntry",
+     {{kThemes, dict(key("midnight", s("#ffffff")))}},
+     false,
+     true,
+     "midnight",
+     kBuiltIn},
+    {"ThemeFileWithArrayRootIsUnreadable",
+     {{kThemes, plist("<array>" + s("midnight") + "</array>")}},
+     false,
+     true,
+     "midnight",
+     kBuiltIn},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, PaletteResolution, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& p) { return p.param.name; });
+
+TEST(PaletteTheme, IncomingBubbleIsTheThemesSecondaryColourObject) {
+    resetPaletteForTesting();
+    TempDevice dev;
+    dev.write(kThemes, kStandardThemes);
+    loadPreferences();
+    resolvePalette();
+    EXPECT_EQ(incomingBubbleColor, darkerBgColor);
+    resetPaletteForTesting();
+}
+
+TEST(PaletteTheme, CustomColoursKeepTheBuiltInBubbleWhateverTheSecondaryColour) {
+    resetPaletteForTesting();
+    TempDevice dev;
+    dev.write(kPrefs, dict(key("useCustomColors", yes) + key("secondaryColor", s("#abcdef"))));
+    loadPreferences();
+    resolvePalette();
+    EXPECT_EQ(hex(darkerBgColor), "#ABCDEF");
+    EXPECT_EQ(hex(incomingBubbleColor), "#121D27");
+    EXPECT_NE(incomingBubbleColor, darkerBgColor);
+    resetPaletteForTesting();
+}
+
+// The theme file the package installs: "midnight" and more, lower-case names,
+// every entry with all five colours in a form the colour parser accepts.
+TEST(ShippedThemes, AreCompleteAndLowerCase) {
+    device::setRoot(NYX_LAYOUT_DIR);
+    Ref<NSDictionary> themes = NSDictionary::dictionaryWithContentsOfFile(NSString::make(kThemes));
+    ASSERT_NE(themes, nullptr);
+    EXPECT_GE(themes->count(), 5u);
+    EXPECT_NE(themes->objectForKey("midnight"), nullptr);
+    for (const auto& [name, entry] : themes->entries()) {
+        const std::string n = static_cast<NSString*>(name.get())->text();
+        EXPECT_EQ(static_cast<NSString*>(name.get())->lowercaseString()->text(), n);
+        ASSERT_TRUE(object_isKindOfClass(entry, NSDictionary::class_())) << n;
+        for (const char* k :
+             {"backgroundColor", "secondaryColor", "textColor", "barColor", "tintColor"}) {
+            Ref<objc_object> v = static_cast<NSDictionary*>(entry.get())->objectForKey(k);
+            ASSERT_TRUE(v && object_isKindOfClass(v, NSString::class_())) << n << " " << k;
+            const std::string colour = static_cast<NSString*>(v.get())->text();
+            EXPECT_TRUE(colour.size() == 7 && colour[0] == '#' &&
+                        colour.find_first_not_of("0123456789abcdef", 1) == std::string::npos)
+                << n << " " << k << " " << colour;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// Preferences, themes and the palette.
+//
+// Stored values are checked before use: a switch whose object cannot answer
+// -boolValue is treated as absent, and so is a "theme" that is not a string
+// (the theme stays "midnight"); a theme entry that is not a dictionary counts
+// as no entry. Colour values of the wrong type get their fallback from
+// LCPParseColorString.
+#include "Palette.h"
+
+#include "foundation/NSDictionary.h"
+#include "foundation/NSFileManager.h"
+#include "libcolorpicker/libcolorpicker.h"
+#include "tweakutils/UIColor+Larkspan.h"
+
+#include <optional>
+
+UIColor* bgColor = nullptr;
+UIColor* darkerBgColor = nullptr;
+UIColor* mainTextColor = nullptr;
+UIColor* barColor = nullptr;
+UIColor* incomingBubbleColor = nullptr;
+UIColor* tintColor = nullptr;
+NSString* theme = nullptr;
+
+namespace nyxtone {
+
+bool enabled = false;
+bool noctisIntegration = false;
+bool enableDarkKeyboard = true;
+bool useCustomColors = false;
+
+namespace {
+
+// The preference dictionary between loadPreferences and resolvePalette.
+Ref<NSDictionary> preferences;
+
+// Globals hold one strong reference each; the previous value is released.
+template <class T>
+void hold(T*& global, Ref<T> value) {
+    T* old = global;
+    global = value.leakRef();
+    if (old) {
+        old->release();
+    }
+}
+
+Ref<NSString> string(const char* text) {
+    return NSString::make(text);
+}
+
+Ref<NSDictionary> readDictionary(const char* path) {
+    return NSDictionary::dictionaryWithContentsOfFile(string(path).get());
+}
+
+// The stored object's -boolValue, or nothing when it is absent or cannot
+// answer it.
+std::optional<bool> storedBool(NSDictionary* dict, const char* key) {
+    Ref<objc_object> value = dict ? dict->objectForKey(key) : nullptr;
+    if (!value || !send<bool>(value, NYX_SEL("respondsToSelector:"), NYX_SEL("boolValue"))) {
+        return std::nullopt;
+    }
+    return send<bool>(value, NYX_SEL("boolValue"));
+}
+
+void readSwitch(NSDictionary* dict, const char* key, bool& target) {
+    if (std::optional<bool> v = storedBool(dict, key)) {
+        target = *v;
+    }
+}
+
+bool noctisPreference(const char* preferencePath, const char* key) {
+    Ref<NSDictionary> prefs = readDictionary(preferencePath);
+    return prefs && storedBool(prefs.get(), key).value_or(false);
+}
+
+bool fileExists(const char* path) {
+    return NSFileManager::defaultManager()->fileExistsAtPath(string(path).get());
+}
+
+Ref<UIColor> parse(NSDictionary* dict, const char* key, const char* fallback) {
+    return LCPParseColorString(dict->objectForKey(key).get(), string(fallback).get());
+}
+
+} // namespace
+
+void loadPreferences() {
+    hold(theme, string(kDefaultTheme));
+    preferences = readDictionary(kPreferencePath);
+    if (preferences) {
+        readSwitch(preferences.get(), "enabled", enabled);
+        Ref<objc_object> storedTheme = preferences->objectForKey("theme");
+        if (storedTheme && object_isKindOfClass(storedTheme, NSString::class_())) {
+            hold(theme, Ref<NSString>(static_cast<NSString*>(storedTheme.get())));
+        }
+        readSwitch(preferences.get(), "noctisIntegration", noctisIntegration);
+        readSwitch(preferences.get(), "enableDarkKeyboard", enableDarkKeyboard);
+        readSwitch(preferences.get(), "useCustomColors", useCustomColors);
+    }
+    if (enabled && noctisIntegration) {
+        enabled = isNoctisEnabled();
+    }
+}
+
+bool isNoctisEnabled() {
+    if (fileExists("/Library/MobileSubstrate/DynamicLibraries/Noctis12.dylib")) {
+        return noctisPreference(
+            "/var/mobile/Library/Preferences/com.laughingquoll.noctis12prefs.settings.plist",
+            "enabled");
+    }
+    if (fileExists("/Library/MobileSubstrate/DynamicLibraries/NoctisXI.dylib")) {
+        return noctisPreference("/var/mobile/Library/Preferences/com.laughingquoll.noctis.plist",
+                                "LQDDarkModeEnabled");
+    }
+    return false;
+}
+
+void resolvePalette() {
+    hold(bgColor, lk_colorFromHexString(string(kDefaultBackgroundColor)));
+    hold(darkerBgColor, lk_colorFromHexString(string(kDefaultBackgroundColor)));
+    hold(mainTextColor, lk_colorFromHexString(string(kDefaultTextColor)));
+    hold(barColor, lk_colorFromHexString(string(kDefaultBackgroundColor)));
+    hold(incomingBubbleColor, lk_colorFromHexString(string(kDefaultIncomingBubbleColor)));
+    hold(tintColor, lk_colorFromHexString(string(kDefaultTintColor)));
+
+    Ref<NSDictionary> prefs = std::move(preferences);
+    if (useCustomColors) {
+        // No preference file reads as an empty one: every member its fallback.
+        Ref<NSDictionary> custom = prefs ? prefs : NSDictionary::make({});
+        hold(bgColor, parse(custom.get(), kBackgroundColorKey, kDefaultBackgroundColor));
+        hold(darkerBgColor, parse(custom.get(), "secondaryColor", kDefaultBackgroundColor));
+        hold(mainTextColor, parse(custom.get(), kTextColorKey, kDefaultTextColor));
+        hold(barColor, parse(custom.get(), "barColor", kDefaultTextColor));
+        hold(tintColor, parse(custom.get(), "tintColor", kDefaultTintColor));
+        return;
+    }
+
+    Ref<NSDictionary> themes = readDictionary(kThemePath);
+    if (!themes) {
+        return;
+    }
+    Ref<NSString> name = theme ? theme->lowercaseString() : nullptr;
+    Ref<objc_object> entry = themes->objectForKey(name.get());
+    if (!entry || !object_isKindOfClass(entry, NSDictionary::class_())) {
+        return;
+    }
+    auto* t = static_cast<NSDictionary*>(entry.get());
+    hold(bgColor, parse(t, kBackgroundColorKey, kDefaultBackgroundColor));
+    hold(darkerBgColor, parse(t, "secondaryColor", kDefaultBackgroundColor));
+    hold(mainTextColor, parse(t, kTextColorKey, kDefaultTextColor));
+    hold(barColor, parse(t, "barColor", kDefaultBackgroundColor));
+    hold(tintColor, parse(t, "tintColor", kDefaultTextColor));
+    hold(incomingBubbleColor, Ref<UIColor>(darkerBgColor));
+}
+
+void resetPaletteForTesting() {
+    enabled = false;
+    noctisIntegration = false;
+    enableDarkKeyboard = true;
+    useCustomColors = false;
+    preferences = nullptr;
+    for (UIColor** c :
+         {&bgColor, &darkerBgColor, &mainTextColor, &barColor, &incomingBubbleColor, &tintColor}) {
+        hold(*c, Ref<UIColor>());
+    }
+    hold(theme, Ref<NSString>());
+}
+
+} // namespace nyxtone
