@@ -54,15 +54,13 @@ Ref<objc_object> objectForKey(objc_object* self, SEL cmd, objc_object* key) {
 }
 
 // Runs for every colour made through the constructor, on any thread: it reads
-// only the palette, which no longer changes, and makes no colour itself.
+// only the palette, which no longer changes, and makes no colour itself. The
+// identity text is written into a local buffer rather than a new string.
 Ref<UIColor> colorWithRed(objc_object* self, SEL cmd, double red, double green, double blue,
                           double alpha) {
     Ref<UIColor> created = origColorWithRed(self, cmd, red, green, blue, alpha);
-    Ref<NSString> hex = lk_hexStringFromColor(created);
-    if (!hex) {
-        return created;
-    }
-    const std::string& form = hex->text();
+    HexForm buffer;
+    const std::string_view form = lk_hexFormOfColor(created, buffer);
     if (form == "#19A3FF" || form == "#0084FF") {
         return Ref<UIColor>(tintColor);
     }

@@ -88,9 +88,9 @@ Ref<UIColor> lk_colorFromHexString(NSString* hexString) {
                                  (rgb & 0xFF) / 255.0, 1.0);
 }
 
-Ref<NSString> lk_hexStringFromColor(UIColor* color) {
+std::string_view lk_hexFormOfColor(UIColor* color, HexForm& form) {
     if (!color) {
-        return nullptr;
+        return {};
     }
     Rgba c;
     if (!color->getRed(&c.red, &c.green, &c.blue, &c.alpha)) {
@@ -100,13 +100,18 @@ Ref<NSString> lk_hexStringFromColor(UIColor* color) {
         }
     }
     // "#" and at most eight digits for each of three components.
-    char text[1 + 3 * 8];
+    char* text = form.buffer;
     size_t length = 0;
     text[length++] = '#';
     for (CGFloat component : {c.red, c.green, c.blue}) {
         length += appendHex(text + length, componentByte(component));
     }
-    return NSString::make(std::string_view(text, length));
+    return std::string_view(text, length);
+}
+
+Ref<NSString> lk_hexStringFromColor(UIColor* color) {
+    HexForm form;
+    return color ? NSString::make(lk_hexFormOfColor(color, form)) : nullptr;
 }
 
 bool isLightColor(UIColor* self) {

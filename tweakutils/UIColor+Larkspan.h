@@ -22,6 +22,8 @@
 
 #include "uikit/UIColor.h"
 
+#include <string_view>
+
 // "#" and six hexadecimal digits of either case give the opaque colour they
 // name. The first character is skipped unexamined and the rest is read as
 // one hexadecimal number of up to 32 bits whose low 24 bits are red, green
@@ -39,6 +41,15 @@ Ref<UIColor> lk_colorFromHexString(NSString* hexString);
 // written as printf's "%02X" writes that 32-bit integer (a negative one as
 // eight digits). Nil for a nil colour. Never creates a colour.
 Ref<NSString> lk_hexStringFromColor(UIColor* color);
+
+// The same identity text written into a buffer instead of a new string, for
+// code that only compares it on a hot path (the colour constructor runs it
+// for every colour made). Answers the text, empty for a nil colour; the view
+// points into `buffer`.
+struct HexForm {
+    char buffer[1 + 3 * 8];
+};
+std::string_view lk_hexFormOfColor(UIColor* color, HexForm& form);
 
 // BT.601 luma ((299 r + 587 g + 114 b) / 1000) for RGB colours, the white
 // value for grey, 0 for anything else; light from 0.7 in single precision

@@ -97,7 +97,9 @@ const std::string& textOf(NSString* s) {
 }
 
 // An argument that should be a string but may be nil or another object.
-bool isString(objc_object* obj) { return obj && object_isKindOfClass(obj, NSString::class_()); }
+bool isString(objc_object* obj) {
+    return obj && object_isKindOfClass(obj, NSString::class_());
+}
 
 Ref<NSString> stringWithUTF8StringImp(objc_object*, SEL, const char* utf8) {
     return utf8 ? NSString::make(utf8) : nullptr;
@@ -112,7 +114,7 @@ bool isEqualToStringImp(NSString* self, SEL, NSString* other) {
 }
 
 bool isEqualImp(NSString* self, SEL, objc_object* other) {
-    return isEqualToStringImp(self, nullptr, static_cast<NSString*>(other));
+    return isString(other) && isEqualToStringImp(self, nullptr, static_cast<NSString*>(other));
 }
 
 unsigned long hashImp(NSString* self, SEL) {
@@ -267,8 +269,11 @@ Class NSString::class_() {
     return cls;
 }
 
+// Strings made from C++ are made directly, as the platform's own string
+// functions make them, without the +alloc and -init messages.
 Ref<NSString> NSString::make(std::string_view utf8) {
-    Ref<NSString> s = objc_new<NSString>(class_());
+    Ref<objc_object> raw = class_createInstance(class_());
+    Ref<NSString> s(kAdopt, static_cast<NSString*>(raw.leakRef()));
     NSStringAccess::set(s.get(), utf8);
     return s;
 }

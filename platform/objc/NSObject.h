@@ -33,5 +33,6 @@ protected:
 template <class T = NSObject>
 Ref<T> objc_new(Class cls) {
     Ref<NSObject> obj = send<Ref<NSObject>>(cls, NYX_SEL("alloc"));
-    return Ref<T>(static_cast<T*>(send<Ref<NSObject>>(obj, NYX_SEL("init")).get()));
+    Ref<NSObject> initialised = send<Ref<NSObject>>(obj, NYX_SEL("init"));
+    return Ref<T>(kAdopt, static_cast<T*>(initialised.leakRef()));
 }

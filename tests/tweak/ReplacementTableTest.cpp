@@ -1,0 +1,110 @@
+// The installer of the replacement table, driven with small tables of its
+// own: look-up per run of rows, class methods on the metaclass, the added
+// method, missing classes and refused signatures.
+#include "tweak/ReplacementTable.h"
+
+#include "foundation/NSString.h"
+#include "substrate/Substrate.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using nyxtone::ReplacementRow;
+
+Class makeClass(const std::string& name) {
+    Class cls = objc_allocateClassPair(NSObject::class_(), name);
+    objc_registerClassPair(cls);
+    class_addMethod(
+        cls, NYX_SEL("word"), +[](objc_object*, SEL) { return NSString::make("own"); });
+    class_addMethod(
+        object_getClass(cls), NYX_SEL("classWord"),
+        +[](objc_object*, SEL) { return NSString::make("class"); });
+    return cls;
+}
+
+Ref<NSString> (*savedWord)(objc_object*, SEL) = nullptr;
+Ref<NSString> (*savedClassWord)(objc_object*, SEL) = nullptr;
+Ref<NSString> (*savedMissing)(objc_object*, SEL) = nullptr;
+int (*savedWrong)(objc_object*, SEL) = nullptr;
+
+Ref<NSString> newWord(objc_object* self, SEL cmd) {
+    return NSString::make("new+" + savedWord(self, cmd)->text());
+}
+Ref<NSString> newClassWord(objc_object* self, SEL cmd) {
+    return NSString::make("new+" + savedClassWord(self, cmd)->text());
+}
+int wrongSignature(objc_object*, SEL) {
+    return 0;
+}
+void added(objc_object*, SEL) {}
+
+std::string say(objc_object* receiver, const char* selector) {
+    return send<Ref<NSString>>(receiver, sel_registerName(selector))->text();
+}
+
+TEST(ReplacementTable, InstallsEveryRowInOrder) {
+    Class cls = makeClass("TableSubject");
+    Class keeps = makeClass("TableKeeper");
+    class_addMethod(
+        keeps, NYX_SEL("addedWord"), +[](objc_object*, SEL) {});
+    const ReplacementRow rows[] = {
+        ReplacementRow::instance("TableMissing", "word", &newWord, &savedMissing),
+        ReplacementRow::instance("TableSubject", "word", &newWord, &savedWord),
+        ReplacementRow::classMethod("TableSubject", "classWord", &newClassWord, &savedClassWord),
+        ReplacementRow::instance("TableSubject", "classWord", &wrongSignature, &savedWrong),
+        ReplacementRow::added("TableSubject", "addedWord", &added, "v@:"),
+        ReplacementRow::added("TableKeeper", "addedWord", &added, "v@:"),
+        ReplacementRow::added("TableMissing", "addedWord", &added, "v@:"),
+    };
+    MSHookJournalClear();
+    nyxtone::installReplacementTable(rows);
+
+    EXPECT_EQ(say(objc_new(cls), "word"), "new+own");
+    EXPECT_EQ(say(cls, "classWord"), "new+class") << "installed on the metaclass";
+    EXPECT_EQ(savedMissing, nullptr) << "a missing class leaves its slot empty";
+    EXPECT_EQ(savedWrong, nullptr) << "no instance method of that name: nothing changed";
+    EXPECT_EQ(method_getImplementation(class_getOwnMethod(cls, NYX_SEL("addedWord"))),
+              reinterpret_cast<IMP>(&added));
+    EXPECT_NE(method_getImplementation(class_getOwnMethod(keeps, NYX_SEL("addedWord"))),
+              reinterpret_cast<IMP>(&added))
+        << "a class with the method keeps its own";
+
+    std::vector<MSHookRecord> journal = MSHookJournal();
+    ASSERT_EQ(journal.size(), 4u) << "one request per replacement row, added methods aside";
+    EXPECT_EQ(journal[0].outcome, MSHookOutcome::NoClass);
+    EXPECT_EQ(journal[1].outcome, MSHookOutcome::Replaced);
+    EXPECT_TRUE(journal[2].classMethod);
+    EXPECT_EQ(journal[3].outcome, MSHookOutcome::NoMethod);
+}
+
+TEST(ReplacementTable, RefusesAReplacementOfAnotherSignature) {
+    Class cls = makeClass("TableTyped");
+    static int (*slot)(objc_object*, SEL) = nullptr;
+    const ReplacementRow rows[] = {
+        ReplacementRow::instance("TableTyped", "word", &wrongSignature, &slot)};
+    nyxtone::installReplacementTable(rows);
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(say(objc_new(cls), "word"), "own");
+    EXPECT_EQ(MSHookJournal().back().outcome, MSHookOutcome::SignatureMismatch);
+}
+
+TEST(ReplacementTable, TheAddOnsTableIsInItsFixedOrder) {
+    std::vector<std::string> rows;
+    for (const ReplacementRow& row : nyxtone::replacementTable()) {
+        rows.push_back(std::string(row.className) + " " + row.selector);
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "MIGTheme initWithPrimaryColor:redColor:greenColor:purpleColor:"
+                        "backgroundColor:",
+                        "MNM4LocalSwitch isOff", "MIGConfiguration usesDarkMode",
+                        "MIGDefaultConfiguration toggleDarkModeWithSource:",
+                        "MNDarkModeSettings darkModeEnabled",
+                        "MIGAppConfiguration themeUsingM4:usingDarkMode:",
+                        "MNUserSettings objectForKey:", "UIColor colorWithRed:green:blue:alpha:"}));
+    for (const ReplacementRow& row : nyxtone::replacementTable()) {
+        EXPECT_NE(row.slot, nullptr) << row.selector << ": every replacement has its own slot";
+    }
+}
+
+} // namespace
