@@ -69,9 +69,9 @@ TEST(Bundle, LoadsItsExecutableOnce) {
     EXPECT_TRUE(b->load());
     EXPECT_TRUE(b->isLoaded());
     EXPECT_TRUE(b->load());
-    auto* inits = static_cast<int*>(dlsym(RTLD_DEFAULT, "nyxTestPluginInits"));
+    auto inits = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "nyxTestPluginInits"));
     ASSERT_NE(inits, nullptr);
-    EXPECT_EQ(*inits, 1);
+    EXPECT_EQ(inits(), 1);
     std::vector<NSBundleLoadRecord> journal = NSBundleLoadJournal();
     ASSERT_EQ(journal.size(), journalBefore + 2);
     EXPECT_TRUE(journal[journalBefore].mapped);

@@ -1,5 +1,6 @@
 // The device's file system, and property-list files read and written as
 // Foundation objects.
+#include "../support/CaseNames.h"
 #include "../support/TempDevice.h"
 #include "foundation/NSData.h"
 #include "foundation/NSDictionary.h"
@@ -10,6 +11,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::caseName;
+using testsupport::PrintTo;
 
 struct PathCase {
     const char* device;
@@ -124,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a"},
                     BadFile{"arrayRoot", "<plist version=\"1.0\"><array><true/></array></plist>"},
                     BadFile{"stringRoot", "<plist version=\"1.0\"><string>x</string></plist>"}),
-    [](const testing::TestParamInfo<BadFile>& p) { return std::string(p.param.name); });
+    caseName<BadFile>);
 
 TEST(PropertyListFiles, RefusedPathsAndFoldersGiveNil) {
     TempDevice dev;

@@ -444,24 +444,56 @@ std::vector<HostileCase> hostileCases() {
         {"OffsetBeyondFile",
          [] { return singleObjectFile(boolObject(true), {.firstOffset = 0xffffffff}); },
          {}},
-        {"DataLongerThanFile", [] { return singleObjectFile(dataObject(0xffffffff, {1, 2})); }, {}},
+        {"DataLongerThanFile",
+         [] {
+             return singleObjectFile(dataObject(0xffffffff, {1, 2}));
+         },
+         {}},
         {"DataLengthOverflow",
          [] { return singleObjectFile(dataObject(std::numeric_limits<size_t>::max(), {1})); },
          {}},
-        {"ArrayRefsBeyondObject", [] { return singleObjectFile(Bytes{0xA5, 0x00}); }, {}},
+        {"ArrayRefsBeyondObject",
+         [] {
+             return singleObjectFile(Bytes{0xA5, 0x00});
+         },
+         {}},
         {"ReferencePastTheEnd", referencePastTheEnd, {}},
         {"NullObject", [] { return singleObjectFile(Bytes{0x00}); }, {}},
-        {"UidObject", [] { return singleObjectFile(Bytes{0x80, 0x01}); }, {}},
+        {"UidObject",
+         [] {
+             return singleObjectFile(Bytes{0x80, 0x01});
+         },
+         {}},
         {"SetObject", [] { return singleObjectFile(Bytes{0xC0}); }, {}},
-        {"OneByteReal", [] { return singleObjectFile(Bytes{0x20, 0x01}); }, {}},
+        {"OneByteReal",
+         [] {
+             return singleObjectFile(Bytes{0x20, 0x01});
+         },
+         {}},
         {"InfiniteDate",
          [] { return singleObjectFile(dateObject(std::numeric_limits<double>::infinity())); },
          {}},
         {"DateOutOfRange", [] { return singleObjectFile(dateObject(1e12)); }, {}},
-        {"InvalidUtf8String", [] { return singleObjectFile(Bytes{0x52, 0xc3, 0x28}); }, {}},
-        {"NulInKey", [] { return dictionaryWithKey(Bytes{0x53, 'a', 0, 'b'}); }, {}},
-        {"NulInString", [] { return singleObjectFile(Bytes{0x52, 'a', 0}); }, {}},
-        {"NulInUtf16Key", [] { return dictionaryWithKey(Bytes{0x61, 0, 0}); }, {}},
+        {"InvalidUtf8String",
+         [] {
+             return singleObjectFile(Bytes{0x52, 0xc3, 0x28});
+         },
+         {}},
+        {"NulInKey",
+         [] {
+             return dictionaryWithKey(Bytes{0x53, 'a', 0, 'b'});
+         },
+         {}},
+        {"NulInString",
+         [] {
+             return singleObjectFile(Bytes{0x52, 'a', 0});
+         },
+         {}},
+        {"NulInUtf16Key",
+         [] {
+             return dictionaryWithKey(Bytes{0x61, 0, 0});
+         },
+         {}},
         {"XmlNulReferenceInKey",
          [] { return bytesOf(xmlDocument("<dict><key>a&#0;b</key><true/></dict>")); },
          {}},
@@ -671,7 +703,7 @@ TEST_F(Files, ReplacesAndKeepsPermissions) {
     ASSERT_TRUE(writeXmlFile(Node::makeInteger(2), file));
     EXPECT_EQ(readFile(file), Node::makeInteger(2));
     EXPECT_EQ(entries(), std::vector<std::string>{"settings.plist"});
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
@@ -747,9 +779,7 @@ TEST_F(Files, ReadRefusesWhatIsNotASmallRegularFile) {
 
     // A sparse file far over the cap: refused from its size alone.
     const std::string huge = path("huge.plist");
-    {
-        std::ofstream(huge) << xmlDocument("<true/>");
-    }
+    { std::ofstream(huge) << xmlDocument("<true/>"); }
     std::filesystem::resize_file(huge, uintmax_t{1} << 32);
     EXPECT_FALSE(readFile(huge).has_value());
 

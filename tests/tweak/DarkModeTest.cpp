@@ -1,6 +1,7 @@
 // Messenger's dark-mode switches, theme objects and the colour constructor,
 // with the add-on started through its real path once: a device with the
 // package, Messenger and a preference file, the loader, the table.
+#include "../support/CaseNames.h"
 #include "../support/TempDevice.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSNumber.h"
@@ -14,6 +15,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::caseName;
+using testsupport::PrintTo;
 
 class AddOnStarted : public testing::Environment {
 public:
@@ -101,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ColourCase{"OneStepLessBlue", 0x00, 0x84, 0xFE, 1.0, "self"},
                     ColourCase{"OneStepMoreGrey", 0x34, 0x33, 0x33, 0.25, "self"},
                     ColourCase{"White", 0xFF, 0xFF, 0xFF, 1.0, "self"}),
-    [](const testing::TestParamInfo<ColourCase>& p) { return std::string(p.param.name); });
+    caseName<ColourCase>);
 
 TEST(ColourConstructorPaths, InitialiserAndTintAlphaAreUntouched) {
     Ref<UIColor> direct = UIColor::alloc()->initWithRed(0.0, 132 / 255.0, 1.0, 0.5);

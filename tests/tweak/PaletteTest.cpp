@@ -2,6 +2,7 @@
 // preference and theme files; no method is replaced here.
 #include "tweak/Palette.h"
 
+#include "../support/CaseNames.h"
 #include "../support/TempDevice.h"
 #include "foundation/NSDictionary.h"
 #include "tweakutils/UIColor+Larkspan.h"
@@ -12,6 +13,9 @@
 #include <map>
 
 namespace {
+
+using testsupport::caseName;
+using testsupport::PrintTo;
 
 using namespace nyxtone;
 
@@ -279,8 +283,7 @@ const Case kCases[] = {
      kBuiltIn},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, PaletteResolution, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, PaletteResolution, testing::ValuesIn(kCases), caseName<Case>);
 
 TEST(PaletteTheme, IncomingBubbleIsTheThemesSecondaryColourObject) {
     resetPaletteForTesting();

@@ -1,4 +1,5 @@
 // UIColor(Larkspan): the lightness test and the colours derived from a colour.
+#include "../support/CaseNames.h"
 #include "tweakutils/UIColor+Larkspan.h"
 
 #include <array>
@@ -9,19 +10,8 @@
 
 namespace {
 
-template <class Case>
-std::string caseName(const testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
-
-// Prints a case by its name in test listings.
-template <class Case>
-requires requires(const Case& c) {
-    c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
+using testsupport::caseName;
+using testsupport::PrintTo;
 
 using Rgba = std::array<CGFloat, 4>;
 

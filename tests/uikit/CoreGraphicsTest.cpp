@@ -1,5 +1,6 @@
 // Core Graphics: geometry and its encodings, colour spaces, and colours as
 // reference-counted objects with their components.
+#include "../support/CaseNames.h"
 #include "coregraphics/CGColor.h"
 #include "uikit/UIImage.h"
 
@@ -9,20 +10,8 @@
 
 namespace {
 
-// Names parameterised cases after their `name` member.
-template <class Case>
-std::string caseName(const testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
-
-// Prints a case by its name in test listings.
-template <class Case>
-requires requires(const Case& c) {
-    c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
+using testsupport::caseName;
+using testsupport::PrintTo;
 
 TEST(Geometry, EncodingsNestTheirMembers) {
     EXPECT_EQ(TypeEncoding<CGPoint>::value, "{CGPoint=dd}");

@@ -2,6 +2,8 @@
 // between them, equality, the named colours and how the constructors relate.
 #include "uikit/UIColor.h"
 
+#include "../support/CaseNames.h"
+
 #include <array>
 #include <cmath>
 #include <functional>
@@ -11,20 +13,8 @@
 
 namespace {
 
-// Names parameterised cases after their `name` member.
-template <class Case>
-std::string caseName(const testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
-
-// Prints a case by its name in test listings.
-template <class Case>
-requires requires(const Case& c) {
-    c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
+using testsupport::caseName;
+using testsupport::PrintTo;
 
 std::vector<CGFloat> componentsOf(UIColor* color) {
     Ref<CGColor> cg = color->CGColor();
