@@ -10,7 +10,7 @@
 // Object arguments are borrowed pointers (T*), object results are owning
 // Ref<T>. Both are encoded "@", so the C++ calling convention of an encoded
 // signature is unambiguous. Higher layers add structures by specialising
-// TypeEncoding<T> (CGRect is "{CGRect=dddd}").
+// TypeEncoding<T> (CGRect is "{CGRect={CGPoint=dd}{CGSize=dd}}").
 #pragma once
 
 #include "Object.h"
