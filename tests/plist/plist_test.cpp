@@ -1,5 +1,6 @@
 // Tests of the property-list codec: round trips through both encodings,
 // refusal of malformed and hostile input, and the file helpers.
+#include "../support/CaseNames.h"
 #include "BinaryBuilder.h"
 #include "PropertyList.h"
 
@@ -21,6 +22,8 @@
 
 namespace nyx::plist {
 namespace {
+
+using testsupport::PrintTo; // cases print as their names
 
 using testing::arrayObject;
 using testing::asciiObject;
