@@ -1,11 +1,11 @@
 // A short tour of the runtime: defines classes, sends messages, replaces a
 // method and shows the replacement and the saved implementation at work.
-#include <cstdio>
-
 #include "foundation/NSString.h"
 #include "objc/Class.h"
 #include "objc/NSException.h"
 #include "substrate/Substrate.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -19,7 +19,9 @@ protected:
     friend class ClassBuilder<Lamp>;
 };
 
-Ref<NSString> lampGlow(Lamp*, SEL) { return NSString::make("white light"); }
+Ref<NSString> lampGlow(Lamp*, SEL) {
+    return NSString::make("white light");
+}
 
 Class Lamp::class_() {
     static const Class cls =
@@ -60,7 +62,8 @@ int main() {
                 savedGlow(lamp.get(), sel_registerName("glow"))->text().c_str());
 
     std::puts("messaging nil answers zero; an unknown selector raises:");
-    std::printf("  [nil glow] -> %s\n", send<Ref<NSString>>(nullptr, NYX_SEL("glow")) ? "?" : "nil");
+    std::printf("  [nil glow] -> %s\n",
+                send<Ref<NSString>>(nullptr, NYX_SEL("glow")) ? "?" : "nil");
     try {
         send<void>(lamp, NYX_SEL("flicker"));
     } catch (const NSExceptionThrown& e) {

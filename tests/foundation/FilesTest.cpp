@@ -130,6 +130,18 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFile{"stringRoot", "<plist version=\"1.0\"><string>x</string></plist>"}),
     caseName<BadFile>);
 
+// Preference files are tiny; one over the cap is refused before it is read,
+// even when it is a well-formed dictionary.
+TEST(PropertyListFiles, FileOverTheSizeCapGivesNil) {
+    TempDevice dev;
+    const std::string head = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>";
+    const std::string tail = "<key>enabled</key><true/></dict></plist>";
+    dev.write(kPrefs, head + std::string((1 << 20) + 1, ' ') + tail);
+    EXPECT_EQ(NSDictionary::dictionaryWithContentsOfFile(NSString::make(kPrefs)), nullptr);
+    dev.write(kPrefs, head + std::string(1000, ' ') + tail);
+    EXPECT_NE(NSDictionary::dictionaryWithContentsOfFile(NSString::make(kPrefs)), nullptr);
+}
+
 TEST(PropertyListFiles, RefusedPathsAndFoldersGiveNil) {
     TempDevice dev;
     std::filesystem::create_directories(dev.host("/var/mobile"));

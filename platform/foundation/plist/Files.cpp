@@ -108,7 +108,7 @@ std::string folderOf(const std::string& path) {
 // A replaced file keeps the permissions it had; a new one stays private to
 // its owner, as mkstemp created it.
 bool adoptTargetMode(int fd, const std::string& target) {
-    struct stat info{};
+    struct stat info {};
     if (::stat(target.c_str(), &info) != 0) {
         return errno == ENOENT;
     }
@@ -127,7 +127,7 @@ std::optional<Node> readFile(const std::string& path, const Limits& limits) {
     if (!fd) {
         return std::nullopt;
     }
-    struct stat info{};
+    struct stat info {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
         static_cast<uint64_t>(info.st_size) > limits.maxBytes) {
         return std::nullopt;

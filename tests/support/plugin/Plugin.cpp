@@ -7,4 +7,6 @@ int inits = 0;
 [[maybe_unused]] const bool counted = (++inits, true);
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) int nyxTestPluginInits() { return inits; }
+extern "C" __attribute__((visibility("default"))) int nyxTestPluginInits() {
+    return inits;
+}
