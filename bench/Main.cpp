@@ -1,0 +1,94 @@
+// The benchmark program's entry: runs the benchmarks as usual, then prints
+// each measured pair as a ratio against its baseline from the same run, with
+// the goal it is held to. Ratios use medians when repetitions were asked for.
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Goal {
+    const char* measured;
+    const char* baseline;
+    double atMost;
+};
+
+constexpr Goal kGoals[] = {
+    {"BM_DispatchCachedSend", "BM_DispatchVirtualCall", 1.5},
+    {"BM_DispatchReplacedSend", "BM_DispatchVirtualCall", 2.2},
+    {"BM_HexStringFromColor", "BM_HexStringSnprintf", 1.0},
+    {"BM_ColorConstructorReplaced", "BM_ColorConstructorOriginal", 1.5},
+};
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    // Colours only on a terminal.
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred) {
+                continue;
+            }
+            const std::string& name = r.run_name.function_name;
+            if (r.run_type == Run::RT_Aggregate) {
+                if (r.aggregate_name == "median") {
+                    medians_[name] = r.GetAdjustedRealTime();
+                }
+            } else {
+                samples_[name].push_back(r.GetAdjustedRealTime());
+            }
+        }
+    }
+
+    // The median time per iteration, or a negative number when not measured.
+    double time(const std::string& name) {
+        if (auto it = medians_.find(name); it != medians_.end()) {
+            return it->second;
+        }
+        auto it = samples_.find(name);
+        if (it == samples_.end() || it->second.empty()) {
+            return -1;
+        }
+        std::vector<double>& v = it->second;
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    }
+
+private:
+    std::map<std::string, double> medians_;
+    std::map<std::string, std::vector<double>> samples_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bool header = false;
+    for (const Goal& g : kGoals) {
+        double measured = reporter.time(g.measured);
+        double baseline = reporter.time(g.baseline);
+        if (measured <= 0 || baseline <= 0) {
+            continue;
+        }
+        if (!header) {
+            std::printf("\n%-30s %-30s %7s %7s\n", "measured", "against", "ratio", "goal");
+            header = true;
+        }
+        double ratio = measured / baseline;
+        std::printf("%-30s %-30s %7.2f %5s%.1f %s\n", g.measured, g.baseline, ratio, "<=", g.atMost,
+                    ratio <= g.atMost ? "met" : "NOT MET");
+    }
+    benchmark::Shutdown();
+    return 0;
+}
