@@ -27,38 +27,6 @@ int hexDigit(char16_t c) {
     return -1;
 }
 
-std::u16string toUtf16(const std::string& utf8) {
-    std::u16string out;
-    for (size_t i = 0; i < utf8.size();) {
-        auto b = static_cast<unsigned char>(utf8[i]);
-        size_t extra = b < 0x80           ? 0
-                       : (b >> 5) == 0x6  ? 1
-                       : (b >> 4) == 0xE  ? 2
-                       : (b >> 3) == 0x1E ? 3
-                                          : 9;
-        char32_t cp = 0xFFFD;
-        if (extra == 0) {
-            cp = b;
-        } else if (extra != 9 && i + extra < utf8.size()) {
-            cp = b & (0x3Fu >> extra);
-            for (size_t k = 1; k <= extra; ++k) {
-                cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
-            }
-        } else {
-            extra = 0;
-        }
-        i += extra + 1;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 struct NSScannerImp {
@@ -72,7 +40,7 @@ struct NSScannerImp {
 
     static Ref<NSScanner> scannerWithString(objc_object*, SEL, NSString* string) {
         Ref<NSScanner> s = objc_new<NSScanner>(NSScanner::class_());
-        s->text_ = string ? toUtf16(string->text()) : std::u16string();
+        s->text_ = string ? utf16Text(string->text()) : std::u16string();
         return s;
     }
 

@@ -216,27 +216,15 @@ double doubleValueImp(NSString* self, SEL) {
     return end == s ? 0.0 : v;
 }
 
-unsigned long lengthImp(NSString* self, SEL);
-
 Ref<NSString> descriptionImp(NSString* self, SEL) {
     return Ref<NSString>(self);
 }
 
 } // namespace
 
-struct NSStringAccess {
-    static unsigned long length(NSString* s) { return s->utf16Length_; }
-    static void set(NSString* s, std::string_view text) {
-        s->utf8_ = std::string(text);
-        s->utf16Length_ = utf16Length(text);
-    }
+struct NSStringImp {
+    static unsigned long length(NSString* self, SEL) { return self->utf16Length_; }
 };
-
-namespace {
-unsigned long lengthImp(NSString* self, SEL) {
-    return NSStringAccess::length(self);
-}
-} // namespace
 
 unsigned long utf16Length(std::string_view utf8) {
     unsigned long units = 0;
@@ -246,12 +234,27 @@ unsigned long utf16Length(std::string_view utf8) {
     return units;
 }
 
+std::u16string utf16Text(std::string_view utf8) {
+    std::u16string out;
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t cp = decode(utf8, i);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (cp >> 10));
+            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+    }
+    return out;
+}
+
 Class NSString::class_() {
     static const Class cls =
         ClassBuilder<NSString>("NSString", NSObject::class_())
             .classMethod("stringWithUTF8String:", &stringWithUTF8StringImp)
             .method("UTF8String", &utf8StringImp)
-            .method("length", &lengthImp)
+            .method("length", &NSStringImp::length)
             .method("isEqualToString:", &isEqualToStringImp)
             .method("isEqual:", &isEqualImp)
             .method("hash", &hashImp)
@@ -274,7 +277,8 @@ Class NSString::class_() {
 Ref<NSString> NSString::make(std::string_view utf8) {
     Ref<objc_object> raw = class_createInstance(class_());
     Ref<NSString> s(kAdopt, static_cast<NSString*>(raw.leakRef()));
-    NSStringAccess::set(s.get(), utf8);
+    s->utf8_ = std::string(utf8);
+    s->utf16Length_ = utf16Length(utf8);
     return s;
 }
 

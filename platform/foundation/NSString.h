@@ -51,12 +51,16 @@ protected:
     std::string utf8_;
     unsigned long utf16Length_ = 0;
 
-    friend struct NSStringAccess;
+    friend struct NSStringImp;
 };
 
 // The number of UTF-16 code units of UTF-8 text; ill-formed bytes count one
 // unit each, as a replacement character would.
 NYX_EXPORT unsigned long utf16Length(std::string_view utf8);
+
+// The UTF-16 code units of UTF-8 text, decoded the same way: indices into it
+// agree with -length.
+NYX_EXPORT std::u16string utf16Text(std::string_view utf8);
 
 // "<description>" of any object: strings are themselves, nil is "(null)".
 NYX_EXPORT Ref<NSString> objc_description(objc_object* obj);

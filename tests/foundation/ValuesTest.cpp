@@ -159,7 +159,19 @@ INSTANTIATE_TEST_SUITE_P(
                     ScanCase{"#FFFFFFFFFFFFFFFFFFFF", 1, true, 0xFFFFFFFF, 21},
                     ScanCase{"\xE2\x82\xAC"
                              "ff",
-                             1, true, 0xff, 3}));
+                             1, true, 0xff, 3},
+                    // A cut-off sequence is two units, as -length counts it.
+                    ScanCase{"\xE2\x82"
+                             "ff",
+                             2, true, 0xff, 4}));
+
+TEST(Scanner, LocationsAgreeWithLength) {
+    Ref<NSString> s = NSString::make("\xE2\x82"
+                                     "ff\xF0\x9F\x8C\x99");
+    Ref<NSScanner> scanner = NSScanner::scannerWithString(s);
+    scanner->setScanLocation(s->length()); // the very end is a valid location
+    EXPECT_TRUE(scanner->isAtEnd());
+}
 
 TEST(Scanner, LocationPastTheEndRaises) {
     Ref<NSScanner> s = NSScanner::scannerWithString(NSString::make(""));
