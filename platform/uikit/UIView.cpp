@@ -149,13 +149,3 @@ std::vector<SEL> UIAppearance::recordedSetters() const {
     }
     return setters;
 }
-
-NSString* NSForegroundColorAttributeName() {
-    static NSString* name = NSString::make("NSColor").leakRef();
-    return name;
-}
-
-NSString* NSBackgroundColorAttributeName() {
-    static NSString* name = NSString::make("NSBackgroundColor").leakRef();
-    return name;
-}
