@@ -122,21 +122,27 @@ bool syncFolder(const std::string& folder) {
 
 } // namespace
 
-std::optional<Node> readFile(const std::string& path, const Limits& limits) {
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (!fd) {
-        return std::nullopt;
-    }
+std::optional<Node> readFd(int fd, const Limits& limits) {
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
         static_cast<uint64_t>(info.st_size) > limits.maxBytes) {
         return std::nullopt;
     }
     std::vector<uint8_t> bytes;
-    if (!readAll(fd.get(), bytes, static_cast<size_t>(info.st_size))) {
+    if (!readAll(fd, bytes, static_cast<size_t>(info.st_size))) {
         return std::nullopt;
     }
     return parse(bytes, limits);
+}
+
+std::optional<Node> readFile(const std::string& path, const Limits& limits) {
+    // Non-blocking, so that a FIFO or a device node in the file's place never
+    // stalls the open; readFd then refuses anything but a regular file.
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd) {
+        return std::nullopt;
+    }
+    return readFd(fd.get(), limits);
 }
 
 bool writeXmlFile(const Node& node, const std::string& path) {

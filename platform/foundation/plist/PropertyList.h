@@ -68,6 +68,11 @@ struct Limits {
 // keys and for integers outside the signed 64-bit range.
 std::optional<Node> parse(std::span<const uint8_t> bytes, const Limits& limits = {});
 
+// Reads and parses the regular file open on `fd` (which stays open). Anything
+// but a regular file, an empty file and one over limits.maxBytes are refused
+// after fstat, before a byte is read. Open the file with O_NONBLOCK.
+std::optional<Node> readFd(int fd, const Limits& limits = {});
+
 // Reads and parses a regular file. The size is checked on the opened file
 // before any byte is read, so an oversized file costs no memory.
 std::optional<Node> readFile(const std::string& path, const Limits& limits = {});
