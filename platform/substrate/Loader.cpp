@@ -31,7 +31,8 @@ std::vector<std::string> filterNames() {
     }
     while (dirent* entry = readdir(dir)) {
         std::string file = entry->d_name;
-        if (file.size() > 6 && file.ends_with(".plist")) {
+        // ".plist" alone is listed too, so that the journal says why it is refused.
+        if (file.ends_with(".plist")) {
             names.push_back(file.substr(0, file.size() - 6));
         }
     }
@@ -40,22 +41,28 @@ std::vector<std::string> filterNames() {
     return names;
 }
 
-bool namesApp(NSDictionary* filter, std::string_view bundleIdentifier) {
-    Ref<objc_object> f = filter ? filter->objectForKey("Filter") : nullptr;
+// Why the filter does not admit the app; empty when it does. Values of the
+// wrong type refuse rather than raise: a filter is any file on the device.
+std::string refusal(NSDictionary* filter, std::string_view bundleIdentifier) {
+    if (!filter) {
+        return "no readable filter dictionary";
+    }
+    Ref<objc_object> f = filter->objectForKey("Filter");
     if (!f || !object_isKindOfClass(f, NSDictionary::class_())) {
-        return false;
+        return "no \"Filter\" dictionary";
     }
     Ref<objc_object> bundles = static_cast<NSDictionary*>(f.get())->objectForKey("Bundles");
     if (!bundles || !object_isKindOfClass(bundles, NSArray::class_())) {
-        return false;
+        return "no \"Bundles\" array";
     }
+    // Elements that are not strings name no app and are passed over.
     for (const auto& b : static_cast<NSArray*>(bundles.get())->elements()) {
         if (object_isKindOfClass(b, NSString::class_()) &&
             static_cast<NSString*>(b.get())->text() == bundleIdentifier) {
-            return true;
+            return "";
         }
     }
-    return false;
+    return "\"Bundles\" does not name the app";
 }
 
 MSLoadRecord consider(const std::string& name, std::string_view bundleIdentifier) {
@@ -63,9 +70,14 @@ MSLoadRecord consider(const std::string& name, std::string_view bundleIdentifier
     MSLoadRecord record;
     record.name = name;
     record.devicePath = base + ".dylib";
+    if (name.empty()) {
+        record.error = "a filter without an add-on name";
+        return record;
+    }
     Ref<NSDictionary> filter =
         NSDictionary::dictionaryWithContentsOfFile(NSString::make(base + ".plist").get());
-    record.matched = namesApp(filter.get(), bundleIdentifier);
+    record.error = refusal(filter.get(), bundleIdentifier);
+    record.matched = record.error.empty();
     if (!record.matched) {
         return record;
     }

@@ -158,8 +158,8 @@ protected:
 
     template <class V>
     V messengers(const char* ivar) {
-        return object_getIvarValue<V>(
-            settings_, class_getInstanceVariable(object_getClass(settings_), ivar));
+        return object_getIvarValue<V>(settings_,
+                                      class_getInstanceVariable(object_getClass(settings_), ivar));
     }
 
     Ref<NSObject> settings_;
@@ -169,7 +169,8 @@ TEST_P(UserSetting, DarkModeKeyIsYesEveryOtherKeyGoesToMessenger) {
     const SettingCase& c = GetParam();
     Ref<objc_object> key = c.key();
     const int lookups = messengers<int>("_lookups");
-    Ref<objc_object> answer = send<Ref<objc_object>>(settings_, NYX_SEL("objectForKey:"), key.get());
+    Ref<objc_object> answer =
+        send<Ref<objc_object>>(settings_, NYX_SEL("objectForKey:"), key.get());
     EXPECT_EQ(answer ? objc_description(answer)->text() : "nil", c.answer);
     EXPECT_EQ(messengers<int>("_lookups") - lookups, c.asksMessenger ? 1 : 0);
     if (c.asksMessenger) {
@@ -181,10 +182,11 @@ TEST_P(UserSetting, DarkModeKeyIsYesEveryOtherKeyGoesToMessenger) {
 INSTANTIATE_TEST_SUITE_P(
     Table, UserSetting,
     testing::Values(
-        SettingCase{"DarkModeKey", [] { return Ref<objc_object>(NSString::make("dark_mode_enabled")); },
-                    "1", false},
-        SettingCase{"OtherKey", [] { return Ref<objc_object>(NSString::make("other_key")); }, "kept",
-                    true},
+        SettingCase{"DarkModeKey",
+                    [] { return Ref<objc_object>(NSString::make("dark_mode_enabled")); }, "1",
+                    false},
+        SettingCase{"OtherKey", [] { return Ref<objc_object>(NSString::make("other_key")); },
+                    "kept", true},
         SettingCase{"UnknownKey", [] { return Ref<objc_object>(NSString::make("nope")); }, "nil",
                     true},
         SettingCase{"NilKey", [] { return Ref<objc_object>(); }, "nil", true},
