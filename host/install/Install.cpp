@@ -36,38 +36,38 @@ std::string failure(const std::string& what, const std::string& devicePath) {
 // Folders are made inside the device only: a folder of the device that is a
 // link is followed as the device follows it, and one that leads nowhere on
 // the device is an error, never a way out.
-std::string makeFolders(const device::DeviceFs& fs, const std::string& devicePath) {
-    return fs.makeFolders(devicePath) ? "" : failure("cannot make the folder", devicePath);
+std::string makeFolders(const device::DeviceFs& onDevice, const std::string& devicePath) {
+    return onDevice.makeFolders(devicePath) ? "" : failure("cannot make the folder", devicePath);
 }
 
 // A file of the build (a host file, read as it is) written onto the device.
 // The write replaces whatever entry the device has there, a link included,
 // and never writes through it.
-std::string copyFile(const device::DeviceFs& fs, const fs::path& from,
+std::string copyFile(const device::DeviceFs& onDevice, const fs::path& from,
                      const std::string& devicePath) {
     std::ifstream in(from, std::ios::binary);
+    if (!in) {
+        return "cannot read " + from.string();
+    }
     const std::string bytes(std::istreambuf_iterator<char>(in), {});
     std::error_code ec;
     const fs::perms perms = fs::status(from, ec).permissions();
-    if (!in.good() && !in.eof()) {
-        return "cannot read " + from.string();
-    }
-    std::string e = makeFolders(fs, parentOf(devicePath));
+    std::string e = makeFolders(onDevice, parentOf(devicePath));
     if (!e.empty()) {
         return e;
     }
-    return fs.writeFile(devicePath, bytes, static_cast<mode_t>(perms) & 0777)
+    return onDevice.writeFile(devicePath, bytes, static_cast<mode_t>(perms) & 0777)
                ? ""
                : failure("cannot write", devicePath);
 }
 
 std::string copy(const fs::path& from, const std::string& devicePath) {
-    const device::DeviceFs fs;
+    const device::DeviceFs onDevice;
     std::error_code ec;
     if (!fs::is_directory(from, ec)) {
-        return copyFile(fs, from, devicePath);
+        return copyFile(onDevice, from, devicePath);
     }
-    std::string e = makeFolders(fs, devicePath);
+    std::string e = makeFolders(onDevice, devicePath);
     for (fs::directory_iterator it(from, ec), end; e.empty() && !ec && it != end;
          it.increment(ec)) {
         e = copy(it->path(), devicePath + "/" + it->path().filename().string());

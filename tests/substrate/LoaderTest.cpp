@@ -105,6 +105,20 @@ TEST_P(LinkedAddOn, IsNotLoadedFromOutside) {
     EXPECT_FALSE(mapped(library)) << library;
 }
 
+// The add-on folder itself links out, to a folder holding a filter for the
+// app and its library: the device has no add-on folder.
+TEST_P(LinkedAddOn, FolderLinkedOutIsNotListed) {
+    TempDevice dev;
+    Outside outside(dev);
+    std::ofstream(outside.folder() + "/outside.plist")
+        << filter("<string>com.example.app</string>");
+    std::filesystem::copy_file(NYX_TEST_PLUGIN, outside.folder() + "/outside.dylib");
+    outside.link(dev, GetParam().kind, std::string(kMSDynamicLibraries), outside.folder());
+
+    EXPECT_TRUE(MSLoadAddOns("com.example.app").empty());
+    EXPECT_FALSE(mapped(outside.folder() + "/outside.dylib"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, LinkedAddOn, testing::ValuesIn(testsupport::kLinkCases),
                          testsupport::caseName<LinkCase>);
 
