@@ -2,6 +2,7 @@
 #include "NSBundle.h"
 
 #include "Device.h"
+#include "DeviceFs.h"
 #include "objc/Class.h"
 
 #include <dlfcn.h>
@@ -25,15 +26,12 @@ BundleState& state() {
 }
 
 bool isDirectory(const std::string& devicePath) {
-    std::optional<std::string> host = device::hostPath(devicePath);
-    struct stat st {};
-    return host && ::stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    std::optional<struct stat> st = device::DeviceFs().status(devicePath);
+    return st && S_ISDIR(st->st_mode);
 }
 
 bool exists(const std::string& devicePath) {
-    std::optional<std::string> host = device::hostPath(devicePath);
-    struct stat st {};
-    return host && ::stat(host->c_str(), &st) == 0;
+    return device::DeviceFs().status(devicePath).has_value();
 }
 
 std::string executableFolder() {
@@ -134,19 +132,16 @@ struct NSBundleImp {
             return true;
         }
         std::string executable = stringValue(self, "CFBundleExecutable");
-        std::optional<std::string> host =
-            executable.empty() || executable.find('/') != std::string::npos
-                ? std::nullopt
-                : device::hostPath(self->path_ + "/" + executable);
-        if (!host) {
+        if (executable.empty() || executable.find('/') != std::string::npos) {
             record.error = "no executable";
             s.journal.push_back(record);
             return false;
         }
         // The executable's static initialisers may themselves use bundles.
         guard.unlock();
-        void* handle = dlopen(host->c_str(), RTLD_NOW | RTLD_GLOBAL);
-        const char* error = handle ? nullptr : dlerror();
+        std::string error;
+        void* handle = device::DeviceFs().loadLibrary(self->path_ + "/" + executable,
+                                                      RTLD_NOW | RTLD_GLOBAL, error);
         guard.lock();
         if (handle && !self->handle_) {
             self->handle_ = handle;
@@ -154,9 +149,7 @@ struct NSBundleImp {
         } else if (handle) {
             dlclose(handle);
         }
-        if (error) {
-            record.error = error;
-        }
+        record.error = error;
         s.journal.push_back(record);
         return self->handle_ != nullptr;
     }

@@ -1,12 +1,11 @@
 // The injection loader.
 #include "Loader.h"
 
-#include "foundation/Device.h"
+#include "foundation/DeviceFs.h"
 #include "foundation/NSArray.h"
 #include "foundation/NSDictionary.h"
 
 #include <algorithm>
-#include <dirent.h>
 #include <dlfcn.h>
 #include <mutex>
 
@@ -24,19 +23,13 @@ LoaderState& state() {
 
 std::vector<std::string> filterNames() {
     std::vector<std::string> names;
-    std::optional<std::string> folder = device::hostPath(kMSDynamicLibraries);
-    DIR* dir = folder ? opendir(folder->c_str()) : nullptr;
-    if (!dir) {
-        return names;
-    }
-    while (dirent* entry = readdir(dir)) {
-        std::string file = entry->d_name;
+    for (const std::string& file :
+         device::DeviceFs().folderNames(kMSDynamicLibraries).value_or(std::vector<std::string>{})) {
         // ".plist" alone is listed too, so that the journal says why it is refused.
         if (file.ends_with(".plist")) {
             names.push_back(file.substr(0, file.size() - 6));
         }
     }
-    closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -81,11 +74,9 @@ MSLoadRecord consider(const std::string& name, std::string_view bundleIdentifier
     if (!record.matched) {
         return record;
     }
-    std::optional<std::string> host = device::hostPath(record.devicePath);
-    void* handle = host ? dlopen(host->c_str(), RTLD_NOW | RTLD_GLOBAL) : nullptr;
+    void* handle =
+        device::DeviceFs().loadLibrary(record.devicePath, RTLD_NOW | RTLD_GLOBAL, record.error);
     if (!handle) {
-        const char* error = dlerror();
-        record.error = error ? error : "no library";
         return record;
     }
     // The add-on stays mapped for the life of the process.

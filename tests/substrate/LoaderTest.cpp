@@ -2,10 +2,12 @@
 #include "substrate/Loader.h"
 
 #include "../support/CaseNames.h"
+#include "../support/Outside.h"
 #include "../support/TempDevice.h"
 
 #include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,5 +146,70 @@ TEST(Loader, NoAddOnFolderLoadsNothing) {
     TempDevice dev;
     EXPECT_TRUE(MSLoadAddOns("com.example.app").empty());
 }
+
+namespace containment {
+
+using testsupport::LinkCase;
+using testsupport::Outside;
+
+bool mapped(const std::string& hostFile) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.ends_with(" " + hostFile)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class LinkedAddOn : public testing::TestWithParam<LinkCase> {};
+
+// The filter admits the app, but the library is a link to a host file.
+TEST_P(LinkedAddOn, IsNotLoadedFromOutside) {
+    TempDevice dev;
+    Outside outside(dev);
+    const std::string library = outside.folder() + "/linked.dylib";
+    std::filesystem::copy_file(NYX_TEST_PLUGIN, library);
+    addOn(dev, "linked", filter("<string>com.example.app</string>"), false);
+    outside.link(dev, GetParam().kind, kDir + "linked.dylib", library);
+
+    std::vector<MSLoadRecord> records = MSLoadAddOns("com.example.app");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_TRUE(records[0].matched);
+    EXPECT_FALSE(records[0].loaded);
+    EXPECT_FALSE(mapped(library)) << library;
+}
+
+// The add-on folder itself links out, to a folder holding a filter for the
+// app and its library: the device has no add-on folder.
+TEST_P(LinkedAddOn, FolderLinkedOutIsNotListed) {
+    TempDevice dev;
+    Outside outside(dev);
+    std::ofstream(outside.folder() + "/outside.plist")
+        << filter("<string>com.example.app</string>");
+    std::filesystem::copy_file(NYX_TEST_PLUGIN, outside.folder() + "/outside.dylib");
+    outside.link(dev, GetParam().kind, std::string(kMSDynamicLibraries), outside.folder());
+
+    EXPECT_TRUE(MSLoadAddOns("com.example.app").empty());
+    EXPECT_FALSE(mapped(outside.folder() + "/outside.dylib"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LinkedAddOn, testing::ValuesIn(testsupport::kLinkCases),
+                         testsupport::caseName<LinkCase>);
+
+// The device's own absolute link reaches the device's own library.
+TEST(Loader, AbsoluteLinkInsideTheDeviceLoadsTheDevicesLibrary) {
+    TempDevice dev;
+    dev.write("/usr/lib/real.dylib", "");
+    std::filesystem::copy_file(NYX_TEST_PLUGIN, dev.host("/usr/lib/real.dylib"),
+                               std::filesystem::copy_options::overwrite_existing);
+    addOn(dev, "inside", filter("<string>com.example.app</string>"), false);
+    std::filesystem::create_symlink("/usr/lib/real.dylib", dev.host(kDir + "inside.dylib"));
+    std::vector<MSLoadRecord> records = MSLoadAddOns("com.example.app");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_TRUE(records[0].loaded) << records[0].error;
+}
+
+} // namespace containment
 
 } // namespace
