@@ -70,7 +70,7 @@ const std::string& textOf(NSString* s) {
 
 // An argument that should be a string but may be nil or another object.
 bool isString(objc_object* obj) {
-    return obj && object_isKindOfClass(obj, NSString::class_());
+    return objc_cast<NSString>(obj) != nullptr;
 }
 
 Ref<NSString> stringWithUTF8StringImp(objc_object*, SEL, const char* utf8) {
@@ -86,7 +86,8 @@ bool isEqualToStringImp(NSString* self, SEL, NSString* other) {
 }
 
 bool isEqualImp(NSString* self, SEL, objc_object* other) {
-    return isString(other) && isEqualToStringImp(self, nullptr, static_cast<NSString*>(other));
+    NSString* that = objc_cast<NSString>(other);
+    return that && isEqualToStringImp(self, nullptr, that);
 }
 
 unsigned long hashImp(NSString* self, SEL) {
@@ -295,8 +296,7 @@ Class NSString::class_() {
 // Strings made from C++ are made directly, as the platform's own string
 // functions make them, without the +alloc and -init messages.
 Ref<NSString> NSString::make(std::string_view utf8) {
-    Ref<objc_object> raw = class_createInstance(class_());
-    Ref<NSString> s(kAdopt, static_cast<NSString*>(raw.leakRef()));
+    Ref<NSString> s = staticRefCast<NSString>(class_createInstance(class_()));
     s->utf8_ = std::string(utf8);
     s->utf16Length_ = utf16Length(utf8);
     return s;
