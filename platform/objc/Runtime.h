@@ -291,7 +291,7 @@ NYX_EXPORT bool object_isMemberOfClass(id obj, Class cls);
 //   Ref<NSString> s = objc_cast<NSString>(ref);                 // a new reference
 //   Ref<NSDictionary> d = objc_cast<NSDictionary>(std::move(ref)); // the same one
 template <class T, class U>
-T* objc_cast(U* p) {
+[[nodiscard]] T* objc_cast(U* p) {
     if (p && object_isKindOfClass(p, T::class_())) {
         return static_cast<T*>(p);
     }
@@ -299,14 +299,14 @@ T* objc_cast(U* p) {
 }
 
 template <class T, class U>
-Ref<T> objc_cast(const Ref<U>& p) {
+[[nodiscard]] Ref<T> objc_cast(const Ref<U>& p) {
     return Ref<T>(objc_cast<T>(p.get()));
 }
 
 // Moves the reference into the result without a retain or a release. When the
 // object is not a T, the result is nil and `p` keeps its reference.
 template <class T, class U>
-Ref<T> objc_cast(Ref<U>&& p) {
+[[nodiscard]] Ref<T> objc_cast(Ref<U>&& p) {
     if (!objc_cast<T>(p.get())) {
         return nullptr;
     }
@@ -316,7 +316,7 @@ Ref<T> objc_cast(Ref<U>&& p) {
 // The unchecked form, for an object whose class is known by construction (a
 // fresh instance of T's class): the reference moves across, nothing is tested.
 template <class T, class U>
-Ref<T> staticRefCast(Ref<U>&& p) noexcept {
+[[nodiscard]] Ref<T> staticRefCast(Ref<U>&& p) noexcept {
     return Ref<T>(kAdopt, static_cast<T*>(p.leakRef()));
 }
 
