@@ -9,6 +9,7 @@
 #include "foundation/NSScanner.h"
 #include "objc/NSException.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -215,6 +216,19 @@ TEST(Exception, FoundationAccessors) {
                                NSString::make("Custom").get(), NSString::make("because").get(),
                                static_cast<NSDictionary*>(nullptr));
     EXPECT_EQ(raisedName([&] { send<void>(made, NYX_SEL("raise")); }), "Custom");
+}
+
+} // namespace
+
+namespace {
+
+// NSObject's -description, which Foundation adds to the root class.
+TEST(ObjectDescription, NamesTheClassAndTheAddress) {
+    Ref<NSObject> object = NSObject::new_();
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "<NSObject: %p>", static_cast<void*>(object.get()));
+    EXPECT_EQ(objc_description(object)->text(), expected);
+    EXPECT_EQ(objc_description(nullptr)->text(), "(null)");
 }
 
 } // namespace
