@@ -8,7 +8,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
 namespace {

@@ -49,6 +49,9 @@ const CaseMapping kMappings[] = {
     {"DottedCapitalILowercasesWithCombiningDot", "İ", "i\xCC\x87", "İ", 2, 1},
     {"DotlessIUppercasesToI", "ı", "ı", "I", 1, 1},
     {"FinalSigmaAtTheEndOfEachWord", "ΟΔΟΣ ΟΔΟΣ", "οδος οδος", "ΟΔΟΣ ΟΔΟΣ", 9, 9},
+    // Twice as long once mapped: more than the first buffer holds.
+    {"GrowsBeyondTheFirstBuffer", "ßßßßßßßßßßßßßßßßßßßß", "ßßßßßßßßßßßßßßßßßßßß",
+     "SSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSS", 20, 40},
     {"LigatureUppercasesToTwoLetters", "ﬁ", "ﬁ", "FI", 1, 2},
     {"TitlecaseDigraph", "ǅ", "ǆ", "Ǆ", 1, 1},
     {"Cyrillic", "Ёж", "ёж", "ЁЖ", 2, 2},
