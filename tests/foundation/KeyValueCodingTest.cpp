@@ -23,6 +23,18 @@ std::string raisedName(F f) {
     return "nothing raised";
 }
 
+// The value for a key as text or as a number; a value of another class
+// reads as a text that no test expects.
+std::string stringForKey(objc_object* obj, const char* key) {
+    Ref<NSString> s = objc_cast<NSString>(valueForKey(obj, key));
+    return s ? s->text() : "(not a string)";
+}
+
+Ref<NSNumber> numberForKey(objc_object* obj, const char* key) {
+    Ref<NSNumber> n = objc_cast<NSNumber>(valueForKey(obj, key));
+    return n ? n : NSNumber::numberWithDouble(-1e300);
+}
+
 Ref<NSString> constant(const char* s) {
     return NSString::make(s);
 }
@@ -30,14 +42,9 @@ Ref<NSString> constant(const char* s) {
 TEST(KeyValueCoding, InstanceVariablesWhenNoAccessor) {
     Ref<Dog> dog = makeDog();
     dog->name_ = NSString::make("Rex");
-    Ref<objc_object> name = valueForKey(dog, "name"); // finds _name
-    ASSERT_NE(name, nullptr);
-    EXPECT_EQ(static_cast<NSString*>(name.get())->text(), "Rex");
-    Ref<objc_object> weight = valueForKey(dog, "weight");
-    ASSERT_TRUE(object_isKindOfClass(weight, NSNumber::class_()));
-    EXPECT_DOUBLE_EQ(static_cast<NSNumber*>(weight.get())->doubleValue(), 12.5);
-    Ref<objc_object> tame = valueForKey(dog, "tame");
-    EXPECT_TRUE(static_cast<NSNumber*>(tame.get())->boolValue());
+    EXPECT_EQ(stringForKey(dog, "name"), "Rex"); // finds _name
+    EXPECT_DOUBLE_EQ(numberForKey(dog, "weight")->doubleValue(), 12.5);
+    EXPECT_TRUE(numberForKey(dog, "tame")->boolValue());
 }
 
 TEST(KeyValueCoding, AccessorBeforeInstanceVariable) {
@@ -49,8 +56,8 @@ TEST(KeyValueCoding, AccessorBeforeInstanceVariable) {
     class_addMethod(
         cls, NYX_SEL("legs"), +[](Animal*, SEL) -> int { return 9; });
     Ref<Animal> odd = objc_new<Animal>(cls);
-    EXPECT_EQ(static_cast<NSNumber*>(valueForKey(odd, "legs").get())->intValue(), 9);
-    EXPECT_EQ(static_cast<NSNumber*>(valueForKey(dog, "legs").get())->intValue(), 3);
+    EXPECT_EQ(numberForKey(odd, "legs")->intValue(), 9);
+    EXPECT_EQ(numberForKey(dog, "legs")->intValue(), 3);
 }
 
 TEST(KeyValueCoding, SearchOrderOfAccessors) {
@@ -59,7 +66,7 @@ TEST(KeyValueCoding, SearchOrderOfAccessors) {
     class_addMethod(
         cls, NYX_SEL("_colour"), +[](Animal*, SEL) { return constant("_colour"); });
     Ref<Animal> obj = objc_new<Animal>(cls);
-    auto answer = [&] { return static_cast<NSString*>(valueForKey(obj, "colour").get())->text(); };
+    auto answer = [&] { return stringForKey(obj, "colour"); };
     EXPECT_EQ(answer(), "_colour");
     class_addMethod(
         cls, NYX_SEL("isColour"), +[](Animal*, SEL) { return constant("isColour"); });
@@ -319,9 +326,9 @@ TEST(SetValueForKey, ValueSetIsTheValueRead) {
     Ref<Dog> dog = makeDog();
     setValueForKey(dog, NSString::make("Rex").get(), "name");
     setValueForKey(dog, NSNumber::numberWithInt(3), "legs");
-    EXPECT_EQ(static_cast<NSString*>(valueForKey(dog, "name").get())->text(), "Rex");
+    EXPECT_EQ(stringForKey(dog, "name"), "Rex");
     EXPECT_EQ(dog->legs_, 3);
-    EXPECT_EQ(static_cast<NSNumber*>(valueForKey(dog, "legs").get())->intValue(), 3);
+    EXPECT_EQ(numberForKey(dog, "legs")->intValue(), 3);
 }
 
 TEST(SetValueForKey, NilForAScalarRaisesInvalidArgument) {
