@@ -1,6 +1,7 @@
 // Key-value coding: accessor methods first, then instance variables, in
 // Foundation's order; scalars boxed; unknown keys raise.
 #include "../support/CaseNames.h"
+#include "../support/RaisedName.h"
 #include "../support/TestClasses.h"
 #include "foundation/NSKeyValueCoding.h"
 #include "foundation/NSNumber.h"
@@ -13,15 +14,7 @@ using namespace testing_classes;
 
 namespace {
 
-template <class F>
-std::string raisedName(F f) {
-    try {
-        f();
-    } catch (const NSExceptionThrown& e) {
-        return e.name();
-    }
-    return "nothing raised";
-}
+using testsupport::raisedName;
 
 // The value for a key as text or as a number; a value of another class
 // reads as a text that no test expects.
@@ -241,12 +234,42 @@ struct ScalarCase {
     std::function<bool(Record*)> stored;
 };
 
+// Setters of each scalar type that store into the same members as the
+// variables, and say that they ran.
+template <auto Member, class V>
+void storeThroughSetter(Record* self, SEL cmd, V value) {
+    self->*Member = value;
+    self->setterCalled_ = sel_getName(cmd);
+}
+
+Class recordWithScalarSetters() {
+    static const Class cls = [] {
+        Class c = objc_allocateClassPair(Record::class_(), "TestKvcScalarSetters");
+        class_addMethod(c, NYX_SEL("setFlag:"), &storeThroughSetter<&Record::flag_, bool>);
+        class_addMethod(c, NYX_SEL("setCount:"), &storeThroughSetter<&Record::count_, int>);
+        class_addMethod(c, NYX_SEL("setBig:"), &storeThroughSetter<&Record::big_, long long>);
+        class_addMethod(c, NYX_SEL("setScale:"), &storeThroughSetter<&Record::scale_, float>);
+        class_addMethod(c, NYX_SEL("setRatio:"), &storeThroughSetter<&Record::ratio_, double>);
+        objc_registerClassPair(c);
+        return c;
+    }();
+    return cls;
+}
+
 class SetScalar : public testing::TestWithParam<ScalarCase> {};
 
-TEST_P(SetScalar, StoresTheConvertedValue) {
+TEST_P(SetScalar, IntoTheVariable) {
     const ScalarCase& c = GetParam();
     Ref<Record> record = objc_new<Record>(Record::class_());
     setValueForKey(record, c.value().get(), c.key);
+    EXPECT_TRUE(c.stored(record.get()));
+}
+
+TEST_P(SetScalar, ThroughASetterOfTheScalarType) {
+    const ScalarCase& c = GetParam();
+    Ref<Record> record = objc_new<Record>(recordWithScalarSetters());
+    setValueForKey(record, c.value().get(), c.key);
+    EXPECT_NE(record->setterCalled_, "") << "the setter comes before the variable";
     EXPECT_TRUE(c.stored(record.get()));
 }
 

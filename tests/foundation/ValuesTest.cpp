@@ -1,5 +1,6 @@
 // Foundation's values: strings, numbers, collections, scanning, formatting
 // and logging.
+#include "../support/RaisedName.h"
 #include "foundation/Format.h"
 #include "foundation/NSArray.h"
 #include "foundation/NSData.h"
@@ -14,15 +15,7 @@
 
 namespace {
 
-template <class F>
-std::string raisedName(F f) {
-    try {
-        f();
-    } catch (const NSExceptionThrown& e) {
-        return e.name();
-    }
-    return "nothing raised";
-}
+using testsupport::raisedName;
 
 struct BoolCase {
     const char* text;
