@@ -1,5 +1,6 @@
 // Defines Foundation's classes and its methods of runtime classes (NSObject's
-// description and key-value coding, NSException's accessors) when the library is loaded.
+// description and key-value coding, NSException's accessors) when the library
+// is loaded.
 #include "NSArray.h"
 #include "NSBundle.h"
 #include "NSData.h"
