@@ -62,48 +62,48 @@ std::optional<Ref<objc_object>> box(char type, Read read) {
 
 // Hands `write` the value's scalar of the given encoding, asked for with the
 // message Foundation sends (a string answers -intValue as well as a number
-// does). Answers false for an encoding that is not a scalar.
+// does). Any other encoding writes nothing; isScalar() tells them apart.
 template <class Write>
-bool unbox(char type, objc_object* value, Write write) {
-    auto as = [value]<class T>(SEL getter) { return static_cast<T>(send<T>(value, getter)); };
+void unbox(char type, objc_object* value, Write write) {
+    auto intValue = [value] { return send<int>(value, NYX_SEL("intValue")); };
+    auto longLongValue = [value] { return send<long long>(value, NYX_SEL("longLongValue")); };
+    auto doubleValue = [value] { return send<double>(value, NYX_SEL("doubleValue")); };
     switch (type) {
     case 'B':
         write(send<bool>(value, NYX_SEL("boolValue")));
-        return true;
+        return;
     case 'c':
-        write(static_cast<char>(as.template operator()<int>(NYX_SEL("intValue"))));
-        return true;
+        write(static_cast<char>(intValue()));
+        return;
     case 'C':
-        write(static_cast<unsigned char>(as.template operator()<int>(NYX_SEL("intValue"))));
-        return true;
+        write(static_cast<unsigned char>(intValue()));
+        return;
     case 's':
-        write(static_cast<short>(as.template operator()<int>(NYX_SEL("intValue"))));
-        return true;
+        write(static_cast<short>(intValue()));
+        return;
     case 'S':
-        write(static_cast<unsigned short>(as.template operator()<int>(NYX_SEL("intValue"))));
-        return true;
+        write(static_cast<unsigned short>(intValue()));
+        return;
     case 'i':
-        write(as.template operator()<int>(NYX_SEL("intValue")));
-        return true;
+        write(intValue());
+        return;
     case 'I':
-        write(
-            static_cast<unsigned int>(as.template operator()<long long>(NYX_SEL("longLongValue"))));
-        return true;
+        write(static_cast<unsigned int>(longLongValue()));
+        return;
     case 'q':
-        write(as.template operator()<long long>(NYX_SEL("longLongValue")));
-        return true;
+        write(longLongValue());
+        return;
     case 'Q':
-        write(static_cast<unsigned long long>(
-            as.template operator()<long long>(NYX_SEL("longLongValue"))));
-        return true;
+        write(static_cast<unsigned long long>(longLongValue()));
+        return;
     case 'f':
-        write(static_cast<float>(as.template operator()<double>(NYX_SEL("doubleValue"))));
-        return true;
+        write(static_cast<float>(doubleValue()));
+        return;
     case 'd':
-        write(as.template operator()<double>(NYX_SEL("doubleValue")));
-        return true;
+        write(doubleValue());
+        return;
     default:
-        return false;
+        return;
     }
 }
 
