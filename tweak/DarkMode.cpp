@@ -46,8 +46,8 @@ Ref<objc_object> initWithPrimaryColor(objc_object* self, SEL cmd, UIColor*, UICo
 Ref<objc_object> objectForKey(objc_object* self, SEL cmd, objc_object* key) {
     // A key that is not a string cannot equal the setting's name; asking it
     // -isEqualToString: would raise.
-    if (key && object_isKindOfClass(key, NSString::class_()) &&
-        static_cast<NSString*>(key)->isEqualToString(NSString::make("dark_mode_enabled"))) {
+    NSString* name = objc_cast<NSString>(key);
+    if (name && name->isEqualToString(NSString::make("dark_mode_enabled"))) {
         return NSNumber::numberWithBool(true);
     }
     return origObjectForKey(self, cmd, key);

@@ -88,9 +88,8 @@ void loadPreferences() {
     preferences = readDictionary(kPreferencePath);
     if (preferences) {
         readSwitch(preferences.get(), "enabled", enabled);
-        Ref<objc_object> storedTheme = preferences->objectForKey("theme");
-        if (storedTheme && object_isKindOfClass(storedTheme, NSString::class_())) {
-            hold(theme, Ref<NSString>(static_cast<NSString*>(storedTheme.get())));
+        if (Ref<NSString> storedTheme = objc_cast<NSString>(preferences->objectForKey("theme"))) {
+            hold(theme, std::move(storedTheme));
         }
         readSwitch(preferences.get(), "noctisIntegration", noctisIntegration);
         readSwitch(preferences.get(), "enableDarkKeyboard", enableDarkKeyboard);
@@ -139,11 +138,11 @@ void resolvePalette() {
         return;
     }
     Ref<NSString> name = theme ? theme->lowercaseString() : nullptr;
-    Ref<objc_object> entry = themes->objectForKey(name.get());
-    if (!entry || !object_isKindOfClass(entry, NSDictionary::class_())) {
+    Ref<NSDictionary> entry = objc_cast<NSDictionary>(themes->objectForKey(name.get()));
+    if (!entry) {
         return;
     }
-    auto* t = static_cast<NSDictionary*>(entry.get());
+    NSDictionary* t = entry.get();
     hold(bgColor, parse(t, kBackgroundColorKey, kDefaultBackgroundColor));
     hold(darkerBgColor, parse(t, "secondaryColor", kDefaultBackgroundColor));
     hold(mainTextColor, parse(t, kTextColorKey, kDefaultTextColor));

@@ -78,11 +78,12 @@ size_t appendHex(char* out, int32_t value) {
 Ref<UIColor> lk_colorFromHexString(NSString* hexString) {
     unsigned int rgb = 0;
     // Scan location 1 lies beyond the end of an empty string, where the
-    // scanner would raise; such a string has no digit and reads as 0.
+    // scanner would raise; such a string has no digit and reads as 0. Text
+    // without hexadecimal digits leaves rgb 0 as well: black.
     if (hexString && hexString->length() > 0) {
         Ref<NSScanner> scanner = NSScanner::scannerWithString(hexString);
         scanner->setScanLocation(1);
-        scanner->scanHexInt(&rgb);
+        static_cast<void>(scanner->scanHexInt(&rgb));
     }
     return UIColor::colorWithRed(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
                                  (rgb & 0xFF) / 255.0, 1.0);

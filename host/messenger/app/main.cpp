@@ -37,10 +37,8 @@ void line(const std::string& key, const std::string& value) {
 }
 
 std::string hex(objc_object* color) {
-    if (!color || !object_isKindOfClass(color, UIColor::class_())) {
-        return "nil";
-    }
-    return lk_hexStringFromColor(static_cast<UIColor*>(color))->text();
+    UIColor* c = objc_cast<UIColor>(color);
+    return c ? lk_hexStringFromColor(c)->text() : "nil";
 }
 
 const char* yesNo(bool b) {
@@ -93,11 +91,9 @@ void reportAppearance() {
     Ref<UIAppearance> tab = UITabBar::appearance();
     Ref<objc_object> attributes = nav->recordedValue(NYX_SEL("setTitleTextAttributes:"));
     std::string title = "unset";
-    if (attributes && object_isKindOfClass(attributes, NSDictionary::class_())) {
+    if (NSDictionary* d = objc_cast<NSDictionary>(attributes.get())) {
         title = "NSForegroundColorAttributeName:" +
-                hex(static_cast<NSDictionary*>(attributes.get())
-                        ->objectForKey(NSForegroundColorAttributeName())
-                        .get());
+                hex(d->objectForKey(NSForegroundColorAttributeName()).get());
     }
     line("appearance.UINavigationBar.titleTextAttributes", title);
     Ref<objc_object> navTint = nav->recordedValue(NYX_SEL("setTintColor:"));

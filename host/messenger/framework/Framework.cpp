@@ -25,10 +25,10 @@ std::set<std::string> missingClasses() {
     Ref<objc_object> list =
         bundle ? bundle->objectForInfoDictionaryKey(NSString::make("NXSimulatedMissingClasses"))
                : nullptr;
-    if (list && object_isKindOfClass(list, NSArray::class_())) {
-        for (const auto& name : static_cast<NSArray*>(list.get())->elements()) {
-            if (object_isKindOfClass(name, NSString::class_())) {
-                missing.insert(static_cast<NSString*>(name.get())->text());
+    if (NSArray* names = objc_cast<NSArray>(list.get())) {
+        for (const auto& name : names->elements()) {
+            if (NSString* s = objc_cast<NSString>(name.get())) {
+                missing.insert(s->text());
             }
         }
     }
