@@ -118,10 +118,15 @@ std::string describe(objc_object* self) {
 }
 
 Ref<objc_object> valueForUndefinedKeyImp(objc_object* self, SEL, NSString* key) {
-    objc_raise(NSUndefinedKeyException, "[" + describe(self) +
-                                            " valueForUndefinedKey:]: this class is not key value "
-                                            "coding-compliant for the key " +
-                                            (key ? key->text() : std::string("(null)")) + ".");
+    // Appended piece by piece: prepending a literal to a temporary string
+    // ("[" + describe(self)) makes GCC 12 at -O3 report a -Wrestrict overlap
+    // inside std::string::insert that cannot happen.
+    std::string reason = "[";
+    reason += describe(self);
+    reason += " valueForUndefinedKey:]: this class is not key value coding-compliant for the key ";
+    reason += key ? key->text() : std::string("(null)");
+    reason += '.';
+    objc_raise(NSUndefinedKeyException, reason);
 }
 
 Ref<NSString> descriptionImp(objc_object* self, SEL) {

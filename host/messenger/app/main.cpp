@@ -10,8 +10,8 @@
 #include "host/messenger/MessengerPaths.h"
 #include "substrate/Loader.h"
 #include "substrate/Substrate.h"
-#include "tweakutils/UIColor+Larkspan.h"
 #include "uikit/UIAppearance.h"
+#include "uikit/UIColorHexForm.h"
 
 #include <cstdio>
 #include <cstring>
@@ -40,7 +40,8 @@ std::string hex(objc_object* color) {
     if (!color || !object_isKindOfClass(color, UIColor::class_())) {
         return "nil";
     }
-    return lk_hexStringFromColor(static_cast<UIColor*>(color))->text();
+    UIColorHexForm form;
+    return std::string(UIColorGetHexForm(static_cast<UIColor*>(color), form));
 }
 
 const char* yesNo(bool b) {
