@@ -30,19 +30,11 @@ public:
     // DT_NEEDED entries, in order.
     std::vector<std::string> needed() const {
         std::vector<std::string> names;
-        const std::vector<Elf64_Shdr> all = sections();
-        for (const Elf64_Shdr& s : all) {
-            if (s.sh_type != SHT_DYNAMIC) {
-                continue;
+        forEach<Elf64_Dyn>(SHT_DYNAMIC, [&](const Elf64_Dyn& d, const Elf64_Shdr& strings) {
+            if (d.d_tag == DT_NEEDED) {
+                names.push_back(string(strings, d.d_un.d_val));
             }
-            const Elf64_Shdr& strings = all.at(s.sh_link);
-            for (size_t off = 0; off + sizeof(Elf64_Dyn) <= s.sh_size; off += sizeof(Elf64_Dyn)) {
-                const auto* d = at<Elf64_Dyn>(s.sh_offset + off);
-                if (d->d_tag == DT_NEEDED) {
-                    names.push_back(string(strings, d->d_un.d_val));
-                }
-            }
-        }
+        });
         return names;
     }
 
@@ -52,25 +44,32 @@ public:
     // included).
     std::set<std::string> symbols(uint32_t tableType, bool definedGlobalOnly = true) const {
         std::set<std::string> names;
-        const std::vector<Elf64_Shdr> all = sections();
-        for (const Elf64_Shdr& s : all) {
-            if (s.sh_type != tableType) {
-                continue;
+        forEach<Elf64_Sym>(tableType, [&](const Elf64_Sym& sym, const Elf64_Shdr& strings) {
+            const bool definedGlobal =
+                sym.st_shndx != SHN_UNDEF && ELF64_ST_BIND(sym.st_info) != STB_LOCAL;
+            if (sym.st_name != 0 && (definedGlobal || !definedGlobalOnly)) {
+                names.insert(string(strings, sym.st_name));
             }
-            const Elf64_Shdr& strings = all.at(s.sh_link);
-            for (size_t off = 0; off + sizeof(Elf64_Sym) <= s.sh_size; off += sizeof(Elf64_Sym)) {
-                const auto* sym = at<Elf64_Sym>(s.sh_offset + off);
-                const bool definedGlobal =
-                    sym->st_shndx != SHN_UNDEF && ELF64_ST_BIND(sym->st_info) != STB_LOCAL;
-                if (sym->st_name != 0 && (definedGlobal || !definedGlobalOnly)) {
-                    names.insert(string(strings, sym->st_name));
-                }
-            }
-        }
+        });
         return names;
     }
 
 private:
+    // Calls `visit` with every entry of every section of `type`, and the
+    // string table that section names.
+    template <class Entry, class Visit>
+    void forEach(uint32_t type, Visit visit) const {
+        const std::vector<Elf64_Shdr> all = sections();
+        for (const Elf64_Shdr& s : all) {
+            if (s.sh_type != type) {
+                continue;
+            }
+            for (size_t off = 0; off + sizeof(Entry) <= s.sh_size; off += sizeof(Entry)) {
+                visit(*at<Entry>(s.sh_offset + off), all.at(s.sh_link));
+            }
+        }
+    }
+
     template <class T>
     const T* at(size_t offset) const {
         if (offset + sizeof(T) > bytes_.size()) {

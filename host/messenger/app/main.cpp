@@ -152,8 +152,13 @@ void reportMessenger() {
         std::string s;
         for (const char* part :
              {"primaryColor", "redColor", "greenColor", "purpleColor", "backgroundColor"}) {
-            s += (s.empty() ? "" : " ") + std::string(part) + ":" +
-                 hex(send<Ref<UIColor>>(t, sel_registerName(part)));
+            // Appended piece by piece: a literal prepended to a temporary
+            // string makes GCC 12 at -O3 report a -Wrestrict overlap inside
+            // std::string::insert that cannot happen.
+            s += s.empty() ? "" : " ";
+            s += part;
+            s += ':';
+            s += hex(send<Ref<UIColor>>(t, sel_registerName(part)));
         }
         return s;
     };
