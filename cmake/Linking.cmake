@@ -30,7 +30,7 @@ function(nyx_link_choices target)
     set(script ${L_EXPORTS})
   endif()
   target_link_options(${target} PRIVATE
-    -Wl,-O1 -Wl,--as-needed -Wl,--version-script=${script})
+    -Wl,-O1 -Wl,--as-needed -Wl,-Bsymbolic-functions -Wl,--version-script=${script})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
   if(NYX_HAVE_PACK_RELATIVE_RELOCS)
     target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
