@@ -81,6 +81,16 @@ Ref<UIColor> parse(NSDictionary* dict, const char* key, const char* fallback) {
     return LCPParseColorString(dict->objectForKey(key).get(), string(fallback).get());
 }
 
+// The built-in palette, for a theme that cannot be found.
+void resolveBuiltInPalette() {
+    hold(bgColor, lk_colorFromHexString(string(kDefaultBackgroundColor)));
+    hold(darkerBgColor, lk_colorFromHexString(string(kDefaultBackgroundColor)));
+    hold(mainTextColor, lk_colorFromHexString(string(kDefaultTextColor)));
+    hold(barColor, lk_colorFromHexString(string(kDefaultBackgroundColor)));
+    hold(incomingBubbleColor, lk_colorFromHexString(string(kDefaultIncomingBubbleColor)));
+    hold(tintColor, lk_colorFromHexString(string(kDefaultTintColor)));
+}
+
 } // namespace
 
 void loadPreferences() {
@@ -114,15 +124,12 @@ bool isNoctisEnabled() {
 }
 
 void resolvePalette() {
-    hold(bgColor, lk_colorFromHexString(string(kDefaultBackgroundColor)));
-    hold(darkerBgColor, lk_colorFromHexString(string(kDefaultBackgroundColor)));
-    hold(mainTextColor, lk_colorFromHexString(string(kDefaultTextColor)));
-    hold(barColor, lk_colorFromHexString(string(kDefaultBackgroundColor)));
-    hold(incomingBubbleColor, lk_colorFromHexString(string(kDefaultIncomingBubbleColor)));
-    hold(tintColor, lk_colorFromHexString(string(kDefaultTintColor)));
-
+    // Each path sets all six colours, the built-in ones only where it has
+    // nothing better: making a colour that is replaced at once would cost
+    // the launch an allocation and a hexadecimal scan for nothing.
     Ref<NSDictionary> prefs = std::move(preferences);
     if (useCustomColors) {
+        hold(incomingBubbleColor, lk_colorFromHexString(string(kDefaultIncomingBubbleColor)));
         // No preference file reads as an empty one: every member its fallback.
         Ref<NSDictionary> custom = prefs ? prefs : NSDictionary::make({});
         hold(bgColor, parse(custom.get(), kBackgroundColorKey, kDefaultBackgroundColor));
@@ -134,12 +141,11 @@ void resolvePalette() {
     }
 
     Ref<NSDictionary> themes = readDictionary(kThemePath);
-    if (!themes) {
-        return;
-    }
     Ref<NSString> name = theme ? theme->lowercaseString() : nullptr;
-    Ref<NSDictionary> entry = objc_cast<NSDictionary>(themes->objectForKey(name.get()));
+    Ref<NSDictionary> entry =
+        themes ? objc_cast<NSDictionary>(themes->objectForKey(name.get())) : nullptr;
     if (!entry) {
+        resolveBuiltInPalette();
         return;
     }
     NSDictionary* t = entry.get();

@@ -21,8 +21,16 @@ std::string keyText(NSString* key) {
 }
 
 // "[<Dog: 0x...> selector]: ", the start of the reasons key-value coding raises with.
+// Appended piece by piece: prepending a literal to a temporary string
+// ("[" + text) makes GCC 12 at -O3 report a -Wrestrict overlap inside
+// std::string::insert that cannot happen.
 std::string reasonPrefix(objc_object* self, const char* selector) {
-    return "[" + objc_description(self)->text() + " " + selector + "]: ";
+    std::string reason = "[";
+    reason += objc_description(self)->text();
+    reason += ' ';
+    reason += selector;
+    reason += "]: ";
+    return reason;
 }
 
 // Boxes a scalar of the given encoding read through `read`.

@@ -40,8 +40,12 @@ std::string makeAll(int thread, int rounds) {
         if (m.palette) {
             UIColor* expected = std::string(m.palette) == "tintColor" ? tint : darker;
             if (c.get() != expected) {
-                return "#" + std::to_string(m.r) + "," + std::to_string(m.g) + "," +
-                       std::to_string(m.b) + " was not " + m.palette;
+                // Appended, not "#" + ...: GCC 12 at -O3 reports a -Wrestrict
+                // overlap inside std::string::insert for a prepended literal.
+                std::string failure = "#";
+                failure += std::to_string(m.r) + "," + std::to_string(m.g) + "," +
+                           std::to_string(m.b) + " was not " + m.palette;
+                return failure;
             }
             continue;
         }

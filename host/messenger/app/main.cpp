@@ -10,8 +10,8 @@
 #include "host/messenger/MessengerPaths.h"
 #include "substrate/Loader.h"
 #include "substrate/Substrate.h"
-#include "tweakutils/UIColor+Larkspan.h"
 #include "uikit/UIAppearance.h"
+#include "uikit/UIColorHexForm.h"
 
 #include <cstdio>
 #include <cstring>
@@ -38,7 +38,11 @@ void line(const std::string& key, const std::string& value) {
 
 std::string hex(objc_object* color) {
     UIColor* c = objc_cast<UIColor>(color);
-    return c ? lk_hexStringFromColor(c)->text() : "nil";
+    if (!c) {
+        return "nil";
+    }
+    UIColorHexForm form;
+    return std::string(UIColorGetHexForm(c, form));
 }
 
 const char* yesNo(bool b) {
@@ -147,8 +151,13 @@ void reportMessenger() {
         std::string s;
         for (const char* part :
              {"primaryColor", "redColor", "greenColor", "purpleColor", "backgroundColor"}) {
-            s += (s.empty() ? "" : " ") + std::string(part) + ":" +
-                 hex(send<Ref<UIColor>>(t, sel_registerName(part)));
+            // Appended piece by piece: a literal prepended to a temporary
+            // string makes GCC 12 at -O3 report a -Wrestrict overlap inside
+            // std::string::insert that cannot happen.
+            s += s.empty() ? "" : " ";
+            s += part;
+            s += ':';
+            s += hex(send<Ref<UIColor>>(t, sel_registerName(part)));
         }
         return s;
     };
