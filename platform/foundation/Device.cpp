@@ -1,6 +1,8 @@
 // Device paths and the device root.
 #include "Device.h"
 
+#include "objc/NoDestructor.h"
+
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -16,12 +18,12 @@
 namespace {
 
 std::mutex& rootLock() {
-    static std::mutex* m = new std::mutex;
+    static NoDestructor<std::mutex> m;
     return *m;
 }
 
 std::string& overriddenRoot() {
-    static std::string* r = new std::string;
+    static NoDestructor<std::string> r;
     return *r;
 }
 

@@ -4,6 +4,7 @@
 #include "Device.h"
 #include "DeviceFs.h"
 #include "objc/Class.h"
+#include "objc/NoDestructor.h"
 
 #include <dlfcn.h>
 #include <map>
@@ -21,7 +22,7 @@ struct BundleState {
 };
 
 BundleState& state() {
-    static BundleState* s = new BundleState;
+    static NoDestructor<BundleState> s;
     return *s;
 }
 
@@ -46,10 +47,9 @@ std::string executableFolder() {
 
 struct NSBundleImp {
     static std::string stringValue(NSBundle* self, const char* key) {
-        Ref<objc_object> v = self->info_ ? self->info_->objectForKey(key) : nullptr;
-        return v && object_isKindOfClass(v, NSString::class_())
-                   ? static_cast<NSString*>(v.get())->text()
-                   : std::string();
+        Ref<NSString> v =
+            self->info_ ? objc_cast<NSString>(self->info_->objectForKey(key)) : nullptr;
+        return v ? v->text() : std::string();
     }
 
     static Ref<NSBundle> bundleAt(const std::string& devicePath) {

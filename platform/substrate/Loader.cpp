@@ -4,6 +4,7 @@
 #include "foundation/DeviceFs.h"
 #include "foundation/NSArray.h"
 #include "foundation/NSDictionary.h"
+#include "objc/NoDestructor.h"
 
 #include <algorithm>
 #include <dlfcn.h>
@@ -17,7 +18,7 @@ struct LoaderState {
 };
 
 LoaderState& state() {
-    static LoaderState* s = new LoaderState;
+    static NoDestructor<LoaderState> s;
     return *s;
 }
 
@@ -41,17 +42,17 @@ std::string refusal(NSDictionary* filter, std::string_view bundleIdentifier) {
         return "no readable filter dictionary";
     }
     Ref<objc_object> f = filter->objectForKey("Filter");
-    if (!f || !object_isKindOfClass(f, NSDictionary::class_())) {
+    auto* filterDictionary = objc_cast<NSDictionary>(f.get());
+    if (!filterDictionary) {
         return "no \"Filter\" dictionary";
     }
-    Ref<objc_object> bundles = static_cast<NSDictionary*>(f.get())->objectForKey("Bundles");
-    if (!bundles || !object_isKindOfClass(bundles, NSArray::class_())) {
+    Ref<NSArray> bundles = objc_cast<NSArray>(filterDictionary->objectForKey("Bundles"));
+    if (!bundles) {
         return "no \"Bundles\" array";
     }
     // Elements that are not strings name no app and are passed over.
-    for (const auto& b : static_cast<NSArray*>(bundles.get())->elements()) {
-        if (object_isKindOfClass(b, NSString::class_()) &&
-            static_cast<NSString*>(b.get())->text() == bundleIdentifier) {
+    for (const auto& b : bundles->elements()) {
+        if (auto* name = objc_cast<NSString>(b.get()); name && name->text() == bundleIdentifier) {
             return "";
         }
     }
