@@ -3,6 +3,7 @@
 #include "../support/CaseNames.h"
 #include "../support/TempDevice.h"
 #include "foundation/NSData.h"
+#include "foundation/NSDate.h"
 #include "foundation/NSDictionary.h"
 #include "foundation/NSFileManager.h"
 #include "foundation/NSNumber.h"
@@ -130,15 +131,15 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFile{"stringRoot", "<plist version=\"1.0\"><string>x</string></plist>"}),
     caseName<BadFile>);
 
-// Preference files are tiny; one over the cap is refused before it is read,
-// even when it is a well-formed dictionary.
+// A file over the 16 MiB cap is refused before it is read, even when it is
+// a well-formed dictionary; a large one under it is read.
 TEST(PropertyListFiles, FileOverTheSizeCapGivesNil) {
     TempDevice dev;
     const std::string head = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>";
     const std::string tail = "<key>enabled</key><true/></dict></plist>";
-    dev.write(kPrefs, head + std::string((1 << 20) + 1, ' ') + tail);
+    dev.write(kPrefs, head + std::string((16 << 20) + 1, ' ') + tail);
     EXPECT_EQ(NSDictionary::dictionaryWithContentsOfFile(NSString::make(kPrefs)), nullptr);
-    dev.write(kPrefs, head + std::string(1000, ' ') + tail);
+    dev.write(kPrefs, head + std::string(2 << 20, ' ') + tail);
     EXPECT_NE(NSDictionary::dictionaryWithContentsOfFile(NSString::make(kPrefs)), nullptr);
 }
 

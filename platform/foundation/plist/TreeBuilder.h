@@ -1,0 +1,52 @@
+// Builds a Node tree from the events of a reader (open a container, a key, a
+// value, close), with an explicit stack of open containers in place of
+// recursion. Both readers use it, so both apply the same limits and the same
+// rule for a repeated dictionary key: first position, last value.
+#pragma once
+
+#include "PropertyList.h"
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace nyx::plist::detail {
+
+class TreeBuilder {
+public:
+    explicit TreeBuilder(const Limits& limits) : limits_(limits) {}
+
+    // Each returns false when the event is out of place or over a limit;
+    // after that the builder must not be used again.
+    bool openArray() { return open(Node::makeArray()); }
+    bool openDictionary() { return open(Node::makeDictionary()); }
+    bool key(std::string key);
+    bool value(Node scalar);
+    bool close();
+
+    bool inDictionary() const;
+    bool awaitingValue() const; // a dictionary key has been given
+    bool done() const { return root_.has_value() && open_.empty(); }
+
+    // The finished tree, once the root value is complete.
+    std::optional<Node> finish();
+
+private:
+    struct Frame {
+        Node node;
+        std::optional<std::string> key;
+        std::unordered_map<std::string, size_t> positions; // dictionaries only
+    };
+
+    bool open(Node container);
+    bool count();
+    bool place(Node value);
+
+    const Limits& limits_;
+    std::vector<Frame> open_;
+    std::optional<Node> root_;
+    size_t nodes_ = 0;
+};
+
+} // namespace nyx::plist::detail
