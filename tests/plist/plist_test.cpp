@@ -669,6 +669,113 @@ TEST(Limits, DefaultsAcceptTheDocumentedBounds) {
 }
 
 // ---------------------------------------------------------------------------
+// Input that was slow, large or lossy in the library the codec replaced.
+// None of these may hang; a generous time-out only detects that.
+
+TEST(Costly, OneMebibyteOfBrokenReferencesIsRefused) {
+    EXPECT_FALSE(parseText(xmlDocument("<string>" + repeat("&#", 1 << 19) + "</string>")));
+}
+
+TEST(Costly, ManyEntitiesDecode) {
+    const std::optional<Node> node =
+        parseText(xmlDocument("<string>" + repeat("&amp;", 200000) + "</string>"));
+    ASSERT_TRUE(node.has_value());
+    EXPECT_EQ(*node, Node::makeString(std::string(200000, '&')));
+}
+
+TEST(Costly, AHundredThousandBooleans) {
+    const std::optional<Node> node =
+        parseText(xmlDocument("<array>" + repeat("<true/>", 100000) + "</array>"));
+    ASSERT_TRUE(node.has_value());
+    ASSERT_EQ(node->array().size(), 100000u);
+    EXPECT_EQ(node->array().back(), Node::makeBoolean(true));
+}
+
+// Lone surrogates in UTF-16 strings are kept, as generalised UTF-8, and
+// written back as the same code units; pairs become one character.
+struct Utf16Case {
+    std::string name;
+    std::u16string units;
+    std::string wtf8;
+};
+
+class Utf16Strings : public ::testing::TestWithParam<Utf16Case> {};
+
+TEST_P(Utf16Strings, ReadAndWriteTheSameUnits) {
+    BinaryBuilder builder(1, 1);
+    builder.add(testing::utf16Object(GetParam().units));
+    const Bytes file = builder.build(0);
+    const std::optional<Node> node = parse(file);
+    ASSERT_TRUE(node.has_value());
+    EXPECT_EQ(*node, Node::makeString(GetParam().wtf8));
+    // Our writer lays a single string out exactly as the builder does.
+    EXPECT_EQ(toBinary(*node).value(), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, Utf16Strings,
+    ::testing::Values(Utf16Case{"LoneHighBetweenLetters", u"a\xD800" u"b", "a\xed\xa0\x80" "b"},
+                      Utf16Case{"LoneLow", u"\xDC00", "\xed\xb0\x80"},
+                      Utf16Case{"HighAtTheEnd", u"xy\xDBFF", "xy\xed\xaf\xbf"},
+                      Utf16Case{"Pair", u"\xD83C\xDF19", "\xf0\x9f\x8c\x99"},
+                      Utf16Case{"LowBeforeHigh", u"\xDF19\xD83C", "\xed\xbc\x99\xed\xa0\xbc"},
+                      Utf16Case{"TwoHighs", u"\xD83C\xD83C\xDF19",
+                                "\xed\xa0\xbc\xf0\x9f\x8c\x99"},
+                      Utf16Case{"Nul", std::u16string(u"a\0\x00e9", 3), std::string("a\0\xc3\xa9", 4)}),
+    [](const auto& testInfo) { return testInfo.param.name; });
+
+// ---------------------------------------------------------------------------
+// A million levels: nothing in the codec recurses, so reading, copying,
+// comparing, writing and destroying such a tree all work once the limits
+// allow it, also in the sanitizer build with its larger frames.
+
+constexpr size_t kMillion = 1000000;
+
+Limits deepLimits() {
+    // The XML of a million levels takes about 80 MB, indentation included.
+    return Limits{.maxBytes = 128 << 20, .maxDepth = 2 * kMillion, .maxNodes = 4 * kMillion};
+}
+
+Node deepChain(size_t levels) {
+    Node root = Node::makeArray();
+    Node* inner = &root;
+    for (size_t i = 1; i < levels; ++i) {
+        inner->array().push_back(Node::makeArray());
+        inner = &inner->array().back();
+    }
+    inner->array().push_back(Node::makeInteger(1));
+    return root;
+}
+
+TEST(Deep, TreeOfAMillionLevelsCopiesComparesWritesAndDies) {
+    const Node tree = deepChain(kMillion);
+    Node copy = tree;
+    EXPECT_EQ(copy, tree);
+    copy = Node::makeBoolean(false);
+    EXPECT_FALSE(copy == tree);
+    const std::optional<Bytes> binary = toBinary(tree, deepLimits());
+    ASSERT_TRUE(binary.has_value());
+    EXPECT_EQ(parse(*binary, deepLimits()), tree);
+    const std::optional<std::string> xml = toXml(tree, deepLimits());
+    ASSERT_TRUE(xml.has_value());
+    EXPECT_EQ(parseText(*xml, deepLimits()), tree);
+}
+
+TEST(Deep, MillionLevelFilesAreRefusedByDefault) {
+    EXPECT_FALSE(parseText(nestedArraysXml(kMillion)).has_value());
+    EXPECT_FALSE(parse(nestedArraysBinary(kMillion)).has_value());
+    EXPECT_FALSE(toXml(deepChain(kMillion)).has_value());
+    EXPECT_FALSE(toBinary(deepChain(kMillion)).has_value());
+}
+
+TEST(Deep, MillionLevelFilesReadWhenAllowed) {
+    EXPECT_EQ(parseText(nestedArraysXml(kMillion), deepLimits()), deepChain(kMillion));
+    const std::optional<Node> binary = parse(nestedArraysBinary(kMillion), deepLimits());
+    ASSERT_TRUE(binary.has_value());
+    EXPECT_EQ(binary->kind(), Kind::Array);
+}
+
+// ---------------------------------------------------------------------------
 // Truncation: no proper prefix of a valid file may parse.
 
 class Truncated : public ::testing::TestWithParam<Format> {};

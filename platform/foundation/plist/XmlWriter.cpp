@@ -7,6 +7,7 @@
 #include "UniqueEntries.h"
 #include "Utf8.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +24,9 @@ constexpr std::string_view kHeader =
     "<plist version=\"1.0\">\n";
 constexpr std::string_view kFooter = "</plist>\n";
 constexpr size_t kBase64Line = 68;
+// Indentation stops growing here, so that the output of a deep tree stays
+// linear in its size rather than quadratic in its depth.
+constexpr size_t kMaxIndent = 32;
 
 // XML 1.0 characters: tab, line feed, carriage return, and everything from
 // U+0020 but the surrogates, U+FFFE and U+FFFF.
@@ -140,7 +144,8 @@ private:
         size_t next;
     };
 
-    void indent() { out_.append(stack_.size(), '\t'); }
+    size_t level() const { return std::min(stack_.size(), kMaxIndent); }
+    void indent() { out_.append(level(), '\t'); }
 
     void element(std::string_view name, std::string_view text) {
         indent();
@@ -204,7 +209,7 @@ private:
     bool data(const Node::Bytes& bytes) {
         indent();
         out_ += "<data>\n";
-        const std::string pad(stack_.size(), '\t');
+        const std::string pad(level(), '\t');
         detail::appendBase64(out_, bytes, pad, kBase64Line);
         indent();
         out_ += "</data>\n";
