@@ -3,7 +3,6 @@
 
 #include "objc/Class.h"
 
-
 struct NSDataImp {
     static unsigned long length(NSData* self, SEL) { return self->bytes_.size(); }
     static const void* bytes(NSData* self, SEL) { return self->bytes_.data(); }
@@ -12,7 +11,6 @@ struct NSDataImp {
         return other && object_isKindOfClass(other, NSData::class_()) &&
                static_cast<NSData*>(other)->bytes_ == self->bytes_;
     }
-
 };
 
 Class NSData::class_() {

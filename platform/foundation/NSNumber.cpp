@@ -101,8 +101,7 @@ Class NSNumber::class_() {
                                  .classMethod("numberWithBool:", &withBool)
                                  .classMethod("numberWithInt:", &withInt)
                                  .classMethod("numberWithLongLong:", &withLongLong)
-                                 .classMethod("numberWithUnsignedLongLong:",
-                                              &withUnsignedLongLong)
+                                 .classMethod("numberWithUnsignedLongLong:", &withUnsignedLongLong)
                                  .classMethod("numberWithDouble:", &withDouble)
                                  .method("boolValue", &boolValueImp)
                                  .method("intValue", &intValueImp)

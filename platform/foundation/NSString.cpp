@@ -26,7 +26,10 @@ char32_t decode(std::string_view s, size_t& i) {
         ++i;
         return b;
     }
-    size_t extra = (b >= 0xC2 && b <= 0xDF) ? 1 : (b >> 4) == 0xE ? 2 : (b >= 0xF0 && b <= 0xF4) ? 3 : 0;
+    size_t extra = (b >= 0xC2 && b <= 0xDF)   ? 1
+                   : (b >> 4) == 0xE          ? 2
+                   : (b >= 0xF0 && b <= 0xF4) ? 3
+                                              : 0;
     if (extra == 0 || i + extra >= s.size()) {
         ++i;
         return U'\uFFFD';

@@ -48,8 +48,9 @@ public:
         Ref<objc_object> result;
         while (!stack_.empty()) {
             Frame& frame = stack_.back();
-            const size_t count = frame.node->kind() == Kind::Array ? frame.node->array().size()
-                                                                   : frame.node->dictionary().size();
+            const size_t count = frame.node->kind() == Kind::Array
+                                     ? frame.node->array().size()
+                                     : frame.node->dictionary().size();
             if (frame.next == count) {
                 Ref<objc_object> done = finish(frame);
                 stack_.pop_back();

@@ -58,17 +58,19 @@ Node edges(bool withBigData) {
         {"empty_data", Node::makeData({})},
         {"big_data", Node::makeData(bigData())},
         {"empty_string", Node::makeString("")},
-        {"non_bmp", Node::makeString("moon \xf0\x9f\x8c\x99 g\xc3\xbc \xe4\xb8\xad \xf0\x90\x8d\x88")},
+        {"non_bmp",
+         Node::makeString("moon \xf0\x9f\x8c\x99 g\xc3\xbc \xe4\xb8\xad \xf0\x90\x8d\x88")},
         {"markup", Node::makeString("a < b && c > \"d\" 'e' ]]>")},
         {"\xf0\x9f\x8c\x99 key", Node::makeBoolean(true)},
-        {"list", Node::makeArray({Node::makeBoolean(true), Node::makeBoolean(false),
-                                  Node::makeArray(), Node::makeDictionary(),
-                                  Node::makeArray({Node::makeInteger(1),
-                                                   Node::makeArray({Node::makeInteger(2),
-                                                                    Node::makeArray({Node::makeInteger(3)})})})})},
-        {"nested",
-         Node::makeDictionary(
-             {{"inner", Node::makeDictionary({{"deeper", Node::makeString("x")}})}})},
+        {"list",
+         Node::makeArray(
+             {Node::makeBoolean(true), Node::makeBoolean(false), Node::makeArray(),
+              Node::makeDictionary(),
+              Node::makeArray({Node::makeInteger(1),
+                               Node::makeArray({Node::makeInteger(2),
+                                                Node::makeArray({Node::makeInteger(3)})})})})},
+        {"nested", Node::makeDictionary(
+                       {{"inner", Node::makeDictionary({{"deeper", Node::makeString("x")}})}})},
     };
     if (!withBigData) {
         std::erase_if(entries, [](const Node::Entry& e) { return e.first == "big_data"; });
@@ -83,7 +85,8 @@ Bytes contents(const std::filesystem::path& file) {
 
 void store(const std::filesystem::path& file, std::span<const uint8_t> bytes) {
     std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 // One folder of fixtures written by plistlib for the whole suite.

@@ -263,26 +263,27 @@ TEST_P(XmlInteger, ParsesOnlyValuesFromInt64MinToUint64Max) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, XmlInteger,
-    ::testing::Values(
-        IntegerText{"Negative", "-5", Node::makeInteger(-5)},
-        IntegerText{"Plus", "+7", Node::makeInteger(7)},
-        IntegerText{"Hex", "0x10", Node::makeInteger(16)},
-        IntegerText{"Padded", " 12\n\t", Node::makeInteger(12)},
-        IntegerText{"Min", "-9223372036854775808",
-                    Node::makeInteger(std::numeric_limits<int64_t>::min())},
-        IntegerText{"Max", "9223372036854775807",
-                    Node::makeInteger(std::numeric_limits<int64_t>::max())},
-        IntegerText{"AboveMax", "9223372036854775808", Node::makeUnsigned(uint64_t{1} << 63)},
-        IntegerText{"Uint64Max", "18446744073709551615",
-                    Node::makeUnsigned(std::numeric_limits<uint64_t>::max())},
-        IntegerText{"Uint64MaxHex", "0xFFFFFFFFFFFFFFFF",
-                    Node::makeUnsigned(std::numeric_limits<uint64_t>::max())},
-        IntegerText{"BeyondUint64", "18446744073709551616", std::nullopt},
-        IntegerText{"BelowMin", "-9223372036854775809", std::nullopt},
-        IntegerText{"Empty", "", std::nullopt}, IntegerText{"Word", "abc", std::nullopt},
-        IntegerText{"TrailingJunk", "12abc", std::nullopt},
-        IntegerText{"DoubleSign", "--1", std::nullopt},
-        IntegerText{"BareHexPrefix", "0x", std::nullopt}),
+    ::testing::Values(IntegerText{"Negative", "-5", Node::makeInteger(-5)},
+                      IntegerText{"Plus", "+7", Node::makeInteger(7)},
+                      IntegerText{"Hex", "0x10", Node::makeInteger(16)},
+                      IntegerText{"Padded", " 12\n\t", Node::makeInteger(12)},
+                      IntegerText{"Min", "-9223372036854775808",
+                                  Node::makeInteger(std::numeric_limits<int64_t>::min())},
+                      IntegerText{"Max", "9223372036854775807",
+                                  Node::makeInteger(std::numeric_limits<int64_t>::max())},
+                      IntegerText{"AboveMax", "9223372036854775808",
+                                  Node::makeUnsigned(uint64_t{1} << 63)},
+                      IntegerText{"Uint64Max", "18446744073709551615",
+                                  Node::makeUnsigned(std::numeric_limits<uint64_t>::max())},
+                      IntegerText{"Uint64MaxHex", "0xFFFFFFFFFFFFFFFF",
+                                  Node::makeUnsigned(std::numeric_limits<uint64_t>::max())},
+                      IntegerText{"BeyondUint64", "18446744073709551616", std::nullopt},
+                      IntegerText{"BelowMin", "-9223372036854775809", std::nullopt},
+                      IntegerText{"Empty", "", std::nullopt},
+                      IntegerText{"Word", "abc", std::nullopt},
+                      IntegerText{"TrailingJunk", "12abc", std::nullopt},
+                      IntegerText{"DoubleSign", "--1", std::nullopt},
+                      IntegerText{"BareHexPrefix", "0x", std::nullopt}),
     [](const auto& testInfo) { return testInfo.param.name; });
 
 // The 16-byte form is the one large unsigned values arrive in; it is read
@@ -416,11 +417,10 @@ std::vector<HostileCase> hostileCases() {
         {"XmlDateWithoutZone",
          [] { return bytesOf(xmlDocument("<date>2024-01-01T00:00:00</date>")); },
          {}},
+        {"XmlUnknownEmptyElement", [] { return bytesOf("<pe/>\n\t<key>alp</dict></plist>"); }, {}},
         {"XmlTextInArray", [] { return bytesOf(xmlDocument("<array>x</array>")); }, {}},
         {"XmlElementInTrue", [] { return bytesOf(xmlDocument("<true><false/></true>")); }, {}},
-        {"XmlElementInString",
-         [] { return bytesOf(xmlDocument("<string><true/></string>")); },
-         {}},
+        {"XmlElementInString", [] { return bytesOf(xmlDocument("<string><true/></string>")); }, {}},
         {"XmlLoneSurrogateReference",
          [] { return bytesOf(xmlDocument("<string>&#xD800;</string>")); },
          {}},
@@ -436,7 +436,9 @@ std::vector<HostileCase> hostileCases() {
          {}},
         {"XmlRealWithJunk", [] { return bytesOf(xmlDocument("<real>1.5x</real>")); }, {}},
         {"XmlBase64BadPadding", [] { return bytesOf(xmlDocument("<data>A===</data>")); }, {}},
-        {"XmlBase64PaddingInside", [] { return bytesOf(xmlDocument("<data>AA==AA==</data>")); }, {}},
+        {"XmlBase64PaddingInside",
+         [] { return bytesOf(xmlDocument("<data>AA==AA==</data>")); },
+         {}},
         {"XmlBadBase64", [] { return bytesOf(xmlDocument("<data>!!!</data>")); }, {}},
         {"XmlInternalSubset",
          [] { return bytesOf("<!DOCTYPE plist [<!ENTITY a \"b\">]><plist><true/></plist>"); },
@@ -518,14 +520,26 @@ std::vector<HostileCase> hostileCases() {
              return singleObjectFile(Bytes{0x52, 0xc3, 0x28});
          },
          {}},
-        {"Utf16Truncated", [] { return singleObjectFile(Bytes{0x62, 0, 'a', 0}); }, {}},
+        {"Utf16Truncated",
+         [] {
+             return singleObjectFile(Bytes{0x62, 0, 'a', 0});
+         },
+         {}},
         {"AsciiWithSurrogateBytes",
-         [] { return singleObjectFile(Bytes{0x53, 0xed, 0xa0, 0x80}); },
+         [] {
+             return singleObjectFile(Bytes{0x53, 0xed, 0xa0, 0x80});
+         },
          {}},
         {"WideIntegerTruncated",
-         [] { return singleObjectFile(Bytes{0x14, 0, 0, 0, 0, 0, 0, 0, 0, 1}); },
+         [] {
+             return singleObjectFile(Bytes{0x14, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+         },
          {}},
-        {"LengthWithoutIntegerMarker", [] { return singleObjectFile(Bytes{0x5f, 0x55, 1}); }, {}},
+        {"LengthWithoutIntegerMarker",
+         [] {
+             return singleObjectFile(Bytes{0x5f, 0x55, 1});
+         },
+         {}},
         {"XmlNulReferenceInKey",
          [] { return bytesOf(xmlDocument("<dict><key>a&#0;b</key><true/></dict>")); },
          {}},
@@ -573,9 +587,8 @@ TEST(DuplicateKeys, LastValueWinsAtTheFirstPosition) {
 }
 
 TEST(DuplicateKeys, WritersWriteWhatAReaderWouldSee) {
-    const Node given = Node::makeDictionary({{"k", Node::makeInteger(1)},
-                                             {"j", Node::makeInteger(2)},
-                                             {"k", Node::makeInteger(3)}});
+    const Node given = Node::makeDictionary(
+        {{"k", Node::makeInteger(1)}, {"j", Node::makeInteger(2)}, {"k", Node::makeInteger(3)}});
     const Node expected =
         Node::makeDictionary({{"k", Node::makeInteger(3)}, {"j", Node::makeInteger(2)}});
     EXPECT_EQ(parse(binaryOf(given)), expected);
@@ -597,7 +610,7 @@ TEST(Limits, SharedReferencesCountOncePerUse) {
 // Whatever maxNodes allows, a binary file expands to at most twice its size
 // in nodes, plus an allowance of 1024.
 TEST(Limits, ExpansionIsBoundedByTheFileSize) {
-    const Bytes small = doublingGraph(9); // 1023 nodes
+    const Bytes small = doublingGraph(9);  // 1023 nodes
     const Bytes large = doublingGraph(12); // 8191 nodes from a few dozen bytes
     ASSERT_LT(large.size(), 100u);
     EXPECT_TRUE(parse(small).has_value());
@@ -714,14 +727,18 @@ TEST_P(Utf16Strings, ReadAndWriteTheSameUnits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Units, Utf16Strings,
-    ::testing::Values(Utf16Case{"LoneHighBetweenLetters", u"a\xD800" u"b", "a\xed\xa0\x80" "b"},
+    ::testing::Values(Utf16Case{"LoneHighBetweenLetters",
+                                u"a\xD800"
+                                u"b",
+                                "a\xed\xa0\x80"
+                                "b"},
                       Utf16Case{"LoneLow", u"\xDC00", "\xed\xb0\x80"},
                       Utf16Case{"HighAtTheEnd", u"xy\xDBFF", "xy\xed\xaf\xbf"},
                       Utf16Case{"Pair", u"\xD83C\xDF19", "\xf0\x9f\x8c\x99"},
                       Utf16Case{"LowBeforeHigh", u"\xDF19\xD83C", "\xed\xbc\x99\xed\xa0\xbc"},
-                      Utf16Case{"TwoHighs", u"\xD83C\xD83C\xDF19",
-                                "\xed\xa0\xbc\xf0\x9f\x8c\x99"},
-                      Utf16Case{"Nul", std::u16string(u"a\0\x00e9", 3), std::string("a\0\xc3\xa9", 4)}),
+                      Utf16Case{"TwoHighs", u"\xD83C\xD83C\xDF19", "\xed\xa0\xbc\xf0\x9f\x8c\x99"},
+                      Utf16Case{"Nul", std::u16string(u"a\0\x00e9", 3),
+                                std::string("a\0\xc3\xa9", 4)}),
     [](const auto& testInfo) { return testInfo.param.name; });
 
 // ---------------------------------------------------------------------------

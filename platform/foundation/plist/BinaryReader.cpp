@@ -134,8 +134,8 @@ public:
     // The object index of reference `i` of a container; nullopt when it
     // points past the offset table.
     std::optional<uint64_t> reference(const Object& container, uint64_t i) const {
-        const uint64_t ref = readBigEndian(bytes_, container.pos + i * trailer_.refSize,
-                                           trailer_.refSize);
+        const uint64_t ref =
+            readBigEndian(bytes_, container.pos + i * trailer_.refSize, trailer_.refSize);
         return ref < trailer_.objectCount ? std::optional<uint64_t>(ref) : std::nullopt;
     }
 
@@ -443,8 +443,8 @@ private:
             std::optional<Node> value = scalar(reader_, *object);
             return value && builder_.value(std::move(*value));
         }
-        const bool opened = object->type == Type::Array ? builder_.openArray()
-                                                        : builder_.openDictionary();
+        const bool opened =
+            object->type == Type::Array ? builder_.openArray() : builder_.openDictionary();
         stack_.push_back({*object, 0});
         return opened;
     }

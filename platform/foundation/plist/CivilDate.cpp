@@ -46,8 +46,8 @@ Civil civilFromDays(int64_t days) {
     const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     const int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
     const auto day = static_cast<unsigned>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
-    const auto month = static_cast<unsigned>(monthFromMarch < 10 ? monthFromMarch + 3
-                                                                 : monthFromMarch - 9);
+    const auto month =
+        static_cast<unsigned>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
     return {yearOfEra + era * 400 + (month <= 2 ? 1 : 0), month, day};
 }
 
@@ -120,10 +120,10 @@ std::optional<double> secondsFromIso8601(std::string_view text) {
 }
 
 std::optional<std::string> iso8601FromSeconds(double seconds) {
-    const double first = static_cast<double>(
-        (daysFromCivil({kFirstYear, 1, 1}) - kReferenceDay) * kSecondsPerDay);
-    const double end = static_cast<double>(
-        (daysFromCivil({kLastYear + 1, 1, 1}) - kReferenceDay) * kSecondsPerDay);
+    const double first =
+        static_cast<double>((daysFromCivil({kFirstYear, 1, 1}) - kReferenceDay) * kSecondsPerDay);
+    const double end = static_cast<double>((daysFromCivil({kLastYear + 1, 1, 1}) - kReferenceDay) *
+                                           kSecondsPerDay);
     const double whole = std::floor(seconds);
     if (!(whole >= first && whole < end)) {
         return std::nullopt;

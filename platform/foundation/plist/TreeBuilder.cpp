@@ -14,7 +14,7 @@ bool TreeBuilder::open(Node container) {
     if (inDictionary() && !awaitingValue()) {
         return false;
     }
-    open_.push_back(Frame{std::move(container), std::nullopt, {}});
+    open_.push_back(Frame{std::move(container), std::nullopt, nullptr});
     return true;
 }
 
@@ -63,14 +63,42 @@ bool TreeBuilder::place(Node value) {
         return false;
     }
     Node::Dictionary& entries = frame.node.dictionary();
-    const auto [at, isNew] = frame.positions.try_emplace(*frame.key, entries.size());
-    if (isNew) {
-        entries.emplace_back(std::move(*frame.key), std::move(value));
-    } else {
-        entries[at->second].second = std::move(value);
+    if (const std::optional<size_t> at = findKey(frame, *frame.key)) {
+        entries[*at].second = std::move(value);
+        frame.key.reset();
+        return true;
     }
+    if (frame.positions) {
+        frame.positions->emplace(std::hash<std::string>{}(*frame.key), entries.size());
+    }
+    entries.emplace_back(std::move(*frame.key), std::move(value));
     frame.key.reset();
+    if (!frame.positions && entries.size() == kIndexedSize) {
+        frame.positions = std::make_unique<Index>();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            frame.positions->emplace(std::hash<std::string>{}(entries[i].first), i);
+        }
+    }
     return true;
+}
+
+std::optional<size_t> TreeBuilder::findKey(Frame& frame, const std::string& key) {
+    const Node::Dictionary& entries = frame.node.dictionary();
+    if (!frame.positions) {
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].first == key) {
+                return i;
+            }
+        }
+        return std::nullopt;
+    }
+    const auto [begin, end] = frame.positions->equal_range(std::hash<std::string>{}(key));
+    for (auto it = begin; it != end; ++it) {
+        if (entries[it->second].first == key) {
+            return it->second;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<Node> TreeBuilder::finish() {

@@ -6,6 +6,7 @@
 
 #include "PropertyList.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -33,11 +34,20 @@ public:
     std::optional<Node> finish();
 
 private:
+    // Small dictionaries find a repeated key by scanning their entries;
+    // from kIndexedSize entries on, an index keeps that linear overall.
+    static constexpr size_t kIndexedSize = 16;
+    // Positions of entries by the hash of their key.
+    using Index = std::unordered_multimap<size_t, size_t>;
+
     struct Frame {
         Node node;
         std::optional<std::string> key;
-        std::unordered_map<std::string, size_t> positions; // dictionaries only
+        std::unique_ptr<Index> positions; // large dictionaries only
     };
+
+    // The entry that already holds `key`, if any.
+    static std::optional<size_t> findKey(Frame& frame, const std::string& key);
 
     bool open(Node container);
     bool count();

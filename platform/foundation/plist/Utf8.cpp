@@ -114,8 +114,8 @@ void appendWtf8FromUtf16(std::string& out, std::u16string_view units) {
         const char32_t unit = units[i];
         if (isHighSurrogate(unit) && i + 1 < units.size() && isLowSurrogate(units[i + 1])) {
             const char32_t low = units[++i];
-            appendUtf8(out, 0x10000 + ((unit - kHighSurrogateFirst) << 10) +
-                                (low - kLowSurrogateFirst));
+            appendUtf8(out,
+                       0x10000 + ((unit - kHighSurrogateFirst) << 10) + (low - kLowSurrogateFirst));
             continue;
         }
         appendUtf8(out, unit);

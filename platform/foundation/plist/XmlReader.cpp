@@ -24,15 +24,15 @@ struct ElementName {
 };
 
 constexpr ElementName kElements[] = {
-    {"plist", Element::Plist},   {"array", Element::Array}, {"dict", Element::Dict},
-    {"key", Element::Key},       {"string", Element::String}, {"integer", Element::Integer},
-    {"real", Element::Real},     {"date", Element::Date},   {"data", Element::Data},
-    {"true", Element::True},     {"false", Element::False},
+    {"plist", Element::Plist}, {"array", Element::Array},   {"dict", Element::Dict},
+    {"key", Element::Key},     {"string", Element::String}, {"integer", Element::Integer},
+    {"real", Element::Real},   {"date", Element::Date},     {"data", Element::Data},
+    {"true", Element::True},   {"false", Element::False},
 };
 
 std::optional<Element> elementNamed(const XML_Char* name) {
     for (const ElementName& entry : kElements) {
-        if (std::strcmp(entry.name, name) == 0) {
+        if (entry.name[0] == name[0] && std::strcmp(entry.name, name) == 0) {
             return entry.element;
         }
     }
@@ -161,14 +161,20 @@ public:
 private:
     static XmlReader& self(void* data) { return *static_cast<XmlReader*>(data); }
 
+    // A stopped parser still reports the end of an empty element whose start
+    // was refused, so every handler ignores events after a refusal.
     static void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** /*attrs*/) {
-        self(data).check(self(data).start(name));
+        XmlReader& reader = self(data);
+        reader.check(reader.failed_ || reader.start(name));
     }
     static void XMLCALL onEnd(void* data, const XML_Char* /*name*/) {
-        self(data).check(self(data).end());
+        XmlReader& reader = self(data);
+        reader.check(reader.failed_ || reader.end());
     }
     static void XMLCALL onText(void* data, const XML_Char* text, int length) {
-        self(data).check(self(data).addText(std::string_view(text, static_cast<size_t>(length))));
+        XmlReader& reader = self(data);
+        reader.check(reader.failed_ ||
+                     reader.addText(std::string_view(text, static_cast<size_t>(length))));
     }
     static void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*,
                                   int hasInternalSubset) {
