@@ -3,6 +3,7 @@
 // whole file unreadable, so the add-on switched itself off), and hostile
 // files (which cost minutes or tens of MiB). Each case is a fresh process; its
 // peak memory comes from the kernel's account of the child (wait4).
+#include "../support/CaseNames.h"
 #include "../support/ChildProcess.h"
 #include "../support/TempDevice.h"
 #include "host/install/Install.h"
@@ -17,6 +18,17 @@
 #include <thread>
 
 namespace {
+
+using testsupport::caseName;
+using testsupport::PrintTo;
+
+// AddressSanitizer's shadow memory alone takes more than the limit, so the
+// sanitizer builds check that every start finishes, not what it peaks at.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kMeasuresMemory = false;
+#else
+constexpr bool kMeasuresMemory = true;
+#endif
 
 const std::string kPrefs = "/var/mobile/Library/Preferences/com.larkspan.nyxtonesettings.plist";
 
@@ -201,8 +213,10 @@ TEST_P(HostilePreferences, StartFinishesWithinTwentyFourMebibytes) {
     const Measured run = runMeasured(messenger(), std::chrono::seconds(10));
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.status, 0);
-    EXPECT_LE(run.maxRssKiB, 24 * 1024);
     RecordProperty("maxRssKiB", std::to_string(run.maxRssKiB));
+    if (kMeasuresMemory) {
+        EXPECT_LE(run.maxRssKiB, 24 * 1024);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostilePreferences,
@@ -212,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Files, HostilePreferences,
                                          HostileFile{"DeepXml", deepXml},
                                          HostileFile{"DeepBinary", deepBinary},
                                          HostileFile{"DoublingBinary", doublingBinary}),
-                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+                         caseName<HostileFile>);
 
 // The baseline the limit is meant against: the same start on an ordinary file.
 TEST_F(PreferenceFiles, OrdinaryStartIsWellWithinTheLimit) {
@@ -220,7 +234,9 @@ TEST_F(PreferenceFiles, OrdinaryStartIsWellWithinTheLimit) {
     resetOwnPeakMemory();
     const Measured run = runMeasured(messenger(), std::chrono::seconds(10));
     EXPECT_EQ(run.status, 0);
-    EXPECT_LT(run.maxRssKiB, 16 * 1024);
+    if (kMeasuresMemory) {
+        EXPECT_LT(run.maxRssKiB, 16 * 1024);
+    }
 }
 
 } // namespace

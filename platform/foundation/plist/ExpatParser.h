@@ -3,6 +3,7 @@
 #pragma once
 
 #include <expat.h>
+#include <random>
 
 namespace nyx::plist::detail {
 
@@ -13,6 +14,7 @@ public:
     explicit ExpatParser(void* userData) : parser_(XML_ParserCreate(nullptr)) {
         if (parser_ != nullptr) {
             XML_SetUserData(parser_, userData);
+            XML_SetHashSalt(parser_, processSalt());
         }
     }
     ExpatParser(const ExpatParser&) = delete;
@@ -27,6 +29,18 @@ public:
     explicit operator bool() const { return parser_ != nullptr; }
 
 private:
+    // expat salts its name tables against crafted collisions, by default
+    // with a fresh random number (a system call) per parser; one random salt
+    // per process protects as well.
+    static unsigned long processSalt() {
+        static const unsigned long salt = [] {
+            std::random_device device;
+            const unsigned long value = (static_cast<unsigned long>(device()) << 32) ^ device();
+            return value == 0 ? 1 : value;
+        }();
+        return salt;
+    }
+
     XML_Parser parser_;
 };
 

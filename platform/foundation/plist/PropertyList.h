@@ -114,8 +114,9 @@ private:
 //
 // maxNodes counts every value (keys are not counted separately); a value
 // referenced twice in a binary file counts twice. A binary file may also not
-// expand to more nodes than twice its size (plus a small allowance), so the
-// memory a tree takes stays proportional to the file it came from.
+// expand to more nodes than twice its size plus 1024, nor to more string,
+// key and data bytes than sixteen times its size plus 64 KiB, so the memory
+// a tree takes stays proportional to the file it came from.
 struct Limits {
     size_t maxBytes = size_t{16} << 20;
     size_t maxDepth = 512;
