@@ -142,15 +142,21 @@ Node& Node::operator=(Node&& other) noexcept {
     return *this;
 }
 
+// Only children that have children of their own are moved out; leaves and
+// empty containers die in place, since their destructors do not nest.
 void Node::releaseChildrenInto(std::vector<Node>& out) {
     if (auto* items = std::get_if<Array>(&value_)) {
         for (Node& item : *items) {
-            out.push_back(std::move(item));
+            if (childCount(item) != 0) {
+                out.push_back(std::move(item));
+            }
         }
         items->clear();
     } else if (auto* entries = std::get_if<Dictionary>(&value_)) {
         for (Entry& entry : *entries) {
-            out.push_back(std::move(entry.second));
+            if (childCount(entry.second) != 0) {
+                out.push_back(std::move(entry.second));
+            }
         }
         entries->clear();
     }
@@ -160,8 +166,9 @@ Node::~Node() {
     if (childCount(*this) == 0) {
         return;
     }
-    // Children are moved out before their node dies, so every node that is
-    // destroyed has no children left and the destructor never nests.
+    // Children with children are moved out before their node dies, so every
+    // node that is destroyed has no grandchildren left and the destructor
+    // never nests more than one level.
     std::vector<Node> pending;
     releaseChildrenInto(pending);
     while (!pending.empty()) {
