@@ -44,6 +44,9 @@ public:
 
     unsigned refSize() const { return refSize_; }
     uint64_t add(Bytes object);
+    // Replaces an object added earlier, e.g. a container whose references
+    // were not known when its place was taken.
+    void replace(uint64_t index, Bytes object) { objects_.at(index) = std::move(object); }
     Bytes build(uint64_t topObject, const TrailerEdit& edit = {}) const;
 
 private:

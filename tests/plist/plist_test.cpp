@@ -586,6 +586,29 @@ TEST(DuplicateKeys, LastValueWinsAtTheFirstPosition) {
               expected);
 }
 
+// Past sixteen entries the readers index keys; the rule stays the same.
+TEST(DuplicateKeys, LargeDictionariesFollowTheSameRule) {
+    std::string xml;
+    Node::Dictionary expected;
+    BinaryBuilder builder(1, 2);
+    std::vector<uint64_t> keys;
+    std::vector<uint64_t> values;
+    const uint64_t dictionary = builder.add({});
+    for (int i = 0; i < 30; ++i) {
+        const std::string key = "k" + std::to_string(i);
+        xml += "<key>" + key + "</key><integer>" + std::to_string(i) + "</integer>";
+        expected.emplace_back(key, Node::makeInteger(i == 5 ? 99 : i));
+        keys.push_back(builder.add(asciiObject(key)));
+        values.push_back(builder.add(intObject(i)));
+    }
+    xml += "<key>k5</key><integer>99</integer>";
+    keys.push_back(keys[5]);
+    values.push_back(builder.add(intObject(99)));
+    EXPECT_EQ(parseText(xmlDocument("<dict>" + xml + "</dict>")), Node::makeDictionary(expected));
+    builder.replace(dictionary, dictObject(keys, values, 1));
+    EXPECT_EQ(parse(builder.build(dictionary)), Node::makeDictionary(expected));
+}
+
 TEST(DuplicateKeys, WritersWriteWhatAReaderWouldSee) {
     const Node given = Node::makeDictionary(
         {{"k", Node::makeInteger(1)}, {"j", Node::makeInteger(2)}, {"k", Node::makeInteger(3)}});

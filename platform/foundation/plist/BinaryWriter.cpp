@@ -9,7 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
+#include <map>
 
 namespace nyx::plist {
 namespace {
@@ -243,7 +243,8 @@ private:
 
     const Limits& limits_;
     std::vector<Object> objects_;
-    std::unordered_map<std::string, uint64_t> scalars_;
+    // Ordered rather than hashed, so that crafted strings cannot collide.
+    std::map<std::string, uint64_t> scalars_;
     std::vector<Pending> pending_;
 };
 

@@ -69,14 +69,14 @@ bool TreeBuilder::place(Node value) {
         return true;
     }
     if (frame.positions) {
-        frame.positions->emplace(std::hash<std::string>{}(*frame.key), entries.size());
+        frame.positions->emplace(*frame.key, entries.size());
     }
     entries.emplace_back(std::move(*frame.key), std::move(value));
     frame.key.reset();
     if (!frame.positions && entries.size() == kIndexedSize) {
         frame.positions = std::make_unique<Index>();
         for (size_t i = 0; i < entries.size(); ++i) {
-            frame.positions->emplace(std::hash<std::string>{}(entries[i].first), i);
+            frame.positions->emplace(entries[i].first, i);
         }
     }
     return true;
@@ -92,13 +92,8 @@ std::optional<size_t> TreeBuilder::findKey(Frame& frame, const std::string& key)
         }
         return std::nullopt;
     }
-    const auto [begin, end] = frame.positions->equal_range(std::hash<std::string>{}(key));
-    for (auto it = begin; it != end; ++it) {
-        if (entries[it->second].first == key) {
-            return it->second;
-        }
-    }
-    return std::nullopt;
+    const auto at = frame.positions->find(key);
+    return at == frame.positions->end() ? std::nullopt : std::optional<size_t>(at->second);
 }
 
 std::optional<Node> TreeBuilder::finish() {

@@ -6,10 +6,10 @@
 
 #include "PropertyList.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace nyx::plist::detail {
@@ -34,11 +34,12 @@ public:
     std::optional<Node> finish();
 
 private:
-    // Small dictionaries find a repeated key by scanning their entries;
-    // from kIndexedSize entries on, an index keeps that linear overall.
+    // Small dictionaries find a repeated key by scanning their entries; from
+    // kIndexedSize entries on, an ordered index keeps each lookup
+    // logarithmic. It is ordered rather than hashed so that no crafted set
+    // of colliding keys can make it slow.
     static constexpr size_t kIndexedSize = 16;
-    // Positions of entries by the hash of their key.
-    using Index = std::unordered_multimap<size_t, size_t>;
+    using Index = std::map<std::string, size_t, std::less<>>;
 
     struct Frame {
         Node node;
