@@ -233,18 +233,6 @@ Node Node::makeDictionary(Dictionary entries) {
     return node;
 }
 
-const Node* Node::find(std::string_view key) const {
-    if (kind() != Kind::Dictionary) {
-        return nullptr;
-    }
-    for (const Entry& entry : dictionary()) {
-        if (entry.first == key) {
-            return &entry.second;
-        }
-    }
-    return nullptr;
-}
-
 bool operator==(const Node& lhs, const Node& rhs) {
     std::vector<std::pair<const Node*, const Node*>> pending{{&lhs, &rhs}};
     while (!pending.empty()) {

@@ -77,9 +77,6 @@ public:
     const Dictionary& dictionary() const { return std::get<Dictionary>(value_); }
     Dictionary& dictionary() { return std::get<Dictionary>(value_); }
 
-    // The value for `key`, or nullptr (dictionaries only).
-    const Node* find(std::string_view key) const;
-
     // Compares kind and value. Reals and dates compare as numbers except that
     // NaN equals NaN and -0.0 differs from 0.0, so that a tree equals itself
     // and a lost sign is noticed.
