@@ -67,7 +67,6 @@ Node shallowCopy(const Node& node) {
         }
         return Node::makeDictionary(std::move(entries));
     }
-    Node copy;
     switch (node.kind()) {
     case Kind::Boolean:
         return Node::makeBoolean(node.boolean());
@@ -83,7 +82,7 @@ Node shallowCopy(const Node& node) {
     case Kind::Date:
         return Node::makeDate(node.date());
     default:
-        return copy;
+        return Node();
     }
 }
 
