@@ -22,6 +22,17 @@ constexpr Goal kGoals[] = {
     {"BM_DispatchReplacedSend", "BM_DispatchVirtualCall", 2.2},
     {"BM_HexStringFromColor", "BM_HexStringSnprintf", 1.0},
     {"BM_ColorConstructorReplaced", "BM_ColorConstructorOriginal", 1.5},
+    // Property lists: four times the input takes at most 4.5 times as long
+    // (linear time); the theme file costs at most 1.6 times what expat alone
+    // takes to tokenise it. Binary data is reported without a goal: it is
+    // one copy, and 4 MiB falls out of the caches that hold 1 MiB.
+    {"BM_PlistEntities4MiB", "BM_PlistEntities1MiB", 4.5},
+    {"BM_PlistBooleans4MiB", "BM_PlistBooleans1MiB", 4.5},
+    {"BM_PlistSmallDictionaries4MiB", "BM_PlistSmallDictionaries1MiB", 4.5},
+    {"BM_PlistDeep4MiB", "BM_PlistDeep1MiB", 4.5},
+    {"BM_PlistLargeData4MiB", "BM_PlistLargeData1MiB", 4.5},
+    {"BM_PlistBinaryBooleans4MiB", "BM_PlistBinaryBooleans1MiB", 4.5},
+    {"BM_PlistReadThemeFile", "BM_ThemeFileExpatOnly", 1.6},
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -1,22 +1,35 @@
 // NSNumber's methods. A Boolean is an integer of 0 or 1 that remembers it was
-// made as a Boolean (property lists write it back as one).
+// made as a Boolean (property lists write it back as one); there are only
+// two of them.
 #include "NSNumber.h"
 
 #include "objc/Class.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
 namespace {
 
+// Made on first use and kept for the life of the process, so that a
+// property list of many Booleans costs no object per value.
 Ref<NSNumber> withBool(objc_object*, SEL, bool v) {
-    return NSNumber::make(NSNumber::Kind::Boolean, v ? 1 : 0, v ? 1.0 : 0.0);
+    static const Ref<NSNumber> yes = NSNumber::make(NSNumber::Kind::Boolean, 1, 1.0);
+    static const Ref<NSNumber> no = NSNumber::make(NSNumber::Kind::Boolean, 0, 0.0);
+    return v ? yes : no;
 }
 Ref<NSNumber> withInt(objc_object*, SEL, int v) {
     return NSNumber::make(NSNumber::Kind::Integer, v, v);
 }
 Ref<NSNumber> withLongLong(objc_object*, SEL, long long v) {
     return NSNumber::make(NSNumber::Kind::Integer, v, static_cast<double>(v));
+}
+Ref<NSNumber> withUnsignedLongLong(objc_object*, SEL, unsigned long long v) {
+    const auto bits = static_cast<long long>(v);
+    if (v <= static_cast<unsigned long long>(LLONG_MAX)) {
+        return NSNumber::make(NSNumber::Kind::Integer, bits, static_cast<double>(v));
+    }
+    return NSNumber::make(NSNumber::Kind::UnsignedInteger, bits, static_cast<double>(v));
 }
 Ref<NSNumber> withDouble(objc_object*, SEL, double v) {
     long long truncated = std::isfinite(v) && std::fabs(v) < 9.2e18 ? static_cast<long long>(v) : 0;
@@ -30,6 +43,20 @@ bool boolValueImp(NSNumber* self, SEL) {
 long long longLongValueImp(NSNumber* self, SEL) {
     return self->integerStorage();
 }
+// Reals convert as C converts a double, saturating where that is undefined.
+unsigned long long unsignedLongLongValueImp(NSNumber* self, SEL) {
+    if (self->kind() != NSNumber::Kind::Real) {
+        return static_cast<unsigned long long>(self->integerStorage());
+    }
+    const double v = self->realStorage();
+    if (!(v > -9.2e18)) {
+        return 0;
+    }
+    if (v < 0) {
+        return static_cast<unsigned long long>(static_cast<long long>(v));
+    }
+    return v < 1.8e19 ? static_cast<unsigned long long>(v) : ULLONG_MAX;
+}
 int intValueImp(NSNumber* self, SEL) {
     return static_cast<int>(self->integerStorage());
 }
@@ -41,6 +68,9 @@ Ref<NSString> stringValueImp(NSNumber* self, SEL) {
     char buffer[64];
     if (self->kind() == NSNumber::Kind::Real) {
         std::snprintf(buffer, sizeof buffer, "%.17g", self->realStorage());
+    } else if (self->kind() == NSNumber::Kind::UnsignedInteger) {
+        std::snprintf(buffer, sizeof buffer, "%llu",
+                      static_cast<unsigned long long>(self->integerStorage()));
     } else {
         std::snprintf(buffer, sizeof buffer, "%lld", self->integerStorage());
     }
@@ -55,7 +85,9 @@ bool isEqualImp(NSNumber* self, SEL, objc_object* other) {
     if (self->kind() == NSNumber::Kind::Real || n->kind() == NSNumber::Kind::Real) {
         return self->realStorage() == n->realStorage();
     }
-    return self->integerStorage() == n->integerStorage();
+    const bool selfAbove = self->kind() == NSNumber::Kind::UnsignedInteger;
+    const bool otherAbove = n->kind() == NSNumber::Kind::UnsignedInteger;
+    return selfAbove == otherAbove && self->integerStorage() == n->integerStorage();
 }
 
 unsigned long hashImp(NSNumber* self, SEL) {
@@ -69,10 +101,12 @@ Class NSNumber::class_() {
                                  .classMethod("numberWithBool:", &withBool)
                                  .classMethod("numberWithInt:", &withInt)
                                  .classMethod("numberWithLongLong:", &withLongLong)
+                                 .classMethod("numberWithUnsignedLongLong:", &withUnsignedLongLong)
                                  .classMethod("numberWithDouble:", &withDouble)
                                  .method("boolValue", &boolValueImp)
                                  .method("intValue", &intValueImp)
                                  .method("longLongValue", &longLongValueImp)
+                                 .method("unsignedLongLongValue", &unsignedLongLongValueImp)
                                  .method("doubleValue", &doubleValueImp)
                                  .method("stringValue", &stringValueImp)
                                  .method("description", &stringValueImp)

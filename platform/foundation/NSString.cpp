@@ -16,15 +16,31 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-// Decodes one UTF-8 sequence at `i`; ill-formed bytes decode as U+FFFD.
+// Decodes one sequence of generalised UTF-8 at `i`: UTF-8 in which a lone
+// UTF-16 surrogate may stand as its own three-byte sequence (ED A0..BF xx),
+// which decodes to that surrogate and so counts as one UTF-16 unit; property
+// lists carry such strings. Each byte of an ill-formed sequence (overlong
+// forms, values above U+10FFFF, truncated or stray bytes) decodes as U+FFFD.
 char32_t decode(std::string_view s, size_t& i) {
     auto b = static_cast<unsigned char>(s[i]);
     if (b < 0x80) {
         ++i;
         return b;
     }
-    size_t extra = (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : 0;
+    size_t extra = (b >= 0xC2 && b <= 0xDF)   ? 1
+                   : (b >> 4) == 0xE          ? 2
+                   : (b >= 0xF0 && b <= 0xF4) ? 3
+                                              : 0;
     if (extra == 0 || i + extra >= s.size()) {
+        ++i;
+        return U'\uFFFD';
+    }
+    // The second byte's range rules out overlong forms and values past
+    // U+10FFFF; surrogates (lead ED) are deliberately allowed.
+    const auto second = static_cast<unsigned char>(s[i + 1]);
+    const unsigned char low = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = b == 0xF4 ? 0x8F : 0xBF;
+    if (second < low || second > high) {
         ++i;
         return U'\uFFFD';
     }

@@ -1,5 +1,8 @@
 // NSString: an immutable string of Unicode text, held as UTF-8. Lengths and
-// indices count UTF-16 code units, as the platform's do.
+// indices count UTF-16 code units, as the platform's do. Like the platform's
+// strings it may hold a lone UTF-16 surrogate; that is held as the
+// surrogate's own three-byte sequence (generalised UTF-8) and counts as one
+// unit.
 #pragma once
 
 #include "objc/NSObject.h"
@@ -54,12 +57,14 @@ protected:
     friend struct NSStringImp;
 };
 
-// The number of UTF-16 code units of UTF-8 text; ill-formed bytes count one
-// unit each, as a replacement character would.
+// The number of UTF-16 code units of (generalised) UTF-8 text; a lone
+// surrogate's sequence counts one unit, and ill-formed bytes count one unit
+// each, as a replacement character would.
 NYX_EXPORT unsigned long utf16Length(std::string_view utf8);
 
-// The UTF-16 code units of UTF-8 text, decoded the same way: indices into it
-// agree with -length.
+// The UTF-16 code units of UTF-8 text, decoded the same way (a lone
+// surrogate's sequence becomes that surrogate): indices into it agree with
+// -length.
 NYX_EXPORT std::u16string utf16Text(std::string_view utf8);
 
 // UTF-8 of UTF-16 code units, the inverse of utf16Text: a surrogate pair

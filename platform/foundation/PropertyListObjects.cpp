@@ -4,6 +4,7 @@
 
 #include "DeviceFs.h"
 #include "NSData.h"
+#include "NSDate.h"
 #include "NSNumber.h"
 #include "PropertyList.h"
 
@@ -14,75 +15,107 @@ namespace {
 using nyx::plist::Kind;
 using nyx::plist::Node;
 
-Ref<objc_object> toObject(const Node& node, bool mutableContainer) {
-    switch (node.kind) {
+Ref<objc_object> scalarObject(const Node& node) {
+    switch (node.kind()) {
     case Kind::Boolean:
-        return NSNumber::numberWithBool(node.boolean);
+        return NSNumber::numberWithBool(node.boolean());
     case Kind::Integer:
-        return NSNumber::numberWithLongLong(node.integer);
+        return node.isUnsigned() ? NSNumber::numberWithUnsignedLongLong(node.unsignedInteger())
+                                 : NSNumber::numberWithLongLong(node.integer());
     case Kind::Real:
-        return NSNumber::numberWithDouble(node.real);
+        return NSNumber::numberWithDouble(node.real());
     case Kind::String:
-        return NSString::make(node.string);
+        return NSString::make(node.string());
     case Kind::Data:
-        return NSData::make(node.data);
+        return NSData::make(node.data());
     case Kind::Date:
-        return NSDate::dateWithTimeIntervalSinceReferenceDate(node.date);
-    case Kind::Array: {
-        std::vector<Ref<objc_object>> items;
-        items.reserve(node.array.size());
-        for (const Node& n : node.array) {
-            items.push_back(toObject(n, false));
-        }
-        if (!mutableContainer) {
-            return NSArray::make(std::move(items));
-        }
-        Ref<NSMutableArray> a = NSMutableArray::array();
-        for (const auto& item : items) {
-            a->addObject(item);
-        }
-        return a;
+        return NSDate::dateWithTimeIntervalSinceReferenceDate(node.date());
+    default:
+        return nullptr;
     }
-    case Kind::Dictionary: {
-        Ref<NSMutableDictionary> d = NSMutableDictionary::dictionary();
-        for (const auto& [key, value] : node.dictionary) {
-            d->setObject(toObject(value, false), NSString::make(key).get());
-        }
-        if (mutableContainer) {
-            return d;
-        }
-        std::vector<std::pair<Ref<objc_object>, Ref<objc_object>>> entries(d->entries().begin(),
-                                                                           d->entries().end());
-        return NSDictionary::make(std::move(entries));
-    }
-    }
-    return nullptr;
 }
 
-std::optional<Node> toNode(objc_object* obj, size_t depth);
-
-std::optional<Node> dictionaryNode(NSDictionary* d, size_t depth) {
-    std::vector<std::pair<std::string, Node>> entries;
-    for (const auto& [key, value] : d->entries()) {
-        if (!object_isKindOfClass(key, NSString::class_())) {
-            return std::nullopt;
+// Converts a Node tree to objects with an explicit stack of the containers
+// being filled. Containers come out immutable, but for a mutable root.
+class ObjectBuilder {
+public:
+    Ref<objc_object> build(const Node& root, bool mutableRoot) {
+        mutableRoot_ = mutableRoot;
+        if (!root.isContainer()) {
+            return scalarObject(root);
         }
-        std::optional<Node> v = toNode(value, depth + 1);
-        if (!v) {
-            return std::nullopt;
+        open(root);
+        Ref<objc_object> result;
+        while (!stack_.empty()) {
+            Frame& frame = stack_.back();
+            const size_t count = frame.node->kind() == Kind::Array
+                                     ? frame.node->array().size()
+                                     : frame.node->dictionary().size();
+            if (frame.next == count) {
+                Ref<objc_object> done = finish(frame);
+                stack_.pop_back();
+                if (stack_.empty()) {
+                    result = std::move(done);
+                } else {
+                    stack_.back().values.push_back(std::move(done));
+                }
+                continue;
+            }
+            const Node& child = frame.node->kind() == Kind::Array
+                                    ? frame.node->array()[frame.next]
+                                    : frame.node->dictionary()[frame.next].second;
+            ++frame.next;
+            if (child.isContainer()) {
+                open(child);
+            } else {
+                frame.values.push_back(scalarObject(child));
+            }
         }
-        entries.emplace_back(static_cast<NSString*>(key.get())->text(), std::move(*v));
+        return result;
     }
-    // Sorted keys keep files stable from one write to the next.
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    return Node::makeDictionary(std::move(entries));
-}
 
-std::optional<Node> toNode(objc_object* obj, size_t depth) {
-    if (!obj || depth > nyx::plist::Limits{}.maxDepth) {
-        return std::nullopt;
+private:
+    struct Frame {
+        const Node* node;
+        size_t next;
+        std::vector<Ref<objc_object>> values;
+    };
+
+    void open(const Node& node) { stack_.push_back({&node, 0, {}}); }
+
+    Ref<objc_object> finish(Frame& frame) {
+        const bool isMutable = mutableRoot_ && stack_.size() == 1;
+        if (frame.node->kind() == Kind::Array) {
+            if (!isMutable) {
+                return NSArray::make(std::move(frame.values));
+            }
+            Ref<NSMutableArray> array = NSMutableArray::array();
+            for (const Ref<objc_object>& value : frame.values) {
+                array->addObject(value);
+            }
+            return array;
+        }
+        const Node::Dictionary& entries = frame.node->dictionary();
+        if (isMutable) {
+            Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionary();
+            for (size_t i = 0; i < entries.size(); ++i) {
+                dictionary->setObject(frame.values[i], NSString::make(entries[i].first).get());
+            }
+            return dictionary;
+        }
+        std::vector<std::pair<Ref<objc_object>, Ref<objc_object>>> pairs;
+        pairs.reserve(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            pairs.emplace_back(NSString::make(entries[i].first), std::move(frame.values[i]));
+        }
+        return NSDictionary::make(std::move(pairs));
     }
+
+    bool mutableRoot_ = false;
+    std::vector<Frame> stack_;
+};
+
+std::optional<Node> scalarNode(objc_object* obj) {
     if (object_isKindOfClass(obj, NSString::class_())) {
         return Node::makeString(static_cast<NSString*>(obj)->text());
     }
@@ -93,6 +126,8 @@ std::optional<Node> toNode(objc_object* obj, size_t depth) {
             return Node::makeBoolean(n->integerStorage() != 0);
         case NSNumber::Kind::Integer:
             return Node::makeInteger(n->integerStorage());
+        case NSNumber::Kind::UnsignedInteger:
+            return Node::makeUnsigned(static_cast<uint64_t>(n->integerStorage()));
         case NSNumber::Kind::Real:
             return Node::makeReal(n->realStorage());
         }
@@ -103,22 +138,108 @@ std::optional<Node> toNode(objc_object* obj, size_t depth) {
     if (object_isKindOfClass(obj, NSDate::class_())) {
         return Node::makeDate(static_cast<NSDate*>(obj)->seconds());
     }
-    if (object_isKindOfClass(obj, NSArray::class_())) {
-        std::vector<Node> items;
-        for (const auto& item : static_cast<NSArray*>(obj)->elements()) {
-            std::optional<Node> n = toNode(item, depth + 1);
-            if (!n) {
-                return std::nullopt;
-            }
-            items.push_back(std::move(*n));
-        }
-        return Node::makeArray(std::move(items));
-    }
-    if (object_isKindOfClass(obj, NSDictionary::class_())) {
-        return dictionaryNode(static_cast<NSDictionary*>(obj), depth);
-    }
     return std::nullopt;
 }
+
+// Converts objects to a Node tree with an explicit stack. A container that
+// holds itself, directly or not, meets the depth limit and is refused.
+class NodeBuilder {
+public:
+    std::optional<Node> build(objc_object* root) {
+        if (!root) {
+            return std::nullopt;
+        }
+        if (!isContainer(root)) {
+            return scalarNode(root);
+        }
+        if (!open(root)) {
+            return std::nullopt;
+        }
+        while (!stack_.empty()) {
+            Frame& frame = stack_.back();
+            if (frame.next == frame.values.size()) {
+                Node done = std::move(frame.node);
+                stack_.pop_back();
+                if (stack_.empty()) {
+                    return done;
+                }
+                add(stack_.back(), std::move(done));
+                continue;
+            }
+            objc_object* child = frame.values[frame.next++];
+            if (!child) {
+                return std::nullopt;
+            }
+            if (isContainer(child)) {
+                if (!open(child)) {
+                    return std::nullopt;
+                }
+                continue;
+            }
+            std::optional<Node> value = scalarNode(child);
+            if (!value) {
+                return std::nullopt;
+            }
+            add(frame, std::move(*value));
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct Frame {
+        Node node;
+        std::vector<objc_object*> values; // borrowed from the container
+        std::vector<std::string> keys;    // dictionaries only
+        size_t next = 0;
+    };
+
+    static bool isContainer(objc_object* obj) {
+        return object_isKindOfClass(obj, NSArray::class_()) ||
+               object_isKindOfClass(obj, NSDictionary::class_());
+    }
+
+    static void add(Frame& frame, Node value) {
+        if (frame.node.kind() == Kind::Array) {
+            frame.node.array().push_back(std::move(value));
+            return;
+        }
+        frame.node.dictionary().emplace_back(frame.keys[frame.next - 1], std::move(value));
+    }
+
+    bool open(objc_object* obj) {
+        if (stack_.size() + 1 > nyx::plist::Limits{}.maxDepth) {
+            return false;
+        }
+        Frame frame;
+        if (object_isKindOfClass(obj, NSArray::class_())) {
+            frame.node = Node::makeArray();
+            for (const auto& item : static_cast<NSArray*>(obj)->elements()) {
+                frame.values.push_back(item.get());
+            }
+            stack_.push_back(std::move(frame));
+            return true;
+        }
+        // Sorted keys keep files stable from one write to the next.
+        std::vector<std::pair<std::string, objc_object*>> entries;
+        for (const auto& [key, value] : static_cast<NSDictionary*>(obj)->entries()) {
+            if (!object_isKindOfClass(key, NSString::class_())) {
+                return false;
+            }
+            entries.emplace_back(static_cast<NSString*>(key.get())->text(), value.get());
+        }
+        std::sort(entries.begin(), entries.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        frame.node = Node::makeDictionary();
+        for (auto& [key, value] : entries) {
+            frame.keys.push_back(std::move(key));
+            frame.values.push_back(value);
+        }
+        stack_.push_back(std::move(frame));
+        return true;
+    }
+
+    std::vector<Frame> stack_;
+};
 
 Ref<NSDictionary> dictionaryWithContentsOfFileImp(objc_object* self, SEL, NSString* path) {
     if (!path) {
@@ -147,11 +268,11 @@ namespace foundation {
 Ref<objc_object> readPropertyList(std::string_view devicePath, bool mutableRoot) {
     const device::UniqueFd fd = device::DeviceFs().openFile(devicePath);
     std::optional<Node> node = fd ? nyx::plist::readFd(fd.get()) : std::nullopt;
-    return node ? toObject(*node, mutableRoot) : nullptr;
+    return node ? ObjectBuilder().build(*node, mutableRoot) : nullptr;
 }
 
 bool writePropertyList(objc_object* root, std::string_view devicePath) {
-    std::optional<Node> node = toNode(root, 1);
+    std::optional<Node> node = NodeBuilder().build(root);
     std::optional<std::string> xml = node ? nyx::plist::toXml(*node) : std::nullopt;
     return xml && device::DeviceFs().writeFile(devicePath, *xml);
 }

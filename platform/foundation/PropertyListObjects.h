@@ -1,6 +1,6 @@
 // Property lists as Foundation objects: NSString, NSNumber, NSData, NSDate,
 // NSArray and NSDictionary, read from and written to device files through
-// the hardened codec in plist/.
+// the codec in plist/ (docs/plist.md).
 #pragma once
 
 #include "NSDictionary.h"
@@ -16,9 +16,12 @@ namespace foundation {
 // array mutable, as +[NSMutableDictionary dictionaryWithContentsOfFile:] does.
 NYX_EXPORT Ref<objc_object> readPropertyList(std::string_view devicePath, bool mutableRoot);
 
-// Writes `root` as an XML property list at a device path, atomically. False
-// when the tree holds anything a property list cannot carry (a non-string
-// key, an object of another class) or the file cannot be written.
+// Writes `root` as an XML property list at a device path, atomically. False,
+// with the file left as it was, when the tree holds anything a property list
+// cannot carry (a non-string key, an object of another class), anything XML
+// cannot carry (a lone surrogate, a control character, a date outside the
+// years 0000 to 9999), nests deeper than 512 levels (a container holding
+// itself), or the file cannot be written.
 NYX_EXPORT bool writePropertyList(objc_object* root, std::string_view devicePath);
 
 } // namespace foundation

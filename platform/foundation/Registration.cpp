@@ -4,6 +4,7 @@
 #include "NSArray.h"
 #include "NSBundle.h"
 #include "NSData.h"
+#include "NSDate.h"
 #include "NSDictionary.h"
 #include "NSFileManager.h"
 #include "NSNumber.h"

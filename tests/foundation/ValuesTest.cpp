@@ -10,6 +10,7 @@
 #include "foundation/NSScanner.h"
 #include "objc/NSException.h"
 
+#include <climits>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -85,6 +86,41 @@ TEST(Number, KindsAndValues) {
     EXPECT_EQ(NSNumber::numberWithLongLong(-5)->longLongValue(), -5);
     EXPECT_TRUE(NSNumber::numberWithInt(1)->isEqual(NSNumber::numberWithDouble(1.0)));
     EXPECT_FALSE(NSNumber::numberWithInt(1)->isEqual(NSString::make("1")));
+}
+
+TEST(Number, UnsignedValuesAboveTheSignedRange) {
+    Ref<NSNumber> max = NSNumber::numberWithUnsignedLongLong(ULLONG_MAX);
+    EXPECT_EQ(max->kind(), NSNumber::Kind::UnsignedInteger);
+    EXPECT_EQ(max->unsignedLongLongValue(), ULLONG_MAX);
+    EXPECT_EQ(max->longLongValue(), -1) << "the same bits, as C converts";
+    EXPECT_EQ(max->stringValue()->text(), "18446744073709551615");
+    EXPECT_DOUBLE_EQ(max->doubleValue(), 18446744073709551615.0);
+    EXPECT_FALSE(max->isEqual(NSNumber::numberWithLongLong(-1)));
+    EXPECT_TRUE(max->isEqual(NSNumber::numberWithUnsignedLongLong(ULLONG_MAX)));
+    // Values that fit the signed range are ordinary integers.
+    Ref<NSNumber> five = NSNumber::numberWithUnsignedLongLong(5);
+    EXPECT_EQ(five->kind(), NSNumber::Kind::Integer);
+    EXPECT_TRUE(five->isEqual(NSNumber::numberWithLongLong(5)));
+    EXPECT_EQ(NSNumber::numberWithLongLong(-2)->unsignedLongLongValue(), ULLONG_MAX - 1);
+}
+
+TEST(Number, BooleansAreTwoSharedObjects) {
+    EXPECT_EQ(NSNumber::numberWithBool(true).get(), NSNumber::numberWithBool(true).get());
+    EXPECT_EQ(NSNumber::numberWithBool(false).get(), NSNumber::numberWithBool(false).get());
+    EXPECT_NE(NSNumber::numberWithBool(true).get(), NSNumber::numberWithBool(false).get());
+}
+
+// A lone surrogate is held as its own three-byte sequence and counts, and
+// decodes, as that one UTF-16 unit; ill-formed bytes count one unit each.
+TEST(String, LoneSurrogatesAreOneUnit) {
+    Ref<NSString> lone = NSString::make("a\xed\xa0\x80z");
+    EXPECT_EQ(lone->length(), 3u);
+    EXPECT_EQ(utf16Text(lone->text()), std::u16string(u"a\xD800"
+                                                      u"z"));
+    EXPECT_EQ(utf16Text("\xed\xbf\xbf"), std::u16string(u"\xDFFF"));
+    EXPECT_EQ(utf16Length("\xf0\x9f\x8c\x99"), 2u) << "a pair";
+    EXPECT_EQ(utf16Length("\xc0\x80"), 2u) << "an overlong form is two bad bytes";
+    EXPECT_EQ(utf16Length("\xf4\x90\x80\x80"), 4u) << "above U+10FFFF";
 }
 
 TEST(Collections, ArraysHoldObjectsInOrder) {

@@ -3,11 +3,6 @@
 #include "BinaryBuilder.h"
 
 #include <bit>
-#include <cmath>
-#include <cstdlib>
-#include <memory>
-#include <plist/plist.h>
-#include <stdexcept>
 
 namespace nyx::plist::testing {
 namespace {
@@ -38,48 +33,6 @@ void putRefs(Bytes& out, const std::vector<uint64_t>& refs, unsigned refSize) {
     }
 }
 
-struct PlistDeleter {
-    void operator()(void* node) const { plist_free(node); }
-};
-using PlistPtr = std::unique_ptr<void, PlistDeleter>;
-
-PlistPtr toPlist(const Node& node) {
-    switch (node.kind) {
-    case Kind::Boolean:
-        return PlistPtr(plist_new_bool(node.boolean ? 1 : 0));
-    case Kind::Integer:
-        return PlistPtr(plist_new_uint(static_cast<uint64_t>(node.integer)));
-    case Kind::Real:
-        return PlistPtr(plist_new_real(node.real));
-    case Kind::String:
-        return PlistPtr(plist_new_string(node.string.c_str()));
-    case Kind::Data:
-        return PlistPtr(
-            plist_new_data(reinterpret_cast<const char*>(node.data.data()), node.data.size()));
-    case Kind::Date: {
-        // The writer adds the microseconds to the (possibly negative) seconds.
-        const double whole = std::floor(node.date);
-        const auto micros = static_cast<int32_t>(std::lround((node.date - whole) * 1e6));
-        return PlistPtr(plist_new_date(static_cast<int32_t>(whole), micros));
-    }
-    case Kind::Array: {
-        PlistPtr array(plist_new_array());
-        for (const Node& item : node.array) {
-            plist_array_append_item(array.get(), toPlist(item).release());
-        }
-        return array;
-    }
-    case Kind::Dictionary: {
-        PlistPtr dict(plist_new_dict());
-        for (const auto& [key, value] : node.dictionary) {
-            plist_dict_set_item(dict.get(), key.c_str(), toPlist(value).release());
-        }
-        return dict;
-    }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 Bytes boolObject(bool value) {
@@ -95,6 +48,21 @@ Bytes intObject(int64_t value) {
 Bytes asciiObject(const std::string& text) {
     Bytes out = countedMarker(0x5, text.size());
     out.insert(out.end(), text.begin(), text.end());
+    return out;
+}
+
+Bytes utf16Object(const std::u16string& units) {
+    Bytes out = countedMarker(0x6, units.size());
+    for (const char16_t unit : units) {
+        putBigEndian(out, unit, 2);
+    }
+    return out;
+}
+
+Bytes wideIntObject(uint64_t high, uint64_t low) {
+    Bytes out{0x14};
+    putBigEndian(out, high, 8);
+    putBigEndian(out, low, 8);
     return out;
 }
 
@@ -149,19 +117,6 @@ Bytes BinaryBuilder::build(uint64_t topObject, const TrailerEdit& edit) const {
     putBigEndian(out, edit.objectCount.value_or(objects_.size()), 8);
     putBigEndian(out, edit.topObject.value_or(topObject), 8);
     putBigEndian(out, edit.tableOffset.value_or(tableOffset), 8);
-    return out;
-}
-
-Bytes toBinary(const Node& node) {
-    const PlistPtr root = toPlist(node);
-    char* raw = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root.get(), &raw, &length);
-    if (raw == nullptr) {
-        throw std::runtime_error("libplist could not encode the tree");
-    }
-    Bytes out(raw, raw + length);
-    plist_to_bin_free(raw);
     return out;
 }
 

@@ -1,12 +1,12 @@
-// Test helpers that produce binary property lists: a hand-assembler for
-// arbitrary (also hostile) object graphs, and an encoder that turns Node
-// trees into files with libplist's own writer.
+// A test helper that assembles binary property lists by hand, for arbitrary
+// (also hostile) object graphs and for values no other writer produces.
 #pragma once
 
 #include "PropertyList.h"
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace nyx::plist::testing {
@@ -17,6 +17,8 @@ using Bytes = std::vector<uint8_t>;
 Bytes boolObject(bool value);
 Bytes intObject(int64_t value);
 Bytes asciiObject(const std::string& text);
+Bytes utf16Object(const std::u16string& units);
+Bytes wideIntObject(uint64_t high, uint64_t low); // the sixteen-byte integer form
 Bytes dataObject(size_t claimedLength, const Bytes& payload);
 Bytes dateObject(double seconds);
 Bytes arrayObject(const std::vector<uint64_t>& refs, unsigned refSize);
@@ -42,6 +44,9 @@ public:
 
     unsigned refSize() const { return refSize_; }
     uint64_t add(Bytes object);
+    // Replaces an object added earlier, e.g. a container whose references
+    // were not known when its place was taken.
+    void replace(uint64_t index, Bytes object) { objects_.at(index) = std::move(object); }
     Bytes build(uint64_t topObject, const TrailerEdit& edit = {}) const;
 
 private:
@@ -49,8 +54,5 @@ private:
     unsigned offsetSize_;
     std::vector<Bytes> objects_;
 };
-
-// Encodes a tree with libplist's binary writer.
-Bytes toBinary(const Node& node);
 
 } // namespace nyx::plist::testing

@@ -13,7 +13,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
-#include <plist/plist.h>
 #include <random>
 #include <string>
 #include <sys/resource.h>
@@ -34,7 +33,6 @@ using testing::dataObject;
 using testing::dateObject;
 using testing::dictObject;
 using testing::intObject;
-using testing::toBinary;
 using testing::TrailerEdit;
 
 Bytes bytesOf(std::string_view text) {
@@ -114,9 +112,14 @@ std::string formatName(Format format) {
     return format == Format::Xml ? "Xml" : "Binary";
 }
 
+Bytes binaryOf(const Node& node) {
+    return toBinary(node).value();
+}
+
 std::optional<Node> roundTrip(const Node& node, Format format) {
     if (format == Format::Binary) {
-        return parse(toBinary(node));
+        const std::optional<Bytes> binary = toBinary(node);
+        return binary ? parse(*binary) : std::nullopt;
     }
     const std::optional<std::string> xml = toXml(node);
     if (!xml) {
@@ -140,6 +143,16 @@ std::vector<RoundTripCase> portableCases() {
         {"Negative", Node::makeInteger(-987654321)},
         {"Int64Min", Node::makeInteger(std::numeric_limits<int64_t>::min())},
         {"Int64Max", Node::makeInteger(std::numeric_limits<int64_t>::max())},
+        {"AboveInt64Max", Node::makeUnsigned(uint64_t{1} << 63)},
+        {"Uint64Max", Node::makeUnsigned(std::numeric_limits<uint64_t>::max())},
+        {"NegativeZero", Node::makeReal(-0.0)},
+        {"Year1", Node::makeDate(-63113904000.0)},
+        {"Year9999End", Node::makeDate(252423993599.0)},
+        {"Year2100", Node::makeDate(3124137600.0)},
+        {"Year1900", Node::makeDate(-3187296000.0)},
+        {"CarriageReturn", Node::makeString("a\r\nb\rc")},
+        {"NonBmpKey", Node::makeDictionary({{"\xf0\x9f\x8c\x99", Node::makeInteger(1)}})},
+        {"LargeData", Node::makeData(Node::Bytes(2 << 20, 0xa5))},
         {"Real", Node::makeReal(0.1)},
         {"HugeNegativeReal", Node::makeReal(-2.5e300)},
         {"TinyReal", Node::makeReal(5e-324)},
@@ -165,12 +178,18 @@ std::vector<RoundTripCase> portableCases() {
     };
 }
 
-// The XML encoding carries whole seconds only; binary keeps fractions.
+// The XML encoding carries whole seconds, years 0000 to 9999 and no lone
+// surrogates or control characters; binary carries all of them.
 std::vector<RoundTripCase> binaryOnlyCases() {
     return {
         {"FractionalDate", Node::makeDate(1.25)},
         {"NegativeFractionalDate", Node::makeDate(-1.5)},
-        {"NegativeZero", Node::makeReal(-0.0)},
+        {"LoneHighSurrogate", Node::makeString("a\xed\xa0\x80z")},
+        {"LoneLowSurrogate", Node::makeString("\xed\xb0\x80")},
+        {"LoneSurrogateKey", Node::makeDictionary({{"\xed\xbf\xbf", Node::makeBoolean(true)}})},
+        {"EmbeddedNul", Node::makeString(std::string("a\0b", 3))},
+        {"FarFutureDate", Node::makeDate(1e15)},
+        {"InfiniteDate", Node::makeDate(std::numeric_limits<double>::infinity())},
     };
 }
 
@@ -181,8 +200,8 @@ TEST_P(RoundTrip, ParsesBackToTheSameTree) {
     const std::optional<Node> back = roundTrip(testCase.node, format);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, testCase.node);
-    if (testCase.node.kind == Kind::Real) {
-        EXPECT_EQ(std::signbit(back->real), std::signbit(testCase.node.real));
+    if (testCase.node.kind() == Kind::Real) {
+        EXPECT_EQ(std::signbit(back->real()), std::signbit(testCase.node.real()));
     }
 }
 
@@ -203,10 +222,10 @@ TEST(RoundTrip, DictionaryKeysKeepFileOrder) {
     const std::optional<Node> node = parseText(
         xmlDocument("<dict><key>b</key><true/><key>c</key><false/><key>a</key><true/></dict>"));
     ASSERT_TRUE(node.has_value());
-    ASSERT_EQ(node->dictionary.size(), 3u);
-    EXPECT_EQ(node->dictionary[0].first, "b");
-    EXPECT_EQ(node->dictionary[1].first, "c");
-    EXPECT_EQ(node->dictionary[2].first, "a");
+    ASSERT_EQ(node->dictionary().size(), 3u);
+    EXPECT_EQ(node->dictionary()[0].first, "b");
+    EXPECT_EQ(node->dictionary()[1].first, "c");
+    EXPECT_EQ(node->dictionary()[2].first, "a");
 }
 
 TEST(RoundTrip, XmlDatesAreWrittenRoundedDown) {
@@ -215,7 +234,7 @@ TEST(RoundTrip, XmlDatesAreWrittenRoundedDown) {
         ASSERT_TRUE(xml.has_value());
         const std::optional<Node> back = parseText(*xml);
         ASSERT_TRUE(back.has_value());
-        EXPECT_EQ(back->date, std::floor(date)) << date;
+        EXPECT_EQ(back->date(), std::floor(date)) << date;
     }
 }
 
@@ -225,12 +244,12 @@ TEST(RoundTrip, XmlDatesAreWrittenRoundedDown) {
 struct IntegerText {
     std::string name;
     std::string text;
-    std::optional<int64_t> value; // nullopt: the file must be refused
+    std::optional<Node> value; // nullopt: the file must be refused
 };
 
 class XmlInteger : public ::testing::TestWithParam<IntegerText> {};
 
-TEST_P(XmlInteger, ParsesOnlyValuesInTheSignedRange) {
+TEST_P(XmlInteger, ParsesOnlyValuesFromInt64MinToUint64Max) {
     const IntegerText& param = GetParam();
     const std::optional<Node> node =
         parseText(xmlDocument("<integer>" + param.text + "</integer>"));
@@ -239,61 +258,53 @@ TEST_P(XmlInteger, ParsesOnlyValuesInTheSignedRange) {
         return;
     }
     ASSERT_TRUE(node.has_value());
-    EXPECT_EQ(*node, Node::makeInteger(*param.value));
+    EXPECT_EQ(*node, *param.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, XmlInteger,
-    ::testing::Values(
-        IntegerText{"Negative", "-5", -5}, IntegerText{"Plus", "+7", 7},
-        IntegerText{"Hex", "0x10", 16}, IntegerText{"Padded", " 12 ", 12},
-        IntegerText{"Min", "-9223372036854775808", std::numeric_limits<int64_t>::min()},
-        IntegerText{"Max", "9223372036854775807", std::numeric_limits<int64_t>::max()},
-        IntegerText{"AboveMax", "9223372036854775808", std::nullopt},
-        IntegerText{"Uint64Max", "18446744073709551615", std::nullopt},
-        IntegerText{"BeyondUint64", "18446744073709551616", std::nullopt},
-        IntegerText{"BelowMin", "-9223372036854775809", std::nullopt},
-        IntegerText{"Empty", "", std::nullopt}, IntegerText{"Word", "abc", std::nullopt},
-        IntegerText{"TrailingJunk", "12abc", std::nullopt},
-        IntegerText{"DoubleSign", "--1", std::nullopt},
-        IntegerText{"BareHexPrefix", "0x", std::nullopt}),
+    ::testing::Values(IntegerText{"Negative", "-5", Node::makeInteger(-5)},
+                      IntegerText{"Plus", "+7", Node::makeInteger(7)},
+                      IntegerText{"Hex", "0x10", Node::makeInteger(16)},
+                      IntegerText{"Padded", " 12\n\t", Node::makeInteger(12)},
+                      IntegerText{"Min", "-9223372036854775808",
+                                  Node::makeInteger(std::numeric_limits<int64_t>::min())},
+                      IntegerText{"Max", "9223372036854775807",
+                                  Node::makeInteger(std::numeric_limits<int64_t>::max())},
+                      IntegerText{"AboveMax", "9223372036854775808",
+                                  Node::makeUnsigned(uint64_t{1} << 63)},
+                      IntegerText{"Uint64Max", "18446744073709551615",
+                                  Node::makeUnsigned(std::numeric_limits<uint64_t>::max())},
+                      IntegerText{"Uint64MaxHex", "0xFFFFFFFFFFFFFFFF",
+                                  Node::makeUnsigned(std::numeric_limits<uint64_t>::max())},
+                      IntegerText{"BeyondUint64", "18446744073709551616", std::nullopt},
+                      IntegerText{"BelowMin", "-9223372036854775809", std::nullopt},
+                      IntegerText{"Empty", "", std::nullopt},
+                      IntegerText{"Word", "abc", std::nullopt},
+                      IntegerText{"TrailingJunk", "12abc", std::nullopt},
+                      IntegerText{"DoubleSign", "--1", std::nullopt},
+                      IntegerText{"BareHexPrefix", "0x", std::nullopt}),
     [](const auto& testInfo) { return testInfo.param.name; });
 
-// The 16-byte form is the one large unsigned values arrive in.
+// The 16-byte form is the one large unsigned values arrive in; it is read
+// where its value fits 64 bits.
 Bytes wideInteger(uint64_t high, uint64_t low) {
-    Bytes object{0x14};
-    for (const uint64_t half : {high, low}) {
-        for (int shift = 56; shift >= 0; shift -= 8) {
-            object.push_back(static_cast<uint8_t>(half >> shift));
-        }
-    }
     BinaryBuilder builder;
-    builder.add(object);
+    builder.add(testing::wideIntObject(high, low));
     return builder.build(0);
 }
 
-TEST(BinaryInteger, WideFormIsAcceptedOnlyInTheSignedRange) {
-    const std::optional<Node> small = parse(wideInteger(0, 5));
-    ASSERT_TRUE(small.has_value());
-    EXPECT_EQ(*small, Node::makeInteger(5));
-    EXPECT_FALSE(parse(wideInteger(0, uint64_t{1} << 63)).has_value());
-    EXPECT_FALSE(parse(wideInteger(0, std::numeric_limits<uint64_t>::max())).has_value());
-    EXPECT_FALSE(parse(wideInteger(1, 5)).has_value());
-}
-
-TEST(BinaryInteger, LargeUnsignedWrittenByLibplistIsRefused) {
-    plist_t raw = nullptr;
-    const std::string xml = xmlDocument("<integer>18446744073709551615</integer>");
-    plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &raw);
-    ASSERT_NE(raw, nullptr);
-    char* bin = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(raw, &bin, &length);
-    plist_free(raw);
-    ASSERT_NE(bin, nullptr);
-    const Bytes file(bin, bin + length);
-    plist_to_bin_free(bin);
-    EXPECT_FALSE(parse(file).has_value());
+TEST(BinaryInteger, WideFormIsAcceptedWhereItFitsSixtyFourBits) {
+    constexpr uint64_t kAll = std::numeric_limits<uint64_t>::max();
+    EXPECT_EQ(parse(wideInteger(0, 5)), Node::makeInteger(5));
+    EXPECT_EQ(parse(wideInteger(0, uint64_t{1} << 63)), Node::makeUnsigned(uint64_t{1} << 63));
+    EXPECT_EQ(parse(wideInteger(0, kAll)), Node::makeUnsigned(kAll));
+    EXPECT_EQ(parse(wideInteger(kAll, kAll)), Node::makeInteger(-1));
+    EXPECT_EQ(parse(wideInteger(kAll, uint64_t{1} << 63)),
+              Node::makeInteger(std::numeric_limits<int64_t>::min()));
+    EXPECT_FALSE(parse(wideInteger(1, 5)).has_value()) << "2^64 + 5";
+    EXPECT_FALSE(parse(wideInteger(kAll, 5)).has_value()) << "below INT64_MIN";
+    EXPECT_FALSE(parse(wideInteger(uint64_t{1} << 63, 0)).has_value()) << "-2^127";
 }
 
 TEST(BinaryInteger, NegativeEightByteValuesStaySigned) {
@@ -302,7 +313,7 @@ TEST(BinaryInteger, NegativeEightByteValuesStaySigned) {
         builder.add(intObject(value));
         const std::optional<Node> node = parse(builder.build(0));
         ASSERT_TRUE(node.has_value());
-        EXPECT_EQ(node->integer, value);
+        EXPECT_EQ(*node, Node::makeInteger(value));
     }
 }
 
@@ -353,9 +364,12 @@ Bytes dictionaryWithKey(Bytes key) {
 
 Bytes duplicateKeys() {
     BinaryBuilder builder;
-    builder.add(dictObject({1, 1}, {2, 2}, 1));
+    builder.add(dictObject({1, 2, 1}, {3, 4, 5}, 1));
     builder.add(asciiObject("k"));
-    builder.add(boolObject(true));
+    builder.add(asciiObject("j"));
+    builder.add(intObject(1));
+    builder.add(intObject(2));
+    builder.add(intObject(3));
     return builder.build(0);
 }
 
@@ -394,8 +408,36 @@ std::vector<HostileCase> hostileCases() {
         {"XmlValueWithoutKey", [] { return bytesOf(xmlDocument("<dict><true/></dict>")); }, {}},
         {"XmlBadReal", [] { return bytesOf(xmlDocument("<real>abc</real>")); }, {}},
         {"XmlBadDate", [] { return bytesOf(xmlDocument("<date>garbage</date>")); }, {}},
-        {"XmlDateTooEarly",
-         [] { return bytesOf(xmlDocument("<date>1800-01-01T00:00:00Z</date>")); },
+        {"XmlDateMonth13",
+         [] { return bytesOf(xmlDocument("<date>2024-13-01T00:00:00Z</date>")); },
+         {}},
+        {"XmlDateFebruary30",
+         [] { return bytesOf(xmlDocument("<date>2023-02-29T00:00:00Z</date>")); },
+         {}},
+        {"XmlDateWithoutZone",
+         [] { return bytesOf(xmlDocument("<date>2024-01-01T00:00:00</date>")); },
+         {}},
+        {"XmlUnknownEmptyElement", [] { return bytesOf("<pe/>\n\t<key>alp</dict></plist>"); }, {}},
+        {"XmlTextInArray", [] { return bytesOf(xmlDocument("<array>x</array>")); }, {}},
+        {"XmlElementInTrue", [] { return bytesOf(xmlDocument("<true><false/></true>")); }, {}},
+        {"XmlElementInString", [] { return bytesOf(xmlDocument("<string><true/></string>")); }, {}},
+        {"XmlLoneSurrogateReference",
+         [] { return bytesOf(xmlDocument("<string>&#xD800;</string>")); },
+         {}},
+        {"XmlEntityDeclaration",
+         [] {
+             return bytesOf("<!DOCTYPE plist [<!ENTITY a \"&#38;#38;\">]><plist><string>&a;"
+                            "</string></plist>");
+         },
+         {}},
+        {"XmlUndefinedEntity", [] { return bytesOf(xmlDocument("<string>&nbsp;</string>")); }, {}},
+        {"XmlIntegerBeyondUint64",
+         [] { return bytesOf(xmlDocument("<integer>18446744073709551616</integer>")); },
+         {}},
+        {"XmlRealWithJunk", [] { return bytesOf(xmlDocument("<real>1.5x</real>")); }, {}},
+        {"XmlBase64BadPadding", [] { return bytesOf(xmlDocument("<data>A===</data>")); }, {}},
+        {"XmlBase64PaddingInside",
+         [] { return bytesOf(xmlDocument("<data>AA==AA==</data>")); },
          {}},
         {"XmlBadBase64", [] { return bytesOf(xmlDocument("<data>!!!</data>")); }, {}},
         {"XmlInternalSubset",
@@ -409,7 +451,7 @@ std::vector<HostileCase> hostileCases() {
          [] { return bytesOf(xmlDocument("<array>" + repeat("<true/>", 20) + "</array>")); },
          Limits{.maxNodes = 10}},
         {"OverTheSizeCap",
-         [] { return bytesOf(xmlDocument("<string>" + std::string(1 << 20, 'x') + "</string>")); },
+         [] { return bytesOf(xmlDocument("<string>" + std::string(16 << 20, 'x') + "</string>")); },
          {}},
         {"RandomBytes", [] { return pseudoRandom(4096, 1, ""); }, {}},
         {"MagicThenJunk", [] { return pseudoRandom(4096, 2, "bplist00"); }, {}},
@@ -473,28 +515,29 @@ std::vector<HostileCase> hostileCases() {
              return singleObjectFile(Bytes{0x20, 0x01});
          },
          {}},
-        {"InfiniteDate",
-         [] { return singleObjectFile(dateObject(std::numeric_limits<double>::infinity())); },
-         {}},
-        {"DateOutOfRange", [] { return singleObjectFile(dateObject(1e12)); }, {}},
         {"InvalidUtf8String",
          [] {
              return singleObjectFile(Bytes{0x52, 0xc3, 0x28});
          },
          {}},
-        {"NulInKey",
+        {"Utf16Truncated",
          [] {
-             return dictionaryWithKey(Bytes{0x53, 'a', 0, 'b'});
+             return singleObjectFile(Bytes{0x62, 0, 'a', 0});
          },
          {}},
-        {"NulInString",
+        {"AsciiWithSurrogateBytes",
          [] {
-             return singleObjectFile(Bytes{0x52, 'a', 0});
+             return singleObjectFile(Bytes{0x53, 0xed, 0xa0, 0x80});
          },
          {}},
-        {"NulInUtf16Key",
+        {"WideIntegerTruncated",
          [] {
-             return dictionaryWithKey(Bytes{0x61, 0, 0});
+             return singleObjectFile(Bytes{0x14, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+         },
+         {}},
+        {"LengthWithoutIntegerMarker",
+         [] {
+             return singleObjectFile(Bytes{0x5f, 0x55, 1});
          },
          {}},
         {"XmlNulReferenceInKey",
@@ -504,7 +547,6 @@ std::vector<HostileCase> hostileCases() {
          [] { return bytesOf(xmlDocument("<string>&#x00;</string>")); },
          {}},
         {"NonStringKey", [] { return dictionaryWithKey(boolObject(true)); }, {}},
-        {"DuplicateKeys", duplicateKeys, {}},
         {"SharedLargeString", [] { return sharedString(200000, 1000); }, {}},
         {"SelfReference", selfReferencingArray, {}},
         {"TwoArrayCycle", twoArrayCycle, {}},
@@ -531,15 +573,76 @@ TEST(Hostile, DoublingGraphIsSmallOnDisk) {
 }
 
 // ---------------------------------------------------------------------------
+// Duplicate keys: one rule for both encodings and both writers. A repeated
+// key keeps its first position and takes its last value, as the platform's
+// dictionaries and Python's do.
+
+TEST(DuplicateKeys, LastValueWinsAtTheFirstPosition) {
+    const Node expected =
+        Node::makeDictionary({{"k", Node::makeInteger(3)}, {"j", Node::makeInteger(2)}});
+    EXPECT_EQ(parse(duplicateKeys()), expected);
+    EXPECT_EQ(parseText(xmlDocument("<dict><key>k</key><integer>1</integer><key>j</key>"
+                                    "<integer>2</integer><key>k</key><integer>3</integer></dict>")),
+              expected);
+}
+
+// Past sixteen entries the readers index keys; the rule stays the same.
+TEST(DuplicateKeys, LargeDictionariesFollowTheSameRule) {
+    std::string xml;
+    Node::Dictionary expected;
+    BinaryBuilder builder(1, 2);
+    std::vector<uint64_t> keys;
+    std::vector<uint64_t> values;
+    const uint64_t dictionary = builder.add({});
+    for (int i = 0; i < 30; ++i) {
+        const std::string key = "k" + std::to_string(i);
+        xml += "<key>" + key + "</key><integer>" + std::to_string(i) + "</integer>";
+        expected.emplace_back(key, Node::makeInteger(i == 5 ? 99 : i));
+        keys.push_back(builder.add(asciiObject(key)));
+        values.push_back(builder.add(intObject(i)));
+    }
+    xml += "<key>k5</key><integer>99</integer>";
+    keys.push_back(keys[5]);
+    values.push_back(builder.add(intObject(99)));
+    EXPECT_EQ(parseText(xmlDocument("<dict>" + xml + "</dict>")), Node::makeDictionary(expected));
+    builder.replace(dictionary, dictObject(keys, values, 1));
+    EXPECT_EQ(parse(builder.build(dictionary)), Node::makeDictionary(expected));
+}
+
+TEST(DuplicateKeys, WritersWriteWhatAReaderWouldSee) {
+    const Node given = Node::makeDictionary(
+        {{"k", Node::makeInteger(1)}, {"j", Node::makeInteger(2)}, {"k", Node::makeInteger(3)}});
+    const Node expected =
+        Node::makeDictionary({{"k", Node::makeInteger(3)}, {"j", Node::makeInteger(2)}});
+    EXPECT_EQ(parse(binaryOf(given)), expected);
+    EXPECT_EQ(parseText(toXml(given).value()), expected);
+}
+
+// ---------------------------------------------------------------------------
 // Limits at their boundaries, so that a refusal above is known to come from
 // the bound and not from a broken fixture.
 
 TEST(Limits, SharedReferencesCountOncePerUse) {
-    const Bytes file = doublingGraph(10); // 2^11 - 1 nodes, 11 levels
-    EXPECT_TRUE(parse(file, Limits{.maxNodes = 2047}).has_value());
-    EXPECT_FALSE(parse(file, Limits{.maxNodes = 2046}).has_value());
-    EXPECT_TRUE(parse(file, Limits{.maxDepth = 11}).has_value());
-    EXPECT_FALSE(parse(file, Limits{.maxDepth = 10}).has_value());
+    const Bytes file = doublingGraph(8); // 2^9 - 1 nodes, 9 levels
+    EXPECT_TRUE(parse(file, Limits{.maxNodes = 511}).has_value());
+    EXPECT_FALSE(parse(file, Limits{.maxNodes = 510}).has_value());
+    EXPECT_TRUE(parse(file, Limits{.maxDepth = 9}).has_value());
+    EXPECT_FALSE(parse(file, Limits{.maxDepth = 8}).has_value());
+}
+
+// Whatever maxNodes allows, a binary file expands to at most twice its size
+// in nodes, plus an allowance of 1024.
+TEST(Limits, ExpansionIsBoundedByTheFileSize) {
+    const Bytes small = doublingGraph(9);  // 1023 nodes
+    const Bytes large = doublingGraph(12); // 8191 nodes from a few dozen bytes
+    ASSERT_LT(large.size(), 100u);
+    EXPECT_TRUE(parse(small).has_value());
+    EXPECT_FALSE(parse(large).has_value());
+    // The same number of nodes, each written out, is a file large enough.
+    BinaryBuilder builder(2, 4);
+    builder.add(arrayObject(std::vector<uint64_t>(8190, 1), 2));
+    builder.add(boolObject(true));
+    EXPECT_TRUE(parse(builder.build(0)).has_value());
 }
 
 TEST(Limits, SharedStringsCountTheirBytesPerUse) {
@@ -576,8 +679,8 @@ TEST(Limits, XmlDepthIgnoresCommentsCdataAndEmptyElements) {
                                          "<array/><dict/></array>");
     const std::optional<Node> node = parseText(file, Limits{.maxDepth = 2});
     ASSERT_TRUE(node.has_value());
-    ASSERT_EQ(node->array.size(), 3u);
-    EXPECT_EQ(node->array[0].string, "<array><array>");
+    ASSERT_EQ(node->array().size(), 3u);
+    EXPECT_EQ(node->array()[0].string(), "<array><array>");
 }
 
 TEST(Limits, SizeCapIsInclusive) {
@@ -586,9 +689,130 @@ TEST(Limits, SizeCapIsInclusive) {
     EXPECT_FALSE(parseText(file, Limits{.maxBytes = file.size() - 1}).has_value());
 }
 
+TEST(Limits, DefaultsAcceptRealFilesUpToTheCap) {
+    // Two MiB of data, and a hundred thousand Booleans, in both encodings.
+    const Node blob = Node::makeDictionary({{"blob", Node::makeData(Node::Bytes(2 << 20, 7))}});
+    const Node flags = Node::makeArray(Node::Array(100000, Node::makeBoolean(true)));
+    for (const Node& node : {blob, flags}) {
+        EXPECT_EQ(parse(binaryOf(node)), node);
+        EXPECT_EQ(parseText(toXml(node).value()), node);
+    }
+}
+
 TEST(Limits, DefaultsAcceptTheDocumentedBounds) {
     EXPECT_TRUE(parseText(nestedArraysXml(511)).has_value());
     EXPECT_TRUE(parse(nestedArraysBinary(511)).has_value());
+}
+
+// ---------------------------------------------------------------------------
+// Input that was slow, large or lossy in the library the codec replaced.
+// None of these may hang; a generous time-out only detects that.
+
+TEST(Costly, OneMebibyteOfBrokenReferencesIsRefused) {
+    EXPECT_FALSE(parseText(xmlDocument("<string>" + repeat("&#", 1 << 19) + "</string>")));
+}
+
+TEST(Costly, ManyEntitiesDecode) {
+    const std::optional<Node> node =
+        parseText(xmlDocument("<string>" + repeat("&amp;", 200000) + "</string>"));
+    ASSERT_TRUE(node.has_value());
+    EXPECT_EQ(*node, Node::makeString(std::string(200000, '&')));
+}
+
+TEST(Costly, AHundredThousandBooleans) {
+    const std::optional<Node> node =
+        parseText(xmlDocument("<array>" + repeat("<true/>", 100000) + "</array>"));
+    ASSERT_TRUE(node.has_value());
+    ASSERT_EQ(node->array().size(), 100000u);
+    EXPECT_EQ(node->array().back(), Node::makeBoolean(true));
+}
+
+// Lone surrogates in UTF-16 strings are kept, as generalised UTF-8, and
+// written back as the same code units; pairs become one character.
+struct Utf16Case {
+    std::string name;
+    std::u16string units;
+    std::string wtf8;
+};
+
+class Utf16Strings : public ::testing::TestWithParam<Utf16Case> {};
+
+TEST_P(Utf16Strings, ReadAndWriteTheSameUnits) {
+    BinaryBuilder builder(1, 1);
+    builder.add(testing::utf16Object(GetParam().units));
+    const Bytes file = builder.build(0);
+    const std::optional<Node> node = parse(file);
+    ASSERT_TRUE(node.has_value());
+    EXPECT_EQ(*node, Node::makeString(GetParam().wtf8));
+    // Our writer lays a single string out exactly as the builder does.
+    EXPECT_EQ(toBinary(*node).value(), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, Utf16Strings,
+    ::testing::Values(Utf16Case{"LoneHighBetweenLetters",
+                                u"a\xD800"
+                                u"b",
+                                "a\xed\xa0\x80"
+                                "b"},
+                      Utf16Case{"LoneLow", u"\xDC00", "\xed\xb0\x80"},
+                      Utf16Case{"HighAtTheEnd", u"xy\xDBFF", "xy\xed\xaf\xbf"},
+                      Utf16Case{"Pair", u"\xD83C\xDF19", "\xf0\x9f\x8c\x99"},
+                      Utf16Case{"LowBeforeHigh", u"\xDF19\xD83C", "\xed\xbc\x99\xed\xa0\xbc"},
+                      Utf16Case{"TwoHighs", u"\xD83C\xD83C\xDF19", "\xed\xa0\xbc\xf0\x9f\x8c\x99"},
+                      Utf16Case{"Nul", std::u16string(u"a\0\x00e9", 3),
+                                std::string("a\0\xc3\xa9", 4)}),
+    [](const auto& testInfo) { return testInfo.param.name; });
+
+// ---------------------------------------------------------------------------
+// A million levels: nothing in the codec recurses, so reading, copying,
+// comparing, writing and destroying such a tree all work once the limits
+// allow it, also in the sanitizer build with its larger frames.
+
+constexpr size_t kMillion = 1000000;
+
+Limits deepLimits() {
+    // The XML of a million levels takes about 80 MB, indentation included.
+    return Limits{.maxBytes = 128 << 20, .maxDepth = 2 * kMillion, .maxNodes = 4 * kMillion};
+}
+
+Node deepChain(size_t levels) {
+    Node root = Node::makeArray();
+    Node* inner = &root;
+    for (size_t i = 1; i < levels; ++i) {
+        inner->array().push_back(Node::makeArray());
+        inner = &inner->array().back();
+    }
+    inner->array().push_back(Node::makeInteger(1));
+    return root;
+}
+
+TEST(Deep, TreeOfAMillionLevelsCopiesComparesWritesAndDies) {
+    const Node tree = deepChain(kMillion);
+    Node copy = tree;
+    EXPECT_EQ(copy, tree);
+    copy = Node::makeBoolean(false);
+    EXPECT_FALSE(copy == tree);
+    const std::optional<Bytes> binary = toBinary(tree, deepLimits());
+    ASSERT_TRUE(binary.has_value());
+    EXPECT_EQ(parse(*binary, deepLimits()), tree);
+    const std::optional<std::string> xml = toXml(tree, deepLimits());
+    ASSERT_TRUE(xml.has_value());
+    EXPECT_EQ(parseText(*xml, deepLimits()), tree);
+}
+
+TEST(Deep, MillionLevelFilesAreRefusedByDefault) {
+    EXPECT_FALSE(parseText(nestedArraysXml(kMillion)).has_value());
+    EXPECT_FALSE(parse(nestedArraysBinary(kMillion)).has_value());
+    EXPECT_FALSE(toXml(deepChain(kMillion)).has_value());
+    EXPECT_FALSE(toBinary(deepChain(kMillion)).has_value());
+}
+
+TEST(Deep, MillionLevelFilesReadWhenAllowed) {
+    EXPECT_EQ(parseText(nestedArraysXml(kMillion), deepLimits()), deepChain(kMillion));
+    const std::optional<Node> binary = parse(nestedArraysBinary(kMillion), deepLimits());
+    ASSERT_TRUE(binary.has_value());
+    EXPECT_EQ(binary->kind(), Kind::Array);
 }
 
 // ---------------------------------------------------------------------------
@@ -599,7 +823,7 @@ class Truncated : public ::testing::TestWithParam<Format> {};
 TEST_P(Truncated, EveryPrefixIsRefused) {
     Bytes file;
     if (GetParam() == Format::Binary) {
-        file = toBinary(richTree());
+        file = binaryOf(richTree());
     } else {
         const std::string xml = toXml(richTree()).value();
         // Whatever follows the closing tag is insignificant whitespace.
@@ -638,6 +862,15 @@ TEST_P(Unwritable, IsRefused) {
     EXPECT_FALSE(toXml(GetParam().node).has_value());
 }
 
+TEST(ToBinary, RefusesOnlyStringsThatAreNotGeneralisedUtf8) {
+    EXPECT_FALSE(toBinary(Node::makeString("\xff")).has_value());
+    EXPECT_FALSE(toBinary(Node::makeDictionary({{"\xc0\xaf", Node::makeBoolean(true)}})));
+    // A surrogate pair must be one four-byte sequence, not two of three.
+    EXPECT_FALSE(toBinary(Node::makeString("\xed\xa0\xbd\xed\xb8\x80")).has_value());
+    EXPECT_TRUE(toBinary(Node::makeString("\xed\xb8\x80\xed\xa0\xbd")).has_value())
+        << "a low then a high surrogate are two lone ones";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Trees, Unwritable,
     ::testing::Values(
@@ -646,9 +879,12 @@ INSTANTIATE_TEST_SUITE_P(
         UnwritableCase{"ControlCharacter", Node::makeString("a\x01z")},
         UnwritableCase{"EmbeddedNul", Node::makeString(std::string("a\0z", 3))},
         UnwritableCase{"InvalidKey", Node::makeDictionary({{"\xc0\xaf", Node::makeBoolean(true)}})},
-        UnwritableCase{"DuplicateKeys", Node::makeDictionary({{"k", Node::makeBoolean(true)},
-                                                              {"k", Node::makeBoolean(false)}})},
-        UnwritableCase{"DateTooLate", Node::makeDate(1e10)},
+        UnwritableCase{"LoneSurrogateKey",
+                       Node::makeDictionary({{"\xed\xb0\x80", Node::makeBoolean(true)}})},
+        UnwritableCase{"NonCharacter", Node::makeString("\xef\xbf\xbe")},
+        UnwritableCase{"DateAfter9999", Node::makeDate(252423993600.0)},
+        UnwritableCase{"DateBeforeYear0", Node::makeDate(-63145526401.0)},
+        UnwritableCase{"DateInfinite", Node::makeDate(std::numeric_limits<double>::infinity())},
         UnwritableCase{"DateNaN", Node::makeDate(std::numeric_limits<double>::quiet_NaN())},
         UnwritableCase{"DeepInside",
                        Node::makeArray({Node::makeBoolean(true), Node::makeString("\x80")})}),

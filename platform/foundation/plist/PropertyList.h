@@ -1,6 +1,11 @@
-// Property lists as plain C++ values: the Node tree, and a reader for the XML
-// and binary encodings plus an XML writer. The reader treats every file as
-// hostile; it refuses anything outside the Limits before the library expands it.
+// Property lists as plain C++ values: the Node tree, readers for the XML and
+// binary ("bplist00") encodings, and writers for both. Every file is treated
+// as hostile; the readers and writers use no recursion, take time linear in
+// their input and refuse anything outside the Limits.
+//
+//   std::optional<Node> prefs = nyx::plist::readFile(path);
+//   if (prefs && prefs->kind() == Kind::Dictionary) { ... }
+//   std::optional<std::string> xml = nyx::plist::toXml(*prefs);
 #pragma once
 
 #include <cstddef>
@@ -9,63 +14,118 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace nyx::plist {
 
 enum class Kind { Boolean, Integer, Real, String, Data, Date, Array, Dictionary };
 
-// A property-list value. Only the member that matches `kind` is meaningful;
-// the others stay empty. Nodes own their children, so copies are deep.
+// A property-list value. Nodes own their children, so copies are deep;
+// copying, comparing and destroying use no recursion, so trees of any depth
+// are safe.
 //
-// Integers are signed 64-bit. Files may encode unsigned values above
-// INT64_MAX; the reader refuses such files rather than clamping, because a
-// clamped value would silently differ from what the writer meant.
+// Integers range over INT64_MIN .. UINT64_MAX: `integer()` is the value when
+// `isUnsigned()` is false; otherwise the value is `unsignedInteger()`, above
+// INT64_MAX. makeUnsigned of a value that fits int64_t makes a signed node,
+// so each number has one representation.
 //
-// Dates are seconds since 2001-01-01 00:00:00 UTC and must fit a signed
-// 32-bit count of seconds (roughly 1933 to 2069), which is what the
-// underlying library can carry. XML dates hold whole seconds only.
-struct Node {
-    Kind kind = Kind::Boolean;
-    bool boolean = false;
-    int64_t integer = 0;
-    double real = 0.0;
-    std::string string; // UTF-8
-    std::vector<uint8_t> data;
-    double date = 0.0;
-    std::vector<Node> array;
-    std::vector<std::pair<std::string, Node>> dictionary; // keys in file order
+// Strings are generalised UTF-8: UTF-8 in which a lone UTF-16 surrogate may
+// appear as its own three-byte sequence (a paired surrogate never does). The
+// binary form carries such strings; XML cannot.
+//
+// Dates are seconds since 2001-01-01 00:00:00 UTC, any double.
+class Node {
+public:
+    using Bytes = std::vector<uint8_t>;
+    using Array = std::vector<Node>;
+    using Entry = std::pair<std::string, Node>;
+    using Dictionary = std::vector<Entry>; // keys in file order
+
+    Node() = default;
+    Node(const Node& other);
+    Node(Node&& other) noexcept = default;
+    Node& operator=(const Node& other);
+    Node& operator=(Node&& other) noexcept;
+    ~Node();
 
     static Node makeBoolean(bool value);
     static Node makeInteger(int64_t value);
+    static Node makeUnsigned(uint64_t value);
     static Node makeReal(double value);
     static Node makeString(std::string value);
-    static Node makeData(std::vector<uint8_t> value);
+    static Node makeData(Bytes value);
     static Node makeDate(double secondsSince2001);
-    static Node makeArray(std::vector<Node> items = {});
-    static Node makeDictionary(std::vector<std::pair<std::string, Node>> entries = {});
+    static Node makeArray(Array items = {});
+    static Node makeDictionary(Dictionary entries = {});
 
-    // Compares kind and the member that belongs to it. Reals and dates that
-    // are both NaN compare equal so that a parsed tree equals itself.
+    Kind kind() const { return static_cast<Kind>(value_.index()); }
+    bool isContainer() const { return kind() == Kind::Array || kind() == Kind::Dictionary; }
+
+    // Accessors of the member that matches kind(); any other throws
+    // std::bad_variant_access.
+    bool boolean() const { return std::get<bool>(value_); }
+    int64_t integer() const { return static_cast<int64_t>(std::get<Integer>(value_).bits); }
+    bool isUnsigned() const { return std::get<Integer>(value_).isUnsigned; }
+    uint64_t unsignedInteger() const { return std::get<Integer>(value_).bits; }
+    double real() const { return std::get<double>(value_); }
+    const std::string& string() const { return std::get<std::string>(value_); }
+    const Bytes& data() const { return std::get<Bytes>(value_); }
+    double date() const { return std::get<Date>(value_).seconds; }
+    const Array& array() const { return std::get<Array>(value_); }
+    Array& array() { return std::get<Array>(value_); }
+    const Dictionary& dictionary() const { return std::get<Dictionary>(value_); }
+    Dictionary& dictionary() { return std::get<Dictionary>(value_); }
+
+    // Compares kind and value. Reals and dates compare as numbers except that
+    // NaN equals NaN and -0.0 differs from 0.0, so that a tree equals itself
+    // and a lost sign is noticed.
     friend bool operator==(const Node& lhs, const Node& rhs);
+
+private:
+    struct Integer {
+        uint64_t bits = 0;
+        bool isUnsigned = false;
+    };
+    struct Date {
+        double seconds = 0;
+    };
+
+    // Moves the children out into `out`, leaving this node's container empty.
+    void releaseChildrenInto(std::vector<Node>& out);
+
+    // The alternatives are in the order of Kind.
+    std::variant<bool, Integer, double, std::string, Bytes, Date, Array, Dictionary> value_;
 };
 
-// Bounds applied to untrusted input. Depth counts a scalar root as 1 and adds
-// one per container level. Nodes count every value (dictionary keys are not
-// counted separately); in binary files a value referenced twice counts twice,
-// because that is how large the tree becomes once expanded. For the same
-// reason the string, key and data bytes of an expanded binary tree may not
-// exceed maxBytes, so sharing cannot multiply one large string.
+// Bounds applied to untrusted input.
+//
+// maxBytes caps the file (checked with fstat before a byte is read) and the
+// string, key and data bytes of the tree a binary file expands to, where one
+// shared object may be referenced many times.
+//
+// maxDepth counts a scalar root as 1 and adds one per container level. The
+// codec itself has no use for it (nothing recurses); it is there because
+// Foundation releases nested containers recursively, and no real preference
+// file nests deeper.
+//
+// maxNodes counts every value (keys are not counted separately); a value
+// referenced twice in a binary file counts twice. A binary file may also not
+// expand to more nodes than twice its size plus 1024, nor to more string,
+// key and data bytes than sixteen times its size plus 64 KiB, so the memory
+// a tree takes stays proportional to the file it came from.
 struct Limits {
-    size_t maxBytes = 1 << 20;
+    size_t maxBytes = size_t{16} << 20;
     size_t maxDepth = 512;
-    size_t maxNodes = 100000;
+    size_t maxNodes = size_t{4} << 20;
 };
 
 // Parses an XML or binary ("bplist00") property list with any root type.
 // Returns nullopt for empty, oversized, malformed or out-of-limit input, for
-// strings that are not valid UTF-8, for binary dictionaries with duplicate
-// keys and for integers outside the signed 64-bit range.
+// strings that are not valid UTF-8 (binary UTF-16 strings may carry lone
+// surrogates, which are kept), and for integers outside INT64_MIN ..
+// UINT64_MAX. Within a dictionary a repeated key keeps its first position
+// and takes its last value, in both encodings.
 std::optional<Node> parse(std::span<const uint8_t> bytes, const Limits& limits = {});
 
 // Reads and parses the regular file open on `fd` (which stays open). Anything
@@ -78,11 +138,19 @@ std::optional<Node> readFd(int fd, const Limits& limits = {});
 std::optional<Node> readFile(const std::string& path, const Limits& limits = {});
 
 // Encodes a tree as an XML property list. Returns nullopt if the tree is
-// deeper than limits.maxDepth, holds a string that is not valid UTF-8 or that
-// contains characters XML cannot carry (NUL and most control characters), a
-// dictionary with duplicate keys, or a date outside the representable range.
-// Dates are written rounded down to the whole second.
+// deeper than limits.maxDepth, holds a string or key that XML cannot carry
+// (invalid UTF-8, a lone surrogate, NUL and the other control characters but
+// tab, line feed and carriage return), or a date outside the years 0000 to
+// 9999. Dates are written rounded down to the whole second. A dictionary
+// that repeats a key is written as a reader sees it: once, at its first
+// position, with its last value.
 std::optional<std::string> toXml(const Node& node, const Limits& limits = {});
+
+// Encodes a tree as a binary property list. Every tree whose strings are
+// valid generalised UTF-8 can be written; duplicate keys are treated as by
+// toXml. Returns nullopt for a deeper tree than limits.maxDepth or an
+// invalid string.
+std::optional<std::vector<uint8_t>> toBinary(const Node& node, const Limits& limits = {});
 
 // Writes the XML encoding to `path` atomically: the data goes to a temporary
 // file in the same folder, is flushed to disk and then renamed over the

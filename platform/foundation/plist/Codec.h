@@ -1,0 +1,24 @@
+// The codec's internal entry points, shared by parse(), readFd() and the
+// tests that reach a single encoding.
+#pragma once
+
+#include "PropertyList.h"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace nyx::plist::detail {
+
+// The magic that opens a binary property list of the only supported version.
+inline constexpr std::string_view kBinaryMagic = "bplist00";
+
+std::optional<Node> parseBinary(std::span<const uint8_t> bytes, const Limits& limits);
+std::optional<Node> parseXml(std::span<const uint8_t> bytes, const Limits& limits);
+
+// How far a binary file may expand through shared references: nodes and
+// string, key and data bytes, proportional to the file's size.
+size_t expandedNodeBudget(size_t fileSize, const Limits& limits);
+size_t expandedByteBudget(size_t fileSize, const Limits& limits);
+
+} // namespace nyx::plist::detail

@@ -1,0 +1,63 @@
+// Builds a Node tree from the events of a reader (open a container, a key, a
+// value, close), with an explicit stack of open containers in place of
+// recursion. Both readers use it, so both apply the same limits and the same
+// rule for a repeated dictionary key: first position, last value.
+#pragma once
+
+#include "PropertyList.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nyx::plist::detail {
+
+class TreeBuilder {
+public:
+    explicit TreeBuilder(const Limits& limits) : limits_(limits) {}
+
+    // Each returns false when the event is out of place or over a limit;
+    // after that the builder must not be used again.
+    bool openArray() { return open(Node::makeArray()); }
+    bool openDictionary() { return open(Node::makeDictionary()); }
+    bool key(std::string key);
+    bool value(Node scalar);
+    bool close();
+
+    bool inDictionary() const;
+    bool awaitingValue() const; // a dictionary key has been given
+    bool done() const { return root_.has_value() && open_.empty(); }
+
+    // The finished tree, once the root value is complete.
+    std::optional<Node> finish();
+
+private:
+    // Small dictionaries find a repeated key by scanning their entries; from
+    // kIndexedSize entries on, an ordered index keeps each lookup
+    // logarithmic. It is ordered rather than hashed so that no crafted set
+    // of colliding keys can make it slow.
+    static constexpr size_t kIndexedSize = 16;
+    using Index = std::map<std::string, size_t, std::less<>>;
+
+    struct Frame {
+        Node node;
+        std::optional<std::string> key;
+        std::unique_ptr<Index> positions; // large dictionaries only
+    };
+
+    // The entry that already holds `key`, if any.
+    static std::optional<size_t> findKey(Frame& frame, const std::string& key);
+
+    bool open(Node container);
+    bool count();
+    bool place(Node value);
+
+    const Limits& limits_;
+    std::vector<Frame> open_;
+    std::optional<Node> root_;
+    size_t nodes_ = 0;
+};
+
+} // namespace nyx::plist::detail

@@ -1,0 +1,295 @@
+// The XML property-list reader: expat tokenises (in time linear in the
+// input, entities included), and the handlers here turn its events into a
+// tree through the shared TreeBuilder, without recursion. Documents that
+// declare entities or an internal DTD subset are refused, so no entity can
+// expand to more than it spells.
+#include "Base64.h"
+#include "CivilDate.h"
+#include "Codec.h"
+#include "ExpatParser.h"
+#include "TreeBuilder.h"
+
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+namespace nyx::plist::detail {
+namespace {
+
+enum class Element { Plist, Array, Dict, Key, String, Integer, Real, Date, Data, True, False };
+
+struct ElementName {
+    const char* name;
+    Element element;
+};
+
+constexpr ElementName kElements[] = {
+    {"plist", Element::Plist}, {"array", Element::Array},   {"dict", Element::Dict},
+    {"key", Element::Key},     {"string", Element::String}, {"integer", Element::Integer},
+    {"real", Element::Real},   {"date", Element::Date},     {"data", Element::Data},
+    {"true", Element::True},   {"false", Element::False},
+};
+
+std::optional<Element> elementNamed(const XML_Char* name) {
+    for (const ElementName& entry : kElements) {
+        if (entry.name[0] == name[0] && std::strcmp(entry.name, name) == 0) {
+            return entry.element;
+        }
+    }
+    return std::nullopt;
+}
+
+bool isXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isXmlSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isXmlSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// An optional sign, then decimal digits or "0x" and hexadecimal digits;
+// INT64_MIN .. UINT64_MAX.
+std::optional<Node> integerFrom(std::string_view text) {
+    text = trimmed(text);
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    uint64_t magnitude = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, magnitude, base);
+    if (text.empty() || error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    if (!negative) {
+        return Node::makeUnsigned(magnitude);
+    }
+    constexpr uint64_t kMinMagnitude = uint64_t{1} << 63;
+    if (magnitude > kMinMagnitude) {
+        return std::nullopt;
+    }
+    return Node::makeInteger(static_cast<int64_t>(0 - magnitude));
+}
+
+// Decimal or exponent notation, and "nan", "inf" and "infinity" in any case
+// with an optional sign, as the platform and Python write them.
+std::optional<Node> realFrom(std::string_view text) {
+    text = trimmed(text);
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-') {
+        text.remove_prefix(1);
+    }
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return Node::makeReal(value);
+}
+
+std::optional<Node> dateFrom(std::string_view text) {
+    const std::optional<double> seconds = secondsFromIso8601(trimmed(text));
+    return seconds ? std::optional<Node>(Node::makeDate(*seconds)) : std::nullopt;
+}
+
+std::optional<Node> dataFrom(std::string_view text) {
+    std::optional<std::vector<uint8_t>> bytes = decodeBase64(text);
+    return bytes ? std::optional<Node>(Node::makeData(std::move(*bytes))) : std::nullopt;
+}
+
+bool isContainer(Element element) {
+    return element == Element::Plist || element == Element::Array || element == Element::Dict;
+}
+
+bool holdsText(Element element) {
+    switch (element) {
+    case Element::Key:
+    case Element::String:
+    case Element::Integer:
+    case Element::Real:
+    case Element::Date:
+    case Element::Data:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The expat handlers' state. Any refusal stops the parser; the first one
+// wins and the document is refused.
+class XmlReader {
+public:
+    explicit XmlReader(const Limits& limits) : builder_(limits) {}
+
+    std::optional<Node> read(std::span<const uint8_t> bytes) {
+        ExpatParser parser(this);
+        if (!parser) {
+            return std::nullopt;
+        }
+        parser_ = parser.get();
+        XML_SetElementHandler(parser_, &XmlReader::onStart, &XmlReader::onEnd);
+        XML_SetCharacterDataHandler(parser_, &XmlReader::onText);
+        XML_SetStartDoctypeDeclHandler(parser_, &XmlReader::onDoctype);
+        XML_SetEntityDeclHandler(parser_, &XmlReader::onEntity);
+        // Feeds in pieces so that no length exceeds expat's int.
+        constexpr size_t kChunk = size_t{1} << 20;
+        for (size_t at = 0; at < bytes.size() && !failed_; at += kChunk) {
+            const size_t size = std::min(kChunk, bytes.size() - at);
+            const bool last = at + size == bytes.size();
+            const auto* piece = reinterpret_cast<const char*>(bytes.data() + at);
+            if (XML_Parse(parser_, piece, static_cast<int>(size), last) != XML_STATUS_OK) {
+                return std::nullopt;
+            }
+        }
+        if (failed_ || !closedPlist_) {
+            return std::nullopt;
+        }
+        return builder_.finish();
+    }
+
+private:
+    static XmlReader& self(void* data) { return *static_cast<XmlReader*>(data); }
+
+    // A stopped parser still reports the end of an empty element whose start
+    // was refused, so every handler ignores events after a refusal.
+    static void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** /*attrs*/) {
+        XmlReader& reader = self(data);
+        reader.check(reader.failed_ || reader.start(name));
+    }
+    static void XMLCALL onEnd(void* data, const XML_Char* /*name*/) {
+        XmlReader& reader = self(data);
+        reader.check(reader.failed_ || reader.end());
+    }
+    static void XMLCALL onText(void* data, const XML_Char* text, int length) {
+        XmlReader& reader = self(data);
+        reader.check(reader.failed_ ||
+                     reader.addText(std::string_view(text, static_cast<size_t>(length))));
+    }
+    static void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*,
+                                  int hasInternalSubset) {
+        self(data).check(hasInternalSubset == 0);
+    }
+    static void XMLCALL onEntity(void* data, const XML_Char*, int, const XML_Char*, int,
+                                 const XML_Char*, const XML_Char*, const XML_Char*,
+                                 const XML_Char*) {
+        self(data).check(false);
+    }
+
+    void check(bool ok) {
+        if (!ok && !failed_) {
+            failed_ = true;
+            XML_StopParser(parser_, XML_FALSE);
+        }
+    }
+
+    bool start(const XML_Char* name) {
+        const std::optional<Element> element = elementNamed(name);
+        if (!element || closedPlist_ || (!open_.empty() && !isContainer(open_.back()))) {
+            return false;
+        }
+        // The document is one plist element around one value.
+        if (open_.empty() != (*element == Element::Plist)) {
+            return false;
+        }
+        open_.push_back(*element);
+        text_.clear();
+        inText_ = holdsText(*element);
+        switch (*element) {
+        case Element::Array:
+            return builder_.openArray();
+        case Element::Dict:
+            return builder_.openDictionary();
+        case Element::Key:
+            return builder_.inDictionary() && !builder_.awaitingValue();
+        default:
+            return true;
+        }
+    }
+
+    bool end() {
+        const Element element = open_.back();
+        open_.pop_back();
+        inText_ = false;
+        switch (element) {
+        case Element::Plist:
+            closedPlist_ = true;
+            return builder_.done();
+        case Element::Array:
+        case Element::Dict:
+            return builder_.close();
+        case Element::Key:
+            return builder_.key(std::move(text_));
+        case Element::True:
+        case Element::False:
+            return builder_.value(Node::makeBoolean(element == Element::True));
+        default:
+            return scalar(element);
+        }
+    }
+
+    bool scalar(Element element) {
+        std::optional<Node> value;
+        switch (element) {
+        case Element::String:
+            value = Node::makeString(std::move(text_));
+            break;
+        case Element::Integer:
+            value = integerFrom(text_);
+            break;
+        case Element::Real:
+            value = realFrom(text_);
+            break;
+        case Element::Date:
+            value = dateFrom(text_);
+            break;
+        default:
+            value = dataFrom(text_);
+            break;
+        }
+        text_.clear();
+        return value && builder_.value(std::move(*value));
+    }
+
+    // Text belongs to the elements that hold it; elsewhere only white space
+    // between elements is allowed.
+    bool addText(std::string_view text) {
+        if (inText_) {
+            text_ += text;
+            return true;
+        }
+        for (const char c : text) {
+            if (!isXmlSpace(c)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    XML_Parser parser_ = nullptr;
+    TreeBuilder builder_;
+    std::vector<Element> open_;
+    std::string text_;
+    bool inText_ = false;
+    bool closedPlist_ = false;
+    bool failed_ = false;
+};
+
+} // namespace
+
+std::optional<Node> parseXml(std::span<const uint8_t> bytes, const Limits& limits) {
+    XmlReader reader(limits);
+    return reader.read(bytes);
+}
+
+} // namespace nyx::plist::detail
