@@ -56,6 +56,7 @@ struct StringHash {
 struct RuntimeState {
     std::mutex methodLock;
     std::vector<objc_cache_entry*> retiredCaches;
+    CacheStatistics cacheStatistics;
     std::map<uint64_t, std::string> encodings; // hash -> text, to prove hashes exact
 
     std::shared_mutex classLock;
@@ -100,6 +101,8 @@ uintptr_t allocateCache(unsigned log2Capacity) {
         std::fprintf(stderr, "objc: cache table does not fit in one word\n");
         std::abort();
     }
+    state().cacheStatistics.liveTables += 1;
+    state().cacheStatistics.liveBytes += capacity * sizeof(objc_cache_entry);
     return address | (uintptr_t{64 - log2Capacity} << kCacheShiftPosition);
 }
 
@@ -121,6 +124,11 @@ uintptr_t emptyCache() {
 void retireCacheLocked(uintptr_t word) {
     if (word != emptyCache()) {
         state().retiredCaches.push_back(tableOf(word));
+        const size_t bytes = capacityOf(word) * sizeof(objc_cache_entry);
+        state().cacheStatistics.liveTables -= 1;
+        state().cacheStatistics.liveBytes -= bytes;
+        state().cacheStatistics.retiredTables += 1;
+        state().cacheStatistics.retiredBytes += bytes;
     }
 }
 
@@ -442,6 +450,11 @@ bool class_respondsToSelector(Class cls, SEL sel) {
         return false;
     }
     return objc::detail::cacheFind(cls, sel) || objc::detail::lookUpAndFill(cls, sel);
+}
+
+CacheStatistics objc_cacheStatistics() {
+    std::lock_guard guard(state().methodLock);
+    return state().cacheStatistics;
 }
 
 // --- Instance variables ------------------------------------------------------

@@ -144,6 +144,20 @@ bool class_addMethod(Class cls, SEL sel, F fn) {
                            MethodSignature<F>::string().c_str());
 }
 
+// --- Cache statistics --------------------------------------------------------
+
+// What the per-class caches hold now, over all classes: tables in use (the
+// shared empty table aside) and tables retired because a reader might still
+// be reading them.
+struct CacheStatistics {
+    size_t liveTables = 0;
+    size_t liveBytes = 0;
+    size_t retiredTables = 0;
+    size_t retiredBytes = 0;
+};
+
+NYX_EXPORT CacheStatistics objc_cacheStatistics();
+
 // --- Instance variables ------------------------------------------------------
 
 // Where a variable lives in an object of its class. Native classes give a
