@@ -2,9 +2,8 @@
 // under ThreadSanitizer, no replacement lost (each one is reachable by
 // following slots from what the class runs), and every send answers a chain
 // of implementations that was installed at some moment.
-#include "substrate/Substrate.h"
-
 #include "../support/TestClasses.h"
+#include "substrate/Substrate.h"
 
 #include <array>
 #include <gtest/gtest.h>
