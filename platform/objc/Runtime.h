@@ -165,7 +165,7 @@ enum class ReplacementOutcome {
     NoClass,           // nothing changed
     NoMethod,          // neither own nor inherited: nothing changed
     SignatureMismatch, // the method's signature is not `requiredSignature`
-    SlotInUse,         // the slot already holds what another class ran: nothing changed
+    SlotInUse,         // SlotRule::MustBeEmpty and the slot is not null: nothing changed
 };
 
 // Whether the slot may be overwritten. A slot that belongs to one replacement

@@ -66,7 +66,7 @@ const char* MSHookOutcomeText(MSHookOutcome outcome) {
     case MSHookOutcome::SignatureMismatch:
         return "refused: signature differs";
     case MSHookOutcome::SlotInUse:
-        return "refused: slot already holds another class's implementation";
+        return "refused: slot already in use";
     }
     return "?";
 }

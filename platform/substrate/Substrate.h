@@ -28,7 +28,9 @@
 // - A repeated request (the class already runs this replacement) changes
 //   nothing and is journaled AlreadyInstalled; a replacement is never written
 //   into its own slot. MSHookReplacement also refuses (SlotInUse) a
-//   Replacement already installed for another class, whose slot is in use.
+//   Replacement whose slot is already in use: installed for another class,
+//   or for this one before another replacement was installed over it, where
+//   rewriting the slot would make the chain of slots lead back to itself.
 // - Refused, changing nothing: a nil replacement, a nil class, a class that
 //   neither has nor inherits the method, and, in the typed forms, a
 //   replacement whose signature differs from the method's.

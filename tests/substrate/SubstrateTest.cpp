@@ -6,6 +6,7 @@
 #include "../support/TestClasses.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace testing_classes;
 
@@ -259,5 +260,88 @@ INSTANTIATE_TEST_SUITE_P(Table, TypedRequest, testing::ValuesIn(kTypedCases),
                          testsupport::caseName<TypedCase>);
 
 } // namespace repeated
+
+// --- The checked entry point ---------------------------------------------------
+
+namespace checked {
+
+using SpeakReplacement = substrate::Replacement<SpeakFn>;
+extern SpeakReplacement whisper, shout;
+
+Ref<NSString> whisperImp(Animal* self, SEL cmd) {
+    return NSString::make("whisper " + text(whisper.callOriginal(self, cmd)));
+}
+Ref<NSString> shoutImp(Animal* self, SEL cmd) {
+    return NSString::make("shout " + text(shout.callOriginal(self, cmd)));
+}
+
+// Fresh replacements per test: a Replacement is installed once per process.
+class CheckedHook : public testing::Test {
+protected:
+    Family f = makeFamily(testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::unique_ptr<SpeakReplacement> quiet =
+        std::make_unique<SpeakReplacement>(+[](Animal*, SEL) { return NSString::make("quiet"); });
+};
+
+constinit SpeakReplacement whisper{&whisperImp};
+constinit SpeakReplacement shout{&shoutImp};
+
+TEST_F(CheckedHook, InstallsWithTheReplacementsOwnSlot) {
+    MSHookJournalClear();
+    EXPECT_EQ(MSHookReplacement(f.middle, NYX_SEL("speak"), whisper),
+              MSHookOutcome::OverrodeInherited);
+    EXPECT_EQ(speak(f.leaf), "whisper base");
+    EXPECT_EQ(speak(f.base), "base");
+    EXPECT_EQ(reinterpret_cast<IMP>(whisper.original()),
+              class_getMethodImplementation(f.base, NYX_SEL("speak")));
+
+    EXPECT_EQ(MSHookReplacement(f.middle, NYX_SEL("speak"), shout), MSHookOutcome::Replaced);
+    EXPECT_EQ(speak(f.leaf), "shout whisper base") << "the later replacement runs first";
+
+    EXPECT_EQ(MSHookReplacement(f.middle, NYX_SEL("speak"), whisper), MSHookOutcome::SlotInUse)
+        << "rewriting whisper's slot with shout would make the chain lead back to whisper";
+    EXPECT_EQ(speak(f.leaf), "shout whisper base");
+    EXPECT_EQ(MSHookReplacement(f.base, NYX_SEL("speak"), shout), MSHookOutcome::SlotInUse);
+    EXPECT_EQ(speak(f.base), "base");
+    EXPECT_EQ(MSHookReplacement(f.middle, NYX_SEL("speak"), shout),
+              MSHookOutcome::AlreadyInstalled);
+    EXPECT_EQ(speak(f.leaf), "shout whisper base");
+
+    EXPECT_EQ(MSHookJournalText(),
+              "-[HookMiddleInstallsWithTheReplacementsOwnSlot speak] replaced "
+              "(inherited method overridden)\n"
+              "-[HookMiddleInstallsWithTheReplacementsOwnSlot speak] replaced\n"
+              "-[HookMiddleInstallsWithTheReplacementsOwnSlot speak] refused: "
+              "slot already in use\n"
+              "-[HookBaseInstallsWithTheReplacementsOwnSlot speak] refused: "
+              "slot already in use\n"
+              "-[HookMiddleInstallsWithTheReplacementsOwnSlot speak] kept: "
+              "replacement already installed\n");
+}
+
+TEST_F(CheckedHook, RefusesAnotherSignatureOnAnInheritedMethod) {
+    class_addMethod(
+        f.base, NYX_SEL("legs"), +[](Animal*, SEL) { return 4; });
+    EXPECT_EQ(MSHookReplacement(f.middle, NYX_SEL("legs"), *quiet),
+              MSHookOutcome::SignatureMismatch);
+    EXPECT_EQ(quiet->original(), nullptr);
+    EXPECT_EQ(class_getOwnMethod(f.middle, NYX_SEL("legs")), nullptr);
+    EXPECT_EQ(MSHookReplacement(nullptr, NYX_SEL("speak"), *quiet), MSHookOutcome::NoClass);
+    EXPECT_EQ(quiet->original(), nullptr);
+}
+
+} // namespace checked
+
+// The journal type every platform journal is kept in.
+TEST(Journal, KeepsRecordsInOrderAndFormatsEachOnItsLine) {
+    objc::Journal<int> journal(+[](const int& n) { return "record " + std::to_string(n); });
+    EXPECT_EQ(journal.text(), "");
+    journal.append(1);
+    journal.append(2);
+    EXPECT_EQ(journal.records(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(journal.text(), "record 1\nrecord 2\n");
+    journal.clear();
+    EXPECT_EQ(journal.size(), 0u);
+}
 
 } // namespace
