@@ -155,14 +155,14 @@ void insertEntry(uintptr_t word, SEL sel, IMP imp, uint64_t signature) {
     e.sel.store(sel, std::memory_order_release);
 }
 
-// Adds an entry in place while the table stays at most three quarters full,
+// Adds an entry in place while the table stays at most half full,
 // so probes end quickly on an empty bucket; otherwise publishes a table of
 // twice the size with the old entries and the new one.
 const objc_cache_entry* cacheInsertLocked(Class cls, SEL sel, IMP imp, uint64_t signature) {
     objc_class_data* data = cls->data_;
     uintptr_t word = cls->cache_.load(std::memory_order_relaxed);
     const uintptr_t capacity = capacityOf(word);
-    if (word == emptyCache() || (data->cacheOccupied + 1) * 4 > capacity * 3) {
+    if (word == emptyCache() || (data->cacheOccupied + 1) * 2 > capacity) {
         const auto log2Capacity = static_cast<unsigned>(64 - shiftOf(word));
         uintptr_t fresh = allocateCache(std::max(log2Capacity + 1, 3u));
         objc_cache_entry* old = tableOf(word);
