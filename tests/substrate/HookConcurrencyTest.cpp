@@ -51,6 +51,14 @@ uint64_t bits(int first, int last) {
     return mask;
 }
 
+// Whether the bits of `answer` between `first` and `last` are those of the
+// first few of that run of replacements, which one thread installs in order:
+// a chain that was installed at some moment holds a prefix of each run.
+bool holdsPrefix(uint64_t answer, int first, int last) {
+    const uint64_t part = (answer & bits(first, last)) >> first;
+    return (part & (part + 1)) == 0;
+}
+
 // Follows slots from what `cls` runs for `sel` down to the original and
 // answers the replacements passed on the way; a chain that does not end
 // within kReplacements steps (a slot that leads back) answers 0.
@@ -104,10 +112,15 @@ TEST(HookConcurrency, TwoReplacementsOfOneInheritedMethodBothTakeEffect) {
             }
             hook(p.sub, NYX_SEL("chain"), k);
         };
+        MSHookJournalClear();
         std::thread a(racer, 1);
         std::thread b(racer, 2);
         a.join();
         b.join();
+        const std::vector<MSHookRecord> journal = MSHookJournal();
+        ASSERT_EQ(journal.size(), 2u);
+        EXPECT_EQ(journal[0].outcome, MSHookOutcome::OverrodeInherited) << "trial " << trial;
+        EXPECT_EQ(journal[1].outcome, MSHookOutcome::Replaced) << "trial " << trial;
         const uint64_t answer = send<uint64_t>(objc_new(p.sub), NYX_SEL("chain"));
         lost += answer == bits(0, 2) ? 0 : 1;
         EXPECT_EQ(reachable(p.sub, NYX_SEL("chain")), answer) << "trial " << trial;
@@ -135,12 +148,15 @@ TEST(HookConcurrency, SendsWhileReplacingOwnAndInheritedMethods) {
         senders.emplace_back([&, t] {
             Ref<NSObject> obj = objc_new(t % 2 ? p.sub : p.base);
             while (!done.load()) {
-                for (SEL sel : {chain, other}) {
-                    const uint64_t answer = send<uint64_t>(obj, sel);
-                    if (!(answer & 1) || (answer & ~started.load()) != 0) {
-                        ++wrong;
-                    }
-                }
+                const uint64_t chained = send<uint64_t>(obj, chain);
+                const uint64_t others = send<uint64_t>(obj, other);
+                const uint64_t requested = started.load();
+                const bool right = (chained & 1) && (others & 1) &&
+                                   ((chained | others) & ~requested) == 0 &&
+                                   holdsPrefix(chained, 1, 10) && holdsPrefix(chained, 11, 20) &&
+                                   holdsPrefix(chained, 21, 30) && holdsPrefix(others, 31, 40) &&
+                                   (others & bits(1, 30)) == 0;
+                wrong += right ? 0 : 1;
                 ++sends;
             }
         });
