@@ -97,7 +97,7 @@ uintptr_t capacityOf(uintptr_t word) {
 constexpr size_t kCacheLineBytes = 2 * sizeof(objc_cache_entry);
 static_assert(kCacheLineBytes == 64);
 
-uintptr_t allocateCache(unsigned log2Capacity) {
+uintptr_t allocateTable(unsigned log2Capacity) {
     const uintptr_t capacity = uintptr_t{1} << log2Capacity;
     void* raw =
         ::operator new (capacity * sizeof(objc_cache_entry), std::align_val_t{kCacheLineBytes});
@@ -110,9 +110,15 @@ uintptr_t allocateCache(unsigned log2Capacity) {
         std::fprintf(stderr, "objc: cache table does not fit in one word\n");
         std::abort();
     }
-    state().cacheStatistics.liveTables += 1;
-    state().cacheStatistics.liveBytes += capacity * sizeof(objc_cache_entry);
     return address | (uintptr_t{64 - log2Capacity} << kCacheShiftPosition);
+}
+
+// A table for one class's cache, counted in the statistics until retired.
+uintptr_t allocateCache(unsigned log2Capacity) {
+    const uintptr_t word = allocateTable(log2Capacity);
+    state().cacheStatistics.liveTables += 1;
+    state().cacheStatistics.liveBytes += capacityOf(word) * sizeof(objc_cache_entry);
+    return word;
 }
 
 // Tables are owned through plain pointers as well as through the packed
@@ -121,7 +127,7 @@ objc_cache_entry* emptyTable = nullptr;
 
 uintptr_t emptyCache() {
     static const uintptr_t empty = [] {
-        uintptr_t word = allocateCache(1);
+        uintptr_t word = allocateTable(1);
         emptyTable = tableOf(word);
         return word;
     }();
