@@ -14,7 +14,8 @@
 // Cache memory: a table is replaced only when it grows, or when an override
 // changes the signature a subclass had cached; replacing an implementation
 // updates cached entries in place. Replaced tables are kept (a send on another
-// thread may still read one), and stay smaller than the live ones.
+// thread may still read one); but for one table per override of another
+// signature, they stay smaller than the live ones.
 #pragma once
 
 #include "Object.h"
