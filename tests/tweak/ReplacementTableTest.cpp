@@ -111,4 +111,25 @@ TEST(ReplacementTable, TheAddOnsTableIsInItsFixedOrder) {
     }
 }
 
+// A table installed twice: the second pass changes nothing, keeps every slot
+// and journals each row as already installed, so calling a slot never
+// reaches its own replacement.
+extern substrate::Replacement<WordFn> twice;
+Ref<NSString> twiceImp(objc_object* self, SEL cmd) {
+    return NSString::make("twice+" + twice.callOriginal(self, cmd)->text());
+}
+constinit substrate::Replacement<WordFn> twice{&twiceImp};
+
+TEST(ReplacementTable, InstallingAgainKeepsEverySlot) {
+    Class cls = makeClass("TableTwice");
+    const ReplacementRow rows[] = {ReplacementRow::instance("TableTwice", "word", twice)};
+    nyxtone::installReplacementTable(rows);
+    const WordFn slot = twice.original();
+    ASSERT_NE(slot, nullptr);
+    nyxtone::installReplacementTable(rows);
+    EXPECT_EQ(twice.original(), slot);
+    EXPECT_EQ(MSHookJournal().back().outcome, MSHookOutcome::AlreadyInstalled);
+    EXPECT_EQ(say(objc_new(cls), "word"), "twice+own");
+}
+
 } // namespace
