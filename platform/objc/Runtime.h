@@ -266,7 +266,8 @@ inline uintptr_t selectorBucket(SEL sel, uintptr_t shift) {
 // `home` in a table of mask + 1 buckets: the home bucket, the other half of
 // its cache line, then the following lines in turn, each in the same order.
 // Fills take the first empty bucket of this sequence, so that most displaced
-// selectors sit in the second bucket, which the inlined fast path also tests.
+// selectors sit in the second bucket, which the inlined fast path tests
+// straight after the first, in the same cache line.
 inline uintptr_t probeBucket(uintptr_t home, uintptr_t j, uintptr_t mask) {
     return ((((home >> 1) + (j >> 1)) << 1) | ((home ^ j) & 1)) & mask;
 }
@@ -293,19 +294,38 @@ inline uintptr_t probeBucket(uintptr_t home, uintptr_t j, uintptr_t mask) {
     return cacheFindIn(cls->cache_.load(std::memory_order_acquire), sel);
 }
 
-// Everything but a hit in the selector's first two buckets with the expected
-// signature: probing further, filling the cache on a miss, raising
+// Everything the inline probe does not answer: filling the cache on a miss, raising
 // for an unknown selector or a signature that differs. Answers the
 // implementation to call.
 using SignatureText = std::string (*)();
 NYX_EXPORT IMP findImplementationSlow(id self, SEL sel, uint64_t expected, SignatureText text);
+
+// Past the first two buckets, still inline: the following lines in probe
+// order, up to the first empty bucket. Answers null when the selector is not
+// there with the expected signature.
+[[gnu::always_inline]] inline IMP probeFurther(const objc_cache_entry* entries, uintptr_t home,
+                                               uintptr_t shift, SEL sel, uint64_t expected) {
+    const uintptr_t mask = ~uintptr_t{0} >> shift;
+    for (uintptr_t j = 2; j <= mask; ++j) {
+        const objc_cache_entry* e = &entries[probeBucket(home, j, mask)];
+        if (e->holds(sel, expected)) {
+            return e->implementation();
+        }
+        if (!e->sel.load(std::memory_order_relaxed)) {
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
 
 // The fast path, inlined into every call site. A hit in the home bucket
 // makes six loads: the receiver's class, its cache word, the selector's hash,
 // then the entry's selector, signature and implementation, with a single test
 // of selector and signature together. A selector displaced into the other
 // half of the home bucket's cache line costs three more loads from that same
-// line; only a selector further away, a miss or a mismatch goes out of line.
+// line; one displaced further is found by the inline loop over the following
+// lines. Only a miss (the first empty bucket reached), an unknown selector or
+// a signature mismatch goes out of line.
 template <class R, class... A>
 [[gnu::always_inline]] inline R sendTyped(id self, SEL sel, A... args) {
     if (!self) [[unlikely]] {
@@ -326,7 +346,10 @@ template <class R, class... A>
     } else if (e = &entries[home ^ 1]; e->holds(sel, expected)) {
         imp = e->implementation();
     } else {
-        imp = findImplementationSlow(self, sel, expected, &signatureString<R, A...>);
+        imp = probeFurther(entries, home, word >> kCacheShiftPosition, sel, expected);
+        if (!imp) [[unlikely]] {
+            imp = findImplementationSlow(self, sel, expected, &signatureString<R, A...>);
+        }
     }
     return reinterpret_cast<R (*)(id, SEL, A...)>(imp)(self, sel, args...);
 }
