@@ -17,15 +17,24 @@ public:
 class MixedCounter {
 public:
     virtual ~MixedCounter() = default;
-#define NYX_MIXED(n) virtual int value##n(int step) const;
-    NYX_MIXED(0)
-    NYX_MIXED(1)
-    NYX_MIXED(2) NYX_MIXED(3) NYX_MIXED(4) NYX_MIXED(5) NYX_MIXED(6) NYX_MIXED(7) NYX_MIXED(8)
-        NYX_MIXED(9) NYX_MIXED(10) NYX_MIXED(11) NYX_MIXED(12) NYX_MIXED(13) NYX_MIXED(14)
-            NYX_MIXED(15)
-#undef NYX_MIXED
+    virtual int value0(int step) const;
+    virtual int value1(int step) const;
+    virtual int value2(int step) const;
+    virtual int value3(int step) const;
+    virtual int value4(int step) const;
+    virtual int value5(int step) const;
+    virtual int value6(int step) const;
+    virtual int value7(int step) const;
+    virtual int value8(int step) const;
+    virtual int value9(int step) const;
+    virtual int value10(int step) const;
+    virtual int value11(int step) const;
+    virtual int value12(int step) const;
+    virtual int value13(int step) const;
+    virtual int value14(int step) const;
+    virtual int value15(int step) const;
 
-                int count_ = 4;
+    int count_ = 4;
 };
 
 inline constexpr int kMixedCount = 16;
