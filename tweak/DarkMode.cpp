@@ -42,8 +42,8 @@ constinit decltype(initWithPrimaryColor) initWithPrimaryColor{&initWithPrimaryCo
 Ref<objc_object> objectForKeyImp(objc_object* self, SEL cmd, objc_object* key) {
     // A key that is not a string cannot equal the setting's name; asking it
     // -isEqualToString: would raise.
-    if (key && object_isKindOfClass(key, NSString::class_()) &&
-        static_cast<NSString*>(key)->isEqualToString(NSString::make("dark_mode_enabled"))) {
+    NSString* name = objc_cast<NSString>(key);
+    if (name && name->isEqualToString(NSString::make("dark_mode_enabled"))) {
         return NSNumber::numberWithBool(true);
     }
     return objectForKey.callOriginal(self, cmd, key);

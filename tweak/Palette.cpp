@@ -81,6 +81,16 @@ Ref<UIColor> parse(NSDictionary* dict, const char* key, const char* fallback) {
     return LCPParseColorString(dict->objectForKey(key).get(), string(fallback).get());
 }
 
+// The built-in palette, for a theme that cannot be found.
+void resolveBuiltInPalette() {
+    hold(bgColor, lk_colorFromHexString(string(kDefaultBackgroundColor)));
+    hold(darkerBgColor, lk_colorFromHexString(string(kDefaultBackgroundColor)));
+    hold(mainTextColor, lk_colorFromHexString(string(kDefaultTextColor)));
+    hold(barColor, lk_colorFromHexString(string(kDefaultBackgroundColor)));
+    hold(incomingBubbleColor, lk_colorFromHexString(string(kDefaultIncomingBubbleColor)));
+    hold(tintColor, lk_colorFromHexString(string(kDefaultTintColor)));
+}
+
 } // namespace
 
 void loadPreferences() {
@@ -88,9 +98,8 @@ void loadPreferences() {
     preferences = readDictionary(kPreferencePath);
     if (preferences) {
         readSwitch(preferences.get(), "enabled", enabled);
-        Ref<objc_object> storedTheme = preferences->objectForKey("theme");
-        if (storedTheme && object_isKindOfClass(storedTheme, NSString::class_())) {
-            hold(theme, Ref<NSString>(static_cast<NSString*>(storedTheme.get())));
+        if (Ref<NSString> storedTheme = objc_cast<NSString>(preferences->objectForKey("theme"))) {
+            hold(theme, std::move(storedTheme));
         }
         readSwitch(preferences.get(), "noctisIntegration", noctisIntegration);
         readSwitch(preferences.get(), "enableDarkKeyboard", enableDarkKeyboard);
@@ -115,15 +124,12 @@ bool isNoctisEnabled() {
 }
 
 void resolvePalette() {
-    hold(bgColor, lk_colorFromHexString(string(kDefaultBackgroundColor)));
-    hold(darkerBgColor, lk_colorFromHexString(string(kDefaultBackgroundColor)));
-    hold(mainTextColor, lk_colorFromHexString(string(kDefaultTextColor)));
-    hold(barColor, lk_colorFromHexString(string(kDefaultBackgroundColor)));
-    hold(incomingBubbleColor, lk_colorFromHexString(string(kDefaultIncomingBubbleColor)));
-    hold(tintColor, lk_colorFromHexString(string(kDefaultTintColor)));
-
+    // Each path sets all six colours, the built-in ones only where it has
+    // nothing better: making a colour that is replaced at once would cost
+    // the launch an allocation and a hexadecimal scan for nothing.
     Ref<NSDictionary> prefs = std::move(preferences);
     if (useCustomColors) {
+        hold(incomingBubbleColor, lk_colorFromHexString(string(kDefaultIncomingBubbleColor)));
         // No preference file reads as an empty one: every member its fallback.
         Ref<NSDictionary> custom = prefs ? prefs : NSDictionary::make({});
         hold(bgColor, parse(custom.get(), kBackgroundColorKey, kDefaultBackgroundColor));
@@ -135,15 +141,14 @@ void resolvePalette() {
     }
 
     Ref<NSDictionary> themes = readDictionary(kThemePath);
-    if (!themes) {
-        return;
-    }
     Ref<NSString> name = theme ? theme->lowercaseString() : nullptr;
-    Ref<objc_object> entry = themes->objectForKey(name.get());
-    if (!entry || !object_isKindOfClass(entry, NSDictionary::class_())) {
+    Ref<NSDictionary> entry =
+        themes ? objc_cast<NSDictionary>(themes->objectForKey(name.get())) : nullptr;
+    if (!entry) {
+        resolveBuiltInPalette();
         return;
     }
-    auto* t = static_cast<NSDictionary*>(entry.get());
+    NSDictionary* t = entry.get();
     hold(bgColor, parse(t, kBackgroundColorKey, kDefaultBackgroundColor));
     hold(darkerBgColor, parse(t, "secondaryColor", kDefaultBackgroundColor));
     hold(mainTextColor, parse(t, kTextColorKey, kDefaultTextColor));

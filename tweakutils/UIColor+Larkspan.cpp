@@ -2,9 +2,6 @@
 #include "UIColor+Larkspan.h"
 #include "foundation/NSScanner.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -40,73 +37,24 @@ bool readHsba(UIColor* color, Hsba& c) {
     return color && color->getHue(&c.hue, &c.saturation, &c.brightness, &c.alpha);
 }
 
-// Times 255 and truncated toward zero to a signed 32-bit integer. Out of
-// range the value saturates and NaN gives 0, as the device's conversion
-// instruction does; C++ leaves those cases undefined.
-int32_t componentByte(CGFloat component) {
-    const double scaled = component * 255.0;
-    if (scaled != scaled) {
-        return 0;
-    }
-    if (scaled >= 2147483648.0) {
-        return INT32_MAX;
-    }
-    if (scaled <= -2147483649.0) {
-        return INT32_MIN;
-    }
-    return static_cast<int32_t>(scaled);
-}
-
-// Writes `value` as "%02X" does and answers the number of characters. The
-// pairs of 0..255, the only ones real colours give, are written by hand; this
-// runs on every background colour the host sets.
-size_t appendHex(char* out, int32_t value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    if (value >= 0 && value <= 0xFF) {
-        out[0] = kDigits[value >> 4];
-        out[1] = kDigits[value & 0xF];
-        return 2;
-    }
-    char buffer[9];
-    const int n = std::snprintf(buffer, sizeof buffer, "%02X", static_cast<unsigned int>(value));
-    std::copy_n(buffer, n, out);
-    return static_cast<size_t>(n);
-}
-
 } // namespace
 
 Ref<UIColor> lk_colorFromHexString(NSString* hexString) {
     unsigned int rgb = 0;
     // Scan location 1 lies beyond the end of an empty string, where the
-    // scanner would raise; such a string has no digit and reads as 0.
+    // scanner would raise; such a string has no digit and reads as 0. Text
+    // without hexadecimal digits leaves rgb 0 as well: black.
     if (hexString && hexString->length() > 0) {
         Ref<NSScanner> scanner = NSScanner::scannerWithString(hexString);
         scanner->setScanLocation(1);
-        scanner->scanHexInt(&rgb);
+        static_cast<void>(scanner->scanHexInt(&rgb));
     }
     return UIColor::colorWithRed(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
                                  (rgb & 0xFF) / 255.0, 1.0);
 }
 
 std::string_view lk_hexFormOfColor(UIColor* color, HexForm& form) {
-    if (!color) {
-        return {};
-    }
-    Rgba c;
-    if (!color->getRed(&c.red, &c.green, &c.blue, &c.alpha)) {
-        CGFloat white = 0;
-        if (color->getWhite(&white, &c.alpha)) {
-            c.red = c.green = c.blue = white;
-        }
-    }
-    // "#" and at most eight digits for each of three components.
-    char* text = form.buffer;
-    size_t length = 0;
-    text[length++] = '#';
-    for (CGFloat component : {c.red, c.green, c.blue}) {
-        length += appendHex(text + length, componentByte(component));
-    }
-    return std::string_view(text, length);
+    return UIColorGetHexForm(color, form);
 }
 
 Ref<NSString> lk_hexStringFromColor(UIColor* color) {

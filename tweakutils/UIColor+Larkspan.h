@@ -21,6 +21,7 @@
 #pragma once
 
 #include "uikit/UIColor.h"
+#include "uikit/UIColorHexForm.h"
 
 #include <string_view>
 
@@ -33,22 +34,16 @@
 // black.
 Ref<UIColor> lk_colorFromHexString(NSString* hexString);
 
-// The colour identity string: "#" and two upper-case hexadecimal digits each
-// for red, green and blue, each the component times 255 truncated toward
-// zero (neither rounded nor clamped); alpha is left out. Grey colours read
-// as equal red, green and blue; a colour readable neither way (a pattern)
-// reads as "#000000". A component whose pair falls outside 0..255 is
-// written as printf's "%02X" writes that 32-bit integer (a negative one as
-// eight digits). Nil for a nil colour. Never creates a colour.
+// The colour identity string (UIColorGetHexForm's text, see
+// uikit/UIColorHexForm.h) as a new string; nil for a nil colour. Never
+// creates a colour.
 Ref<NSString> lk_hexStringFromColor(UIColor* color);
 
 // The same identity text written into a buffer instead of a new string, for
 // code that only compares it on a hot path (the colour constructor runs it
 // for every colour made). Answers the text, empty for a nil colour; the view
-// points into `buffer`.
-struct HexForm {
-    char buffer[1 + 3 * 8];
-};
+// points into `form`.
+using HexForm = UIColorHexForm;
 std::string_view lk_hexFormOfColor(UIColor* color, HexForm& form);
 
 // BT.601 luma ((299 r + 587 g + 114 b) / 1000) for RGB colours, the white

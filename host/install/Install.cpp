@@ -2,11 +2,16 @@
 #include "Install.h"
 
 #include "foundation/Device.h"
+#include "foundation/DeviceFs.h"
 #include "foundation/NSNumber.h"
 #include "foundation/PropertyListObjects.h"
 #include "host/messenger/MessengerPaths.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace install {
 namespace {
@@ -19,18 +24,64 @@ Ref<NSString> str(const std::string& s) {
     return NSString::make(s);
 }
 
-std::string copy(const fs::path& from, const std::string& devicePath) {
-    fs::path to = device::root() + devicePath;
+std::string parentOf(const std::string& devicePath) {
+    const size_t slash = devicePath.find_last_of('/');
+    return slash == std::string::npos || slash == 0 ? "/" : devicePath.substr(0, slash);
+}
+
+std::string failure(const std::string& what, const std::string& devicePath) {
+    return what + " " + devicePath + " on the device: " + std::strerror(errno);
+}
+
+// Folders are made inside the device only: a folder of the device that is a
+// link is followed as the device follows it, and one that leads nowhere on
+// the device is an error, never a way out.
+std::string makeFolders(const device::DeviceFs& onDevice, const std::string& devicePath) {
+    return onDevice.makeFolders(devicePath) ? "" : failure("cannot make the folder", devicePath);
+}
+
+// A file of the build (a host file, read as it is) written onto the device.
+// The write replaces whatever entry the device has there, a link included,
+// and never writes through it.
+std::string copyFile(const device::DeviceFs& onDevice, const fs::path& from,
+                     const std::string& devicePath) {
+    std::ifstream in(from, std::ios::binary);
+    if (!in) {
+        return "cannot read " + from.string();
+    }
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
     std::error_code ec;
-    fs::create_directories(to.parent_path(), ec);
-    fs::copy(from, to, fs::copy_options::overwrite_existing | fs::copy_options::recursive, ec);
-    return ec ? "cannot copy " + from.string() + " to " + to.string() + ": " + ec.message() : "";
+    const fs::perms perms = fs::status(from, ec).permissions();
+    std::string e = makeFolders(onDevice, parentOf(devicePath));
+    if (!e.empty()) {
+        return e;
+    }
+    return onDevice.writeFile(devicePath, bytes, static_cast<mode_t>(perms) & 0777)
+               ? ""
+               : failure("cannot write", devicePath);
+}
+
+std::string copy(const fs::path& from, const std::string& devicePath) {
+    const device::DeviceFs onDevice;
+    std::error_code ec;
+    if (!fs::is_directory(from, ec)) {
+        return copyFile(onDevice, from, devicePath);
+    }
+    std::string e = makeFolders(onDevice, devicePath);
+    for (fs::directory_iterator it(from, ec), end; e.empty() && !ec && it != end;
+         it.increment(ec)) {
+        e = copy(it->path(), devicePath + "/" + it->path().filename().string());
+    }
+    return !e.empty() || !ec ? e : "cannot list " + from.string() + ": " + ec.message();
 }
 
 std::string writePlist(objc_object* root, const std::string& devicePath) {
-    std::error_code ec;
-    fs::create_directories(fs::path(device::root() + devicePath).parent_path(), ec);
-    return foundation::writePropertyList(root, devicePath) ? "" : "cannot write " + devicePath;
+    std::string e = makeFolders(device::DeviceFs(), parentOf(devicePath));
+    if (!e.empty()) {
+        return e;
+    }
+    return foundation::writePropertyList(root, devicePath) ? ""
+                                                           : failure("cannot write", devicePath);
 }
 
 Ref<NSDictionary> info(std::initializer_list<std::pair<const char*, Ref<objc_object>>> entries) {
@@ -81,7 +132,7 @@ std::string installMessenger(const Options& options) {
 // A preference file already there is the user's: it is kept.
 std::string installSamplePreferences() {
     const char* path = "/var/mobile/Library/Preferences/com.larkspan.nyxtonesettings.plist";
-    if (fs::exists(device::root() + path)) {
+    if (device::DeviceFs().status(path)) {
         return "";
     }
     return writePlist(info({{"enabled", NSNumber::numberWithBool(true)},

@@ -1,7 +1,13 @@
 // Device paths and the device root.
 #include "Device.h"
 
+#include "objc/NoDestructor.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <vector>
 
@@ -12,12 +18,12 @@
 namespace {
 
 std::mutex& rootLock() {
-    static std::mutex* m = new std::mutex;
+    static NoDestructor<std::mutex> m;
     return *m;
 }
 
 std::string& overriddenRoot() {
-    static std::string* r = new std::string;
+    static NoDestructor<std::string> r;
     return *r;
 }
 
@@ -26,6 +32,23 @@ std::string withoutTrailingSlash(std::string s) {
         s.pop_back();
     }
     return s;
+}
+
+// The file mapped at `address`, from the kernel's list of this process's
+// mappings, which names the file itself whatever name it was opened by.
+std::optional<std::string> mappedFile(const void* address) {
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        unsigned long long from = 0, to = 0;
+        int pathAt = 0;
+        if (std::sscanf(line.c_str(), "%llx-%llx %*s %*s %*s %*s %n", &from, &to, &pathAt) < 2 ||
+            at < from || at >= to || pathAt <= 0 || line[static_cast<size_t>(pathAt)] != '/') {
+            continue;
+        }
+        return line.substr(static_cast<size_t>(pathAt));
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -51,7 +74,7 @@ void setRoot(std::string r) {
 }
 
 std::optional<std::string> normalise(std::string_view path) {
-    if (path.empty()) {
+    if (path.empty() || path.find('\0') != std::string_view::npos) {
         return std::nullopt;
     }
     std::vector<std::string_view> parts;
@@ -98,6 +121,19 @@ std::optional<std::string> devicePath(std::string_view host) {
     }
     if (host.size() > r.size() && host.starts_with(r) && host[r.size()] == '/') {
         return normalise(host.substr(r.size()));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> imageDevicePath(const void* address) {
+    std::optional<std::string> file = mappedFile(address);
+    char canonicalRoot[PATH_MAX];
+    if (!file || !::realpath(root().c_str(), canonicalRoot)) {
+        return std::nullopt;
+    }
+    const std::string r = canonicalRoot;
+    if (file->size() > r.size() && file->starts_with(r) && (*file)[r.size()] == '/') {
+        return normalise(file->substr(r.size()));
     }
     return std::nullopt;
 }

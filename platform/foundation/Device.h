@@ -19,9 +19,12 @@ namespace device {
 NYX_EXPORT std::string root();
 NYX_EXPORT void setRoot(std::string root);
 
-// The host path of a device path, or nullopt when the path is refused: empty,
-// or one whose ".." components would climb above the device's "/". A path
-// that does not start with "/" is taken from the device's "/" as well.
+// The host path of a device path, for messages and tests only: it is
+// lexical and does not see the device's links, so nothing opens it (every
+// device file is reached through DeviceFs). Nullopt when the path is
+// refused: empty, holding a NUL byte, or one whose ".." components would
+// climb above the device's "/". A path that does not start with "/" is taken
+// from the device's "/" as well.
 NYX_EXPORT std::optional<std::string> hostPath(std::string_view devicePath);
 
 // The device path of a host path under the root (inverse of hostPath), or
@@ -29,7 +32,12 @@ NYX_EXPORT std::optional<std::string> hostPath(std::string_view devicePath);
 NYX_EXPORT std::optional<std::string> devicePath(std::string_view hostPath);
 
 // Lexically normalised absolute device path ("/a/./b/../c" is "/a/c"), or
-// nullopt when ".." would climb above "/".
+// nullopt when ".." would climb above "/" or the path holds a NUL byte.
 NYX_EXPORT std::optional<std::string> normalise(std::string_view devicePath);
+
+// The device path of the loaded library or executable that holds `address`
+// (what dladdr would name, but libraries of the device are loaded through
+// descriptors, whose names say nothing), or nullopt outside the device.
+NYX_EXPORT std::optional<std::string> imageDevicePath(const void* address);
 
 } // namespace device

@@ -48,10 +48,11 @@ struct NSArrayImp {
     }
 
     static bool isEqual(NSArray* self, SEL, objc_object* other) {
-        if (!other || !object_isKindOfClass(other, NSArray::class_())) {
+        NSArray* that = objc_cast<NSArray>(other);
+        if (!that) {
             return false;
         }
-        const auto& theirs = static_cast<NSArray*>(other)->objects_;
+        const auto& theirs = that->objects_;
         if (theirs.size() != self->objects_.size()) {
             return false;
         }

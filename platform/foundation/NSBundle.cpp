@@ -2,7 +2,9 @@
 #include "NSBundle.h"
 
 #include "Device.h"
+#include "DeviceFs.h"
 #include "objc/Class.h"
+#include "objc/NoDestructor.h"
 
 #include <dlfcn.h>
 #include <map>
@@ -20,20 +22,17 @@ struct BundleState {
 };
 
 BundleState& state() {
-    static BundleState* s = new BundleState;
+    static NoDestructor<BundleState> s;
     return *s;
 }
 
 bool isDirectory(const std::string& devicePath) {
-    std::optional<std::string> host = device::hostPath(devicePath);
-    struct stat st {};
-    return host && ::stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    std::optional<struct stat> st = device::DeviceFs().status(devicePath);
+    return st && S_ISDIR(st->st_mode);
 }
 
 bool exists(const std::string& devicePath) {
-    std::optional<std::string> host = device::hostPath(devicePath);
-    struct stat st {};
-    return host && ::stat(host->c_str(), &st) == 0;
+    return device::DeviceFs().status(devicePath).has_value();
 }
 
 std::string executableFolder() {
@@ -48,10 +47,9 @@ std::string executableFolder() {
 
 struct NSBundleImp {
     static std::string stringValue(NSBundle* self, const char* key) {
-        Ref<objc_object> v = self->info_ ? self->info_->objectForKey(key) : nullptr;
-        return v && object_isKindOfClass(v, NSString::class_())
-                   ? static_cast<NSString*>(v.get())->text()
-                   : std::string();
+        Ref<NSString> v =
+            self->info_ ? objc_cast<NSString>(self->info_->objectForKey(key)) : nullptr;
+        return v ? v->text() : std::string();
     }
 
     static Ref<NSBundle> bundleAt(const std::string& devicePath) {
@@ -134,19 +132,16 @@ struct NSBundleImp {
             return true;
         }
         std::string executable = stringValue(self, "CFBundleExecutable");
-        std::optional<std::string> host =
-            executable.empty() || executable.find('/') != std::string::npos
-                ? std::nullopt
-                : device::hostPath(self->path_ + "/" + executable);
-        if (!host) {
+        if (executable.empty() || executable.find('/') != std::string::npos) {
             record.error = "no executable";
             s.journal.push_back(record);
             return false;
         }
         // The executable's static initialisers may themselves use bundles.
         guard.unlock();
-        void* handle = dlopen(host->c_str(), RTLD_NOW | RTLD_GLOBAL);
-        const char* error = handle ? nullptr : dlerror();
+        std::string error;
+        void* handle = device::DeviceFs().loadLibrary(self->path_ + "/" + executable,
+                                                      RTLD_NOW | RTLD_GLOBAL, error);
         guard.lock();
         if (handle && !self->handle_) {
             self->handle_ = handle;
@@ -154,9 +149,7 @@ struct NSBundleImp {
         } else if (handle) {
             dlclose(handle);
         }
-        if (error) {
-            record.error = error;
-        }
+        record.error = error;
         s.journal.push_back(record);
         return self->handle_ != nullptr;
     }

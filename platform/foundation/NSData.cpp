@@ -16,8 +16,8 @@ struct NSDataImp {
     static const void* bytes(NSData* self, SEL) { return self->bytes_.data(); }
 
     static bool dataIsEqual(NSData* self, SEL, objc_object* other) {
-        return other && object_isKindOfClass(other, NSData::class_()) &&
-               static_cast<NSData*>(other)->bytes_ == self->bytes_;
+        NSData* that = objc_cast<NSData>(other);
+        return that && that->bytes_ == self->bytes_;
     }
 
     static Ref<NSDate> makeDate(double seconds) {
@@ -36,8 +36,8 @@ struct NSDataImp {
     static double interval(NSDate* self, SEL) { return self->seconds_; }
 
     static bool dateIsEqual(NSDate* self, SEL, objc_object* other) {
-        return other && object_isKindOfClass(other, NSDate::class_()) &&
-               static_cast<NSDate*>(other)->seconds_ == self->seconds_;
+        NSDate* that = objc_cast<NSDate>(other);
+        return that && that->seconds_ == self->seconds_;
     }
 
     static Ref<NSString> dateDescription(NSDate* self, SEL) {

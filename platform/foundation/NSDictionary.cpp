@@ -44,10 +44,11 @@ struct NSDictionaryImp {
     }
 
     static bool isEqual(NSDictionary* self, SEL, objc_object* other) {
-        if (!other || !object_isKindOfClass(other, NSDictionary::class_())) {
+        NSDictionary* that = objc_cast<NSDictionary>(other);
+        if (!that) {
             return false;
         }
-        const auto& theirs = static_cast<NSDictionary*>(other)->table_;
+        const auto& theirs = that->table_;
         if (theirs.size() != self->table_.size()) {
             return false;
         }

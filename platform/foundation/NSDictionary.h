@@ -35,7 +35,7 @@ public:
     static Ref<NSDictionary>
     make(std::vector<std::pair<Ref<objc_object>, Ref<objc_object>>> entries);
 
-    static Ref<NSDictionary> dictionaryWithContentsOfFile(NSString* path) {
+    [[nodiscard]] static Ref<NSDictionary> dictionaryWithContentsOfFile(NSString* path) {
         return send<Ref<NSDictionary>>(class_(), NYX_SEL("dictionaryWithContentsOfFile:"), path);
     }
 
@@ -51,7 +51,7 @@ public:
     Ref<NSArray> allValues() { return send<Ref<NSArray>>(this, NYX_SEL("allValues")); }
     // Writes an XML property list atomically; false when the dictionary holds
     // a value a property list cannot carry, or the file cannot be written.
-    bool writeToFile(NSString* path, bool atomically) {
+    [[nodiscard]] bool writeToFile(NSString* path, bool atomically) {
         return send<bool>(this, NYX_SEL("writeToFile:atomically:"), path, atomically);
     }
 
@@ -77,7 +77,7 @@ public:
         return send<Ref<NSMutableDictionary>>(class_(), NYX_SEL("dictionaryWithDictionary:"),
                                               other);
     }
-    static Ref<NSMutableDictionary> dictionaryWithContentsOfFile(NSString* path) {
+    [[nodiscard]] static Ref<NSMutableDictionary> dictionaryWithContentsOfFile(NSString* path) {
         return send<Ref<NSMutableDictionary>>(class_(), NYX_SEL("dictionaryWithContentsOfFile:"),
                                               path);
     }

@@ -1,10 +1,8 @@
 // NSFileManager's methods.
 #include "NSFileManager.h"
 
-#include "Device.h"
+#include "DeviceFs.h"
 #include "objc/Class.h"
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -14,12 +12,7 @@ Ref<NSFileManager> defaultManagerImp(objc_object* self, SEL) {
 }
 
 bool fileExistsImp(NSFileManager*, SEL, NSString* path) {
-    if (!path) {
-        return false;
-    }
-    std::optional<std::string> host = device::hostPath(path->text());
-    struct stat st {};
-    return host && ::stat(host->c_str(), &st) == 0;
+    return path && device::DeviceFs().status(path->text()).has_value();
 }
 
 } // namespace

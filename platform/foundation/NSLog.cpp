@@ -1,6 +1,8 @@
 // NSLog and its capture.
 #include "NSLog.h"
 
+#include "objc/NoDestructor.h"
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -9,9 +11,11 @@
 
 namespace {
 
+// Logging goes on from any thread and from static destructors, so the lock
+// is never destroyed.
 std::mutex& logLock() {
-    static std::mutex* m = new std::mutex;
-    return *m;
+    static NoDestructor<std::mutex> lock;
+    return *lock;
 }
 
 NSLogCapture* innermost = nullptr;

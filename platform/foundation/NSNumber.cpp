@@ -48,10 +48,10 @@ Ref<NSString> stringValueImp(NSNumber* self, SEL) {
 }
 
 bool isEqualImp(NSNumber* self, SEL, objc_object* other) {
-    if (!other || !object_isKindOfClass(other, NSNumber::class_())) {
+    NSNumber* n = objc_cast<NSNumber>(other);
+    if (!n) {
         return false;
     }
-    auto* n = static_cast<NSNumber*>(other);
     if (self->kind() == NSNumber::Kind::Real || n->kind() == NSNumber::Kind::Real) {
         return self->realStorage() == n->realStorage();
     }

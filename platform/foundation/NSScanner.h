@@ -24,11 +24,13 @@ public:
     // Optional "0x" or "0X", then hexadecimal digits. A value too large for
     // 32 bits gives 0xFFFFFFFF and still counts as read; all its digits are
     // consumed. Answers false, and leaves the location, when no digit is there.
-    bool scanHexInt(unsigned int* result) {
+    [[nodiscard]] bool scanHexInt(unsigned int* result) {
         return send<bool>(this, NYX_SEL("scanHexInt:"), result);
     }
     // Optional sign and decimal digits; saturates at INT_MAX / INT_MIN.
-    bool scanInt(int* result) { return send<bool>(this, NYX_SEL("scanInt:"), result); }
+    [[nodiscard]] bool scanInt(int* result) {
+        return send<bool>(this, NYX_SEL("scanInt:"), result);
+    }
 
 private:
     NSScanner() = default;

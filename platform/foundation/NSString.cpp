@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <unicode/ustring.h>
 
 namespace {
 
@@ -58,39 +59,9 @@ void encode(std::string& out, char32_t cp) {
     }
 }
 
-// Case mapping for the scripts whose letters map one to one: Latin, Greek and
-// Cyrillic. Other characters are left as they are.
-char32_t toLower(char32_t c) {
-    if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ||
-        (c >= 0x391 && c <= 0x3AB && c != 0x3A2) || (c >= 0x410 && c <= 0x42F)) {
-        return c + 0x20;
-    }
-    if (c >= 0x400 && c <= 0x40F) {
-        return c + 0x50;
-    }
-    return c;
-}
-
-char32_t toUpper(char32_t c) {
-    if ((c >= U'a' && c <= U'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) ||
-        (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) || (c >= 0x430 && c <= 0x44F)) {
-        return c - 0x20;
-    }
-    if (c >= 0x450 && c <= 0x45F) {
-        return c - 0x50;
-    }
-    return c;
-}
-
-template <class Map>
-std::string mapCase(std::string_view s, Map map) {
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size();) {
-        encode(out, map(decode(s, i)));
-    }
-    return out;
-}
+// u_strToLower and u_strToUpper; defined after the UTF-16 conversions.
+using IcuCaseMap = int32_t (*)(UChar*, int32_t, const UChar*, int32_t, const char*, UErrorCode*);
+std::string mapCase(std::string_view utf8, IcuCaseMap map);
 
 const std::string& textOf(NSString* s) {
     return s->text();
@@ -98,7 +69,7 @@ const std::string& textOf(NSString* s) {
 
 // An argument that should be a string but may be nil or another object.
 bool isString(objc_object* obj) {
-    return obj && object_isKindOfClass(obj, NSString::class_());
+    return objc_cast<NSString>(obj) != nullptr;
 }
 
 Ref<NSString> stringWithUTF8StringImp(objc_object*, SEL, const char* utf8) {
@@ -114,7 +85,8 @@ bool isEqualToStringImp(NSString* self, SEL, NSString* other) {
 }
 
 bool isEqualImp(NSString* self, SEL, objc_object* other) {
-    return isString(other) && isEqualToStringImp(self, nullptr, static_cast<NSString*>(other));
+    NSString* that = objc_cast<NSString>(other);
+    return that && isEqualToStringImp(self, nullptr, that);
 }
 
 unsigned long hashImp(NSString* self, SEL) {
@@ -130,11 +102,11 @@ bool hasSuffixImp(NSString* self, SEL, NSString* suffix) {
 }
 
 Ref<NSString> lowercaseImp(NSString* self, SEL) {
-    return NSString::make(mapCase(textOf(self), toLower));
+    return NSString::make(mapCase(textOf(self), &u_strToLower));
 }
 
 Ref<NSString> uppercaseImp(NSString* self, SEL) {
-    return NSString::make(mapCase(textOf(self), toUpper));
+    return NSString::make(mapCase(textOf(self), &u_strToUpper));
 }
 
 Ref<NSString> replacingImp(NSString* self, SEL, NSString* target, NSString* replacement) {
@@ -249,6 +221,54 @@ std::u16string utf16Text(std::string_view utf8) {
     return out;
 }
 
+std::string utf8FromUtf16(std::u16string_view utf16) {
+    std::string out;
+    out.reserve(utf16.size());
+    for (size_t i = 0; i < utf16.size(); ++i) {
+        char32_t unit = utf16[i];
+        bool pairs = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < utf16.size() &&
+                     utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF;
+        if (pairs) {
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (utf16[++i] - 0xDC00);
+        }
+        encode(out, unit);
+    }
+    return out;
+}
+
+namespace {
+
+// Full case mapping of the root locale through ICU, in UTF-16 so that a lone
+// surrogate the string holds goes through unchanged. A mapping can grow the
+// text ("\u00DF" uppercases to "SS"), so a result that does not fit the first
+// buffer is mapped again into one of the size ICU asked for.
+std::string mapCase(std::string_view utf8, IcuCaseMap map) {
+    const std::u16string source = utf16Text(utf8);
+    if (source.size() > static_cast<size_t>(INT32_MAX / 3)) {
+        objc_raise(NSInvalidArgumentException, "NSString: text too long for case mapping");
+    }
+    const auto sourceLength = static_cast<int32_t>(source.size());
+    std::u16string mapped(source.size() + 8, u'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t length = map(mapped.data(), static_cast<int32_t>(mapped.size()), source.data(),
+                             sourceLength, "", &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            mapped.assign(static_cast<size_t>(length), u'\0');
+            continue;
+        }
+        if (U_FAILURE(status)) {
+            objc_raise(NSGenericException,
+                       std::string("NSString: case mapping failed: ") + u_errorName(status));
+        }
+        mapped.resize(static_cast<size_t>(length));
+        return utf8FromUtf16(mapped);
+    }
+    objc_raise(NSGenericException, "NSString: case mapping did not settle");
+}
+
+} // namespace
+
 Class NSString::class_() {
     static const Class cls =
         ClassBuilder<NSString>("NSString", NSObject::class_())
@@ -275,8 +295,7 @@ Class NSString::class_() {
 // Strings made from C++ are made directly, as the platform's own string
 // functions make them, without the +alloc and -init messages.
 Ref<NSString> NSString::make(std::string_view utf8) {
-    Ref<objc_object> raw = class_createInstance(class_());
-    Ref<NSString> s(kAdopt, static_cast<NSString*>(raw.leakRef()));
+    Ref<NSString> s = staticRefCast<NSString>(class_createInstance(class_()));
     s->utf8_ = std::string(utf8);
     s->utf16Length_ = utf16Length(utf8);
     return s;

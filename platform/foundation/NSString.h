@@ -62,6 +62,11 @@ NYX_EXPORT unsigned long utf16Length(std::string_view utf8);
 // agree with -length.
 NYX_EXPORT std::u16string utf16Text(std::string_view utf8);
 
+// UTF-8 of UTF-16 code units, the inverse of utf16Text: a surrogate pair
+// becomes one 4-byte sequence, a lone surrogate the 3-byte sequence of its own
+// value, so that text round-trips unit for unit.
+NYX_EXPORT std::string utf8FromUtf16(std::u16string_view utf16);
+
 // "<description>" of any object: strings are themselves, nil is "(null)".
 NYX_EXPORT Ref<NSString> objc_description(objc_object* obj);
 

@@ -2,7 +2,7 @@
 // file methods of NSDictionary.
 #include "PropertyListObjects.h"
 
-#include "Device.h"
+#include "DeviceFs.h"
 #include "NSData.h"
 #include "NSNumber.h"
 #include "PropertyList.h"
@@ -145,18 +145,15 @@ bool writeToFileImp(NSDictionary* self, SEL, NSString* path, bool /*atomically*/
 namespace foundation {
 
 Ref<objc_object> readPropertyList(std::string_view devicePath, bool mutableRoot) {
-    std::optional<std::string> host = device::hostPath(devicePath);
-    if (!host) {
-        return nullptr;
-    }
-    std::optional<Node> node = nyx::plist::readFile(*host);
+    const device::UniqueFd fd = device::DeviceFs().openFile(devicePath);
+    std::optional<Node> node = fd ? nyx::plist::readFd(fd.get()) : std::nullopt;
     return node ? toObject(*node, mutableRoot) : nullptr;
 }
 
 bool writePropertyList(objc_object* root, std::string_view devicePath) {
-    std::optional<std::string> host = device::hostPath(devicePath);
     std::optional<Node> node = toNode(root, 1);
-    return host && node && nyx::plist::writeXmlFile(*node, *host);
+    std::optional<std::string> xml = node ? nyx::plist::toXml(*node) : std::nullopt;
+    return xml && device::DeviceFs().writeFile(devicePath, *xml);
 }
 
 } // namespace foundation

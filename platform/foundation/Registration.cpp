@@ -1,5 +1,6 @@
 // Defines Foundation's classes and its methods of runtime classes (NSObject's
-// key-value coding, NSException's accessors) when the library is loaded.
+// description and key-value coding, NSException's accessors) when the library
+// is loaded.
 #include "NSArray.h"
 #include "NSBundle.h"
 #include "NSData.h"
@@ -8,6 +9,7 @@
 #include "NSNumber.h"
 #include "NSScanner.h"
 
+void registerObjectDescription();
 void registerKeyValueCoding();
 void registerExceptionMethods();
 void registerPropertyListMethods();
@@ -15,6 +17,7 @@ void registerPropertyListMethods();
 namespace {
 
 [[maybe_unused]] const bool registered = [] {
+    registerObjectDescription();
     registerKeyValueCoding();
     registerExceptionMethods();
     NSString::class_();

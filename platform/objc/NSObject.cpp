@@ -6,8 +6,7 @@
 namespace {
 
 Ref<NSObject> allocImp(objc_object* self, SEL) {
-    Ref<objc_object> obj = class_createInstance(static_cast<Class>(self));
-    return Ref<NSObject>(kAdopt, static_cast<NSObject*>(obj.leakRef()));
+    return staticRefCast<NSObject>(class_createInstance(static_cast<Class>(self)));
 }
 
 Ref<NSObject> newImp(objc_object* self, SEL) {

@@ -30,9 +30,9 @@ protected:
 };
 
 // Allocates and initialises an instance of `cls` through +alloc and -init.
+// The caller names the C++ type the class is backed by; it is not checked.
 template <class T = NSObject>
 Ref<T> objc_new(Class cls) {
     Ref<NSObject> obj = send<Ref<NSObject>>(cls, NYX_SEL("alloc"));
-    Ref<NSObject> initialised = send<Ref<NSObject>>(obj, NYX_SEL("init"));
-    return Ref<T>(kAdopt, static_cast<T*>(initialised.leakRef()));
+    return staticRefCast<T>(send<Ref<NSObject>>(obj, NYX_SEL("init")));
 }

@@ -120,4 +120,4 @@ Ref<T> adoptRef(T* p) noexcept {
 
 // A checked downcast in the spirit of -isKindOfClass:; defined in Runtime.h.
 template <class T, class U>
-T* objc_cast(U* p);
+[[nodiscard]] T* objc_cast(U* p);

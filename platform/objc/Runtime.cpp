@@ -12,6 +12,7 @@
 #include "Runtime.h"
 
 #include "NSException.h"
+#include "NoDestructor.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -74,7 +75,7 @@ struct RuntimeState {
 // Immortal: classes and selectors outlive every static destructor that might
 // still send a message.
 RuntimeState& state() {
-    static RuntimeState* s = new RuntimeState;
+    static NoDestructor<RuntimeState> s;
     return *s;
 }
 

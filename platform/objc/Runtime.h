@@ -398,8 +398,14 @@ R sendSuper(Class cls, id self, SEL sel, A&&... args) {
 NYX_EXPORT bool object_isKindOfClass(id obj, Class cls); // subclasses count
 NYX_EXPORT bool object_isMemberOfClass(id obj, Class cls);
 
+// One spelling for "is it one, and give it to me as one": p as a T when it is
+// an instance of T's class or of a subclass, otherwise nil.
+//
+//   if (NSString* s = objc_cast<NSString>(value)) { ... }      // borrowed
+//   Ref<NSString> s = objc_cast<NSString>(ref);                 // a new reference
+//   Ref<NSDictionary> d = objc_cast<NSDictionary>(std::move(ref)); // the same one
 template <class T, class U>
-T* objc_cast(U* p) {
+[[nodiscard]] T* objc_cast(U* p) {
     if (p && object_isKindOfClass(p, T::class_())) {
         return static_cast<T*>(p);
     }
@@ -407,8 +413,25 @@ T* objc_cast(U* p) {
 }
 
 template <class T, class U>
-Ref<T> objc_cast(const Ref<U>& p) {
+[[nodiscard]] Ref<T> objc_cast(const Ref<U>& p) {
     return Ref<T>(objc_cast<T>(p.get()));
+}
+
+// Moves the reference into the result without a retain or a release. When the
+// object is not a T, the result is nil and `p` keeps its reference.
+template <class T, class U>
+[[nodiscard]] Ref<T> objc_cast(Ref<U>&& p) {
+    if (!objc_cast<T>(p.get())) {
+        return nullptr;
+    }
+    return Ref<T>(kAdopt, static_cast<T*>(p.leakRef()));
+}
+
+// The unchecked form, for an object whose class is known by construction (a
+// fresh instance of T's class): the reference moves across, nothing is tested.
+template <class T, class U>
+[[nodiscard]] Ref<T> staticRefCast(Ref<U>&& p) noexcept {
+    return Ref<T>(kAdopt, static_cast<T*>(p.leakRef()));
 }
 
 // --- Typed instance variables ------------------------------------------------

@@ -1,12 +1,12 @@
 // The injection loader.
 #include "Loader.h"
 
-#include "foundation/Device.h"
+#include "foundation/DeviceFs.h"
 #include "foundation/NSArray.h"
 #include "foundation/NSDictionary.h"
+#include "objc/NoDestructor.h"
 
 #include <algorithm>
-#include <dirent.h>
 #include <dlfcn.h>
 #include <mutex>
 
@@ -18,44 +18,45 @@ struct LoaderState {
 };
 
 LoaderState& state() {
-    static LoaderState* s = new LoaderState;
+    static NoDestructor<LoaderState> s;
     return *s;
 }
 
 std::vector<std::string> filterNames() {
     std::vector<std::string> names;
-    std::optional<std::string> folder = device::hostPath(kMSDynamicLibraries);
-    DIR* dir = folder ? opendir(folder->c_str()) : nullptr;
-    if (!dir) {
-        return names;
-    }
-    while (dirent* entry = readdir(dir)) {
-        std::string file = entry->d_name;
-        if (file.size() > 6 && file.ends_with(".plist")) {
+    for (const std::string& file :
+         device::DeviceFs().folderNames(kMSDynamicLibraries).value_or(std::vector<std::string>{})) {
+        // ".plist" alone is listed too, so that the journal says why it is refused.
+        if (file.ends_with(".plist")) {
             names.push_back(file.substr(0, file.size() - 6));
         }
     }
-    closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
 }
 
-bool namesApp(NSDictionary* filter, std::string_view bundleIdentifier) {
-    Ref<objc_object> f = filter ? filter->objectForKey("Filter") : nullptr;
-    if (!f || !object_isKindOfClass(f, NSDictionary::class_())) {
-        return false;
+// Why the filter does not admit the app; empty when it does. Values of the
+// wrong type refuse rather than raise: a filter is any file on the device.
+std::string refusal(NSDictionary* filter, std::string_view bundleIdentifier) {
+    if (!filter) {
+        return "no readable filter dictionary";
     }
-    Ref<objc_object> bundles = static_cast<NSDictionary*>(f.get())->objectForKey("Bundles");
-    if (!bundles || !object_isKindOfClass(bundles, NSArray::class_())) {
-        return false;
+    Ref<objc_object> f = filter->objectForKey("Filter");
+    auto* filterDictionary = objc_cast<NSDictionary>(f.get());
+    if (!filterDictionary) {
+        return "no \"Filter\" dictionary";
     }
-    for (const auto& b : static_cast<NSArray*>(bundles.get())->elements()) {
-        if (object_isKindOfClass(b, NSString::class_()) &&
-            static_cast<NSString*>(b.get())->text() == bundleIdentifier) {
-            return true;
+    Ref<NSArray> bundles = objc_cast<NSArray>(filterDictionary->objectForKey("Bundles"));
+    if (!bundles) {
+        return "no \"Bundles\" array";
+    }
+    // Elements that are not strings name no app and are passed over.
+    for (const auto& b : bundles->elements()) {
+        if (auto* name = objc_cast<NSString>(b.get()); name && name->text() == bundleIdentifier) {
+            return "";
         }
     }
-    return false;
+    return "\"Bundles\" does not name the app";
 }
 
 MSLoadRecord consider(const std::string& name, std::string_view bundleIdentifier) {
@@ -63,17 +64,20 @@ MSLoadRecord consider(const std::string& name, std::string_view bundleIdentifier
     MSLoadRecord record;
     record.name = name;
     record.devicePath = base + ".dylib";
+    if (name.empty()) {
+        record.error = "a filter without an add-on name";
+        return record;
+    }
     Ref<NSDictionary> filter =
         NSDictionary::dictionaryWithContentsOfFile(NSString::make(base + ".plist").get());
-    record.matched = namesApp(filter.get(), bundleIdentifier);
+    record.error = refusal(filter.get(), bundleIdentifier);
+    record.matched = record.error.empty();
     if (!record.matched) {
         return record;
     }
-    std::optional<std::string> host = device::hostPath(record.devicePath);
-    void* handle = host ? dlopen(host->c_str(), RTLD_NOW | RTLD_GLOBAL) : nullptr;
+    void* handle =
+        device::DeviceFs().loadLibrary(record.devicePath, RTLD_NOW | RTLD_GLOBAL, record.error);
     if (!handle) {
-        const char* error = dlerror();
-        record.error = error ? error : "no library";
         return record;
     }
     // The add-on stays mapped for the life of the process.

@@ -5,8 +5,12 @@
 // An add-on is a pair NAME.dylib and NAME.plist in that folder. The filter
 // property list is a dictionary whose "Filter" dictionary holds "Bundles", an
 // array of bundle identifiers. An add-on whose filter is missing, unreadable
-// or does not name the app stays unloaded. Add-ons load in the order of their
-// names; each one's static initialisers run on the calling thread.
+// or does not name the app stays unloaded, and so does one whose "Filter" is
+// not a dictionary, whose "Bundles" is not an array, or whose filter has no
+// name (".plist"). Elements of "Bundles" that are not strings are passed
+// over: an array naming the app among them admits it. Add-ons load in the
+// order of their names; each one's static initialisers run on the calling
+// thread.
 #pragma once
 
 #include "objc/Runtime.h"
@@ -18,11 +22,11 @@
 inline constexpr std::string_view kMSDynamicLibraries = "/Library/MobileSubstrate/DynamicLibraries";
 
 struct MSLoadRecord {
-    std::string name;       // NAME of NAME.dylib
+    std::string name;       // NAME of NAME.dylib; empty for a filter named ".plist"
     std::string devicePath; // of the .dylib
     bool matched = false;   // the filter names the app
     bool loaded = false;    // mapped into the process
-    std::string error;      // why not, when matched but not loaded
+    std::string error;      // why not loaded: the filter's refusal, or the library's failure
 };
 
 // Reads the filters and loads the matching add-ons; answers one record per

@@ -2,19 +2,21 @@
 // journal.
 #include "Substrate.h"
 
+#include "objc/NoDestructor.h"
+
 #include <mutex>
 
 namespace {
 
 objc::Journal<MSHookRecord>& journal() {
-    static auto* j = new objc::Journal<MSHookRecord>(&MSHookRecordText);
+    static NoDestructor<objc::Journal<MSHookRecord>> j(&MSHookRecordText);
     return *j;
 }
 
 // Held across a request and its record, so that the journal lists requests
 // in the order they took effect.
 std::mutex& requestLock() {
-    static auto* lock = new std::mutex;
+    static NoDestructor<std::mutex> lock;
     return *lock;
 }
 

@@ -1,12 +1,15 @@
-// The attribute names of attributed strings, made once and kept.
+// The attribute names of attributed strings, made once and kept for the life
+// of the process (callers hold them borrowed, also from static destructors).
 #include "NSAttributedStringKeys.h"
 
+#include "objc/NoDestructor.h"
+
 NSString* NSForegroundColorAttributeName() {
-    static NSString* name = NSString::make("NSColor").leakRef();
-    return name;
+    static NoDestructor<Ref<NSString>> name(NSString::make("NSColor"));
+    return name->get();
 }
 
 NSString* NSBackgroundColorAttributeName() {
-    static NSString* name = NSString::make("NSBackgroundColor").leakRef();
-    return name;
+    static NoDestructor<Ref<NSString>> name(NSString::make("NSBackgroundColor"));
+    return name->get();
 }

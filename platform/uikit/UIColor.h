@@ -119,7 +119,7 @@ private:
     friend struct UIColorImp;
 
     static Ref<UIColor> make(Ref<NSObject> allocated) {
-        return Ref<UIColor>(kAdopt, static_cast<UIColor*>(allocated.leakRef()));
+        return staticRefCast<UIColor>(std::move(allocated));
     }
     static Ref<UIColor> named(SEL sel) { return send<Ref<UIColor>>(class_(), sel); }
 

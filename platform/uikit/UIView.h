@@ -1,19 +1,11 @@
-// UIResponder and UIView, the base of every view, with the properties the
-// system sets on every view: the background and tint colours.
+// UIView, the base of every view, with the properties the system sets on
+// every view: the background and tint colours.
 #pragma once
 
 #include "UIColor.h"
+#include "UIResponder.h"
 
 class UIAppearance;
-
-class NYX_EXPORT UIResponder : public NSObject {
-public:
-    static Class class_();
-
-protected:
-    UIResponder() = default;
-    friend class ClassBuilder<UIResponder>;
-};
 
 class NYX_EXPORT UIView : public UIResponder {
 public:

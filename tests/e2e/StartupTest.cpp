@@ -79,6 +79,14 @@ TEST_F(Startup, WithoutPreferencesNothingIsReplacedButThePaletteIsResolved) {
     EXPECT_EQ(r["messenger.MNM4LocalSwitch.isOff"], "YES");
     EXPECT_EQ(r["messenger.MIGConfiguration.usesDarkMode"], "NO");
     EXPECT_EQ(r["messenger.MIGDefaultConfiguration.toggle"], "NO -> YES");
+    EXPECT_EQ(r["messenger.MNDarkModeSettings.darkModeEnabled"], "NO");
+    EXPECT_EQ(r["messenger.MNUserSettings.dark_mode_enabled"], "0");
+    EXPECT_EQ(r["messenger.MIGAppConfiguration.theme(NO,NO)"],
+              "primaryColor:#19A3FF redColor:#FA3E3E greenColor:#42B72A purpleColor:#A033FF "
+              "backgroundColor:#FFFFFF");
+    EXPECT_EQ(r["messenger.MIGAppConfiguration.theme(YES,YES)"],
+              "primaryColor:#0084FF redColor:#FF5C5C greenColor:#31A24C purpleColor:#A033FF "
+              "backgroundColor:#000000");
     EXPECT_EQ(r["messenger.MNColors.messengerBlueColor"], "#0084FF");
 }
 
@@ -111,7 +119,8 @@ TEST_F(Startup, MessengerDarkModeIsForcedAndThemedFromThePalette) {
     EXPECT_EQ(r["messenger.MIGDefaultConfiguration.toggle"], "YES -> YES");
     EXPECT_EQ(r["messenger.MNDarkModeSettings.darkModeEnabled"], "YES");
     EXPECT_EQ(r["messenger.MNUserSettings.dark_mode_enabled"], "1") << "stored as NO";
-    const std::string themed = "primaryColor:#63A9C3 redColor:#FA3E3E greenColor:#42B72A "
+    // The dark red and the M4 green: Messenger was asked for the dark M4 theme.
+    const std::string themed = "primaryColor:#63A9C3 redColor:#FF5C5C greenColor:#31A24C "
                                "purpleColor:#63A9C3 backgroundColor:#0B0F14";
     EXPECT_EQ(r["messenger.MIGAppConfiguration.theme(NO,NO)"], themed);
     EXPECT_EQ(r["messenger.MIGAppConfiguration.theme(YES,YES)"], themed);

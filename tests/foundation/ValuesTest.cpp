@@ -1,5 +1,6 @@
 // Foundation's values: strings, numbers, collections, scanning, formatting
 // and logging.
+#include "../support/RaisedName.h"
 #include "foundation/Format.h"
 #include "foundation/NSArray.h"
 #include "foundation/NSData.h"
@@ -9,19 +10,12 @@
 #include "foundation/NSScanner.h"
 #include "objc/NSException.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
 
-template <class F>
-std::string raisedName(F f) {
-    try {
-        f();
-    } catch (const NSExceptionThrown& e) {
-        return e.name();
-    }
-    return "nothing raised";
-}
+using testsupport::raisedName;
 
 struct BoolCase {
     const char* text;
@@ -215,6 +209,19 @@ TEST(Exception, FoundationAccessors) {
                                NSString::make("Custom").get(), NSString::make("because").get(),
                                static_cast<NSDictionary*>(nullptr));
     EXPECT_EQ(raisedName([&] { send<void>(made, NYX_SEL("raise")); }), "Custom");
+}
+
+} // namespace
+
+namespace {
+
+// NSObject's -description, which Foundation adds to the root class.
+TEST(ObjectDescription, NamesTheClassAndTheAddress) {
+    Ref<NSObject> object = NSObject::new_();
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "<NSObject: %p>", static_cast<void*>(object.get()));
+    EXPECT_EQ(objc_description(object)->text(), expected);
+    EXPECT_EQ(objc_description(nullptr)->text(), "(null)");
 }
 
 } // namespace

@@ -26,7 +26,10 @@ std::pair<std::string, std::string> raised(F f) {
 
 TEST(Classes, LookUpByName) {
     EXPECT_EQ(objc_getClass("NSObject"), NSObject::class_());
-    EXPECT_EQ(objc_getClass("TestDog"), Dog::class_());
+    // Dog's class is defined on first use; asked for first, since the order in
+    // which a compiler evaluates EXPECT_EQ's two arguments is unspecified.
+    Class dog = Dog::class_();
+    EXPECT_EQ(objc_getClass("TestDog"), dog);
     EXPECT_EQ(objc_getClass("NoSuchClass"), nullptr);
     EXPECT_EQ(objc_getClass(""), nullptr);
 }

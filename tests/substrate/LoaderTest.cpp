@@ -1,12 +1,19 @@
 // The injection loader: which add-ons a filter admits, in which order.
 #include "substrate/Loader.h"
 
+#include "../support/CaseNames.h"
+#include "../support/Outside.h"
 #include "../support/TempDevice.h"
 
+#include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::caseName;
+using testsupport::PrintTo;
 
 const std::string kDir = "/Library/MobileSubstrate/DynamicLibraries/";
 
@@ -64,9 +71,145 @@ TEST(Loader, LoadsOnlyAddOnsWhoseFilterNamesTheApp) {
     EXPECT_GE(MSLoaderJournal().size(), records.size());
 }
 
+std::string filterWith(const std::string& filterValue) {
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Filter</key>" + filterValue +
+           "</dict></plist>";
+}
+std::string filterDict(const std::string& bundlesValue) {
+    return filterWith("<dict><key>Bundles</key>" + bundlesValue + "</dict>");
+}
+
+// A filter that any program may have written, next to an add-on whose filter
+// is right: the loader refuses the one or admits it by its documented rule,
+// says why in its journal, and goes on to load the other.
+struct FilterCase {
+    const char* name;
+    const char* addOn; // NAME of NAME.plist and NAME.dylib
+    std::string filter;
+    bool loaded;
+    const char* why; // part of the journal's reason; empty when loaded
+};
+
+class WrongTypes : public testing::TestWithParam<FilterCase> {};
+
+TEST_P(WrongTypes, RefuseOrAdmitAndSayWhy) {
+    const FilterCase& c = GetParam();
+    TempDevice dev;
+    addOn(dev, c.addOn, c.filter);
+    addOn(dev, "witness", filter("<string>com.example.app</string>"));
+    const size_t before = MSLoaderJournal().size();
+
+    std::vector<MSLoadRecord> records = MSLoadAddOns("com.example.app");
+
+    std::vector<MSLoadRecord> journal = MSLoaderJournal();
+    ASSERT_EQ(journal.size() - before, 2u) << "one record per filter";
+    const MSLoadRecord& r = journal[before];
+    EXPECT_EQ(r.name, c.addOn);
+    EXPECT_EQ(r.loaded, c.loaded) << r.error;
+    EXPECT_EQ(r.matched, c.loaded);
+    if (c.loaded) {
+        EXPECT_EQ(r.error, "");
+    } else {
+        EXPECT_NE(r.error.find(c.why), std::string::npos) << r.error;
+    }
+    void* mapped = dlopen(dev.host(r.devicePath).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(mapped != nullptr, c.loaded) << "the library itself";
+    if (mapped) {
+        dlclose(mapped);
+    }
+    EXPECT_TRUE(journal[before + 1].loaded) << "the loader went on";
+    EXPECT_EQ(records.size(), 2u);
+}
+
+const std::string kApp = "<string>com.example.app</string>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, WrongTypes,
+    testing::Values(
+        FilterCase{"FilterIsAnArray", "alpha", filterWith("<array>" + kApp + "</array>"), false,
+                   "\"Filter\""},
+        FilterCase{"FilterIsAString", "alpha", filterWith(kApp), false, "\"Filter\""},
+        FilterCase{"BundlesIsAString", "alpha", filterDict(kApp), false, "\"Bundles\""},
+        FilterCase{"BundlesIsADictionary", "alpha",
+                   filterDict("<dict><key>com.example.app</key><true/></dict>"), false,
+                   "\"Bundles\""},
+        // The array names the app; what else it holds names none.
+        FilterCase{"NumberNextToTheIdentifier", "alpha",
+                   filterDict("<array><integer>7</integer>" + kApp + "</array>"), true, ""},
+        FilterCase{"DictionaryNextToTheIdentifier", "alpha",
+                   filterDict("<array><dict><key>a</key>" + kApp + "</dict>" + kApp + "</array>"),
+                   true, ""},
+        FilterCase{"FilterWithoutAName", "", filter(kApp), false, "name"}),
+    caseName<FilterCase>);
+
 TEST(Loader, NoAddOnFolderLoadsNothing) {
     TempDevice dev;
     EXPECT_TRUE(MSLoadAddOns("com.example.app").empty());
 }
+
+namespace containment {
+
+using testsupport::LinkCase;
+using testsupport::Outside;
+
+bool mapped(const std::string& hostFile) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.ends_with(" " + hostFile)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class LinkedAddOn : public testing::TestWithParam<LinkCase> {};
+
+// The filter admits the app, but the library is a link to a host file.
+TEST_P(LinkedAddOn, IsNotLoadedFromOutside) {
+    TempDevice dev;
+    Outside outside(dev);
+    const std::string library = outside.folder() + "/linked.dylib";
+    std::filesystem::copy_file(NYX_TEST_PLUGIN, library);
+    addOn(dev, "linked", filter("<string>com.example.app</string>"), false);
+    outside.link(dev, GetParam().kind, kDir + "linked.dylib", library);
+
+    std::vector<MSLoadRecord> records = MSLoadAddOns("com.example.app");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_TRUE(records[0].matched);
+    EXPECT_FALSE(records[0].loaded);
+    EXPECT_FALSE(mapped(library)) << library;
+}
+
+// The add-on folder itself links out, to a folder holding a filter for the
+// app and its library: the device has no add-on folder.
+TEST_P(LinkedAddOn, FolderLinkedOutIsNotListed) {
+    TempDevice dev;
+    Outside outside(dev);
+    std::ofstream(outside.folder() + "/outside.plist")
+        << filter("<string>com.example.app</string>");
+    std::filesystem::copy_file(NYX_TEST_PLUGIN, outside.folder() + "/outside.dylib");
+    outside.link(dev, GetParam().kind, std::string(kMSDynamicLibraries), outside.folder());
+
+    EXPECT_TRUE(MSLoadAddOns("com.example.app").empty());
+    EXPECT_FALSE(mapped(outside.folder() + "/outside.dylib"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LinkedAddOn, testing::ValuesIn(testsupport::kLinkCases),
+                         testsupport::caseName<LinkCase>);
+
+// The device's own absolute link reaches the device's own library.
+TEST(Loader, AbsoluteLinkInsideTheDeviceLoadsTheDevicesLibrary) {
+    TempDevice dev;
+    dev.write("/usr/lib/real.dylib", "");
+    std::filesystem::copy_file(NYX_TEST_PLUGIN, dev.host("/usr/lib/real.dylib"),
+                               std::filesystem::copy_options::overwrite_existing);
+    addOn(dev, "inside", filter("<string>com.example.app</string>"), false);
+    std::filesystem::create_symlink("/usr/lib/real.dylib", dev.host(kDir + "inside.dylib"));
+    std::vector<MSLoadRecord> records = MSLoadAddOns("com.example.app");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_TRUE(records[0].loaded) << records[0].error;
+}
+
+} // namespace containment
 
 } // namespace

@@ -2,6 +2,8 @@
 // end-to-end tests that start the simulated apps afresh.
 #pragma once
 
+#include <chrono>
+#include <csignal>
 #include <map>
 #include <poll.h>
 #include <spawn.h>
@@ -14,18 +16,29 @@
 extern char** environ;
 
 struct ChildResult {
-    int status = -1; // exit status, or -1 when it did not exit normally
+    int status = -1;       // exit status, or -1 when it did not exit normally
+    bool timedOut = false; // killed because it ran past the time-out: a hang
     std::string out;
     std::string err;
 };
 
-// Reads both pipes until both are closed, whichever the child writes first.
-inline void drainBoth(int outFd, int errFd, std::string& out, std::string& err) {
+// Reads both pipes until both are closed, whichever the child writes first,
+// or until the deadline passes; answers false when it passed.
+inline bool drainBoth(int outFd, int errFd, std::string& out, std::string& err,
+                      std::chrono::steady_clock::time_point deadline) {
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
     std::string* sinks[2] = {&out, &err};
     int open = 2;
     char buffer[4096];
-    while (open > 0 && poll(fds, 2, -1) > 0) {
+    while (open > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        if (poll(fds, 2, static_cast<int>(left.count())) < 0) {
+            return true;
+        }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
                 continue;
@@ -39,10 +52,13 @@ inline void drainBoth(int outFd, int errFd, std::string& out, std::string& err) 
             }
         }
     }
+    return true;
 }
 
-// The arguments are passed as they are, without a shell.
-inline ChildResult runChild(const std::vector<std::string>& argv) {
+// The arguments are passed as they are, without a shell. The time-out is
+// generous: it only tells a hung child from a finished one.
+inline ChildResult runChild(const std::vector<std::string>& argv,
+                            std::chrono::seconds timeout = std::chrono::seconds(60)) {
     ChildResult result;
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) {
@@ -65,7 +81,11 @@ inline ChildResult runChild(const std::vector<std::string>& argv) {
     close(out[1]);
     close(err[1]);
     if (spawned == 0) {
-        drainBoth(out[0], err[0], result.out, result.err);
+        if (!drainBoth(out[0], err[0], result.out, result.err,
+                       std::chrono::steady_clock::now() + timeout)) {
+            result.timedOut = true;
+            kill(pid, SIGKILL);
+        }
         int status = 0;
         waitpid(pid, &status, 0);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

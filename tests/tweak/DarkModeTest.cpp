@@ -2,16 +2,11 @@
 // with the add-on started through its real path once: a device with the
 // package, Messenger and a preference file, the loader, the table.
 #include "../support/CaseNames.h"
-#include "../support/TempDevice.h"
-#include "foundation/NSBundle.h"
+#include "AddOnStarted.h"
 #include "foundation/NSNumber.h"
-#include "host/install/Install.h"
-#include "host/messenger/MessengerPaths.h"
-#include "substrate/Loader.h"
-#include "tweakutils/UIColor+Larkspan.h"
 #include "uikit/UIAppearance.h"
 
-#include <dlfcn.h>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,34 +14,8 @@ namespace {
 using testsupport::caseName;
 using testsupport::PrintTo;
 
-class AddOnStarted : public testing::Environment {
-public:
-    void SetUp() override {
-        ASSERT_EQ(install::installDevice(device_.root(), {}), "");
-        device_.write("/var/mobile/Library/Preferences/com.larkspan.nyxtonesettings.plist",
-                      "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>enabled</key>"
-                      "<true/><key>theme</key><string>dusk</string></dict></plist>");
-        NSBundle::setMainBundlePath(messenger::kBundlePath);
-        std::vector<MSLoadRecord> loaded = MSLoadAddOns(messenger::kBundleIdentifier);
-        ASSERT_EQ(loaded.size(), 1u);
-        ASSERT_TRUE(loaded[0].loaded) << loaded[0].error;
-    }
-
-private:
-    TempDevice device_;
-};
-
 [[maybe_unused]] testing::Environment* const kEnvironment =
     testing::AddGlobalTestEnvironment(new AddOnStarted);
-
-UIColor* palette(const char* name) {
-    auto** slot = static_cast<UIColor**>(dlsym(RTLD_DEFAULT, name));
-    return slot ? *slot : nullptr;
-}
-
-std::string hex(objc_object* c) {
-    return c ? lk_hexStringFromColor(static_cast<UIColor*>(c))->text() : "nil";
-}
 
 Ref<NSObject> make(const char* className) {
     Class cls = objc_getClass(className);
@@ -116,10 +85,42 @@ TEST(ColourConstructorPaths, InitialiserAndTintAlphaAreUntouched) {
     EXPECT_DOUBLE_EQ(alpha, 1.0) << "the palette colour keeps its own alpha";
 }
 
-TEST(DarkModeSwitches, AreOnAndStayOn) {
-    EXPECT_FALSE(send<bool>(make("MNM4LocalSwitch"), NYX_SEL("isOff")));
-    EXPECT_TRUE(send<bool>(make("MIGConfiguration"), NYX_SEL("usesDarkMode")));
-    EXPECT_TRUE(send<bool>(make("MNDarkModeSettings"), NYX_SEL("darkModeEnabled")));
+// Each switch is answered by the add-on whatever Messenger's own object
+// holds, so its answer cannot come from Messenger's implementation.
+struct SwitchCase {
+    const char* name;
+    const char* className;
+    const char* selector;
+    const char* ivar; // Messenger's own state behind the answer
+    bool answer;
+};
+
+class DarkModeSwitch : public testing::TestWithParam<SwitchCase> {};
+
+TEST_P(DarkModeSwitch, AnswersAloneWhateverMessengerHolds) {
+    const SwitchCase& c = GetParam();
+    Ref<NSObject> object = make(c.className);
+    Ivar state = class_getInstanceVariable(object_getClass(object), c.ivar);
+    ASSERT_NE(state, nullptr) << c.ivar;
+    for (bool stored : {false, true}) {
+        object_setIvarValue<bool>(object, state, stored);
+        EXPECT_EQ(send<bool>(object, sel_registerName(c.selector)), c.answer)
+            << c.ivar << " = " << stored;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DarkModeSwitch,
+    testing::Values(SwitchCase{"LocalSwitchIsNeverOff", "MNM4LocalSwitch", "isOff", "_off", false},
+                    SwitchCase{"ConfigurationUsesDarkMode", "MIGConfiguration", "usesDarkMode",
+                               "_usesDarkMode", true},
+                    SwitchCase{"DefaultConfigurationUsesDarkMode", "MIGDefaultConfiguration",
+                               "usesDarkMode", "_usesDarkMode", true},
+                    SwitchCase{"SettingsHaveDarkModeEnabled", "MNDarkModeSettings",
+                               "darkModeEnabled", "_darkModeEnabled", true}),
+    caseName<SwitchCase>);
+
+TEST(DarkModeSwitches, TogglingChangesNothing) {
     Ref<NSObject> config = send<Ref<NSObject>>(objc_getClass("MIGDefaultConfiguration"),
                                                NYX_SEL("sharedConfiguration"));
     Ivar mode = class_getInstanceVariable(object_getClass(config), "_usesDarkMode");
@@ -131,23 +132,67 @@ TEST(DarkModeSwitches, AreOnAndStayOn) {
     EXPECT_TRUE(send<bool>(config, NYX_SEL("usesDarkMode")));
 }
 
-TEST(UserSettings, DarkModeKeyIsYesOtherKeysAreMessengers) {
-    Ref<NSObject> settings =
-        send<Ref<NSObject>>(objc_getClass("MNUserSettings"), NYX_SEL("standardSettings"));
-    send<void>(settings, NYX_SEL("setObject:forKey:"), NSString::make("kept").get(),
-               NSString::make("other_key").get());
-    send<void>(settings, NYX_SEL("setObject:forKey:"), NSNumber::numberWithBool(false).get(),
-               NSString::make("dark_mode_enabled").get());
-    auto ask = [&](objc_object* key) {
-        return send<Ref<objc_object>>(settings, NYX_SEL("objectForKey:"), key);
-    };
-    Ref<objc_object> dark = ask(NSString::make("dark_mode_enabled"));
-    ASSERT_TRUE(dark && object_isKindOfClass(dark, NSNumber::class_()));
-    EXPECT_TRUE(static_cast<NSNumber*>(dark.get())->boolValue());
-    EXPECT_EQ(objc_description(ask(NSString::make("other_key")))->text(), "kept");
-    EXPECT_EQ(ask(nullptr), nullptr) << "a nil key goes to Messenger";
-    EXPECT_EQ(ask(NSNumber::numberWithInt(1)), nullptr) << "a non-string key goes to Messenger";
+// Messenger's settings count their own look-ups and keep the last key, so a
+// case shows both the answer and whether Messenger was asked, and for what.
+struct SettingCase {
+    const char* name;
+    std::function<Ref<objc_object>()> key;
+    const char* answer; // description of the answer, "nil" for none
+    bool asksMessenger;
+};
+
+class UserSetting : public testing::TestWithParam<SettingCase> {
+protected:
+    void SetUp() override {
+        settings_ =
+            send<Ref<NSObject>>(objc_getClass("MNUserSettings"), NYX_SEL("standardSettings"));
+        ASSERT_TRUE(settings_);
+        store(NSString::make("kept"), NSString::make("other_key"));
+        store(NSString::make("under a number"), NSNumber::numberWithInt(1));
+        store(NSNumber::numberWithBool(false), NSString::make("dark_mode_enabled"));
+    }
+
+    void store(const Ref<objc_object>& value, const Ref<objc_object>& key) {
+        send<void>(settings_, NYX_SEL("setObject:forKey:"), value.get(), key.get());
+    }
+
+    template <class V>
+    V messengers(const char* ivar) {
+        return object_getIvarValue<V>(settings_,
+                                      class_getInstanceVariable(object_getClass(settings_), ivar));
+    }
+
+    Ref<NSObject> settings_;
+};
+
+TEST_P(UserSetting, DarkModeKeyIsYesEveryOtherKeyGoesToMessenger) {
+    const SettingCase& c = GetParam();
+    Ref<objc_object> key = c.key();
+    const int lookups = messengers<int>("_lookups");
+    Ref<objc_object> answer =
+        send<Ref<objc_object>>(settings_, NYX_SEL("objectForKey:"), key.get());
+    EXPECT_EQ(answer ? objc_description(answer)->text() : "nil", c.answer);
+    EXPECT_EQ(messengers<int>("_lookups") - lookups, c.asksMessenger ? 1 : 0);
+    if (c.asksMessenger) {
+        Ivar last = class_getInstanceVariable(object_getClass(settings_), "_lastKey");
+        EXPECT_EQ(object_getIvar(settings_, last), key.get()) << "asked with the same key";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UserSetting,
+    testing::Values(
+        SettingCase{"DarkModeKey",
+                    [] { return Ref<objc_object>(NSString::make("dark_mode_enabled")); }, "1",
+                    false},
+        SettingCase{"OtherKey", [] { return Ref<objc_object>(NSString::make("other_key")); },
+                    "kept", true},
+        SettingCase{"UnknownKey", [] { return Ref<objc_object>(NSString::make("nope")); }, "nil",
+                    true},
+        SettingCase{"NilKey", [] { return Ref<objc_object>(); }, "nil", true},
+        SettingCase{"NumberKey", [] { return Ref<objc_object>(NSNumber::numberWithInt(1)); },
+                    "under a number", true}),
+    caseName<SettingCase>);
 
 std::string themeColours(objc_object* theme) {
     std::string s;
@@ -158,12 +203,41 @@ std::string themeColours(objc_object* theme) {
     return s;
 }
 
-TEST(Themes, CarryThePalettesAccentAndBackground) {
-    Ref<NSObject> app = make("MIGAppConfiguration");
-    SEL themeSel = NYX_SEL("themeUsingM4:usingDarkMode:");
-    std::string plain = themeColours(send<Ref<objc_object>>(app, themeSel, false, false));
-    EXPECT_EQ(plain, themeColours(send<Ref<objc_object>>(app, themeSel, true, true)));
+// Messenger's configuration keeps the flags it was last asked with, and its
+// themes' red (by mode) and green (by design) pass the theme replacement
+// unchanged, so forced flags show in both.
+struct ThemeFlagsCase {
+    const char* name;
+    bool usingM4, usingDarkMode;
+};
 
+class ThemeFlags : public testing::TestWithParam<ThemeFlagsCase> {};
+
+TEST_P(ThemeFlags, MessengerIsAlwaysAskedForTheDarkM4Theme) {
+    Ref<NSObject> app = make("MIGAppConfiguration");
+    Class cls = object_getClass(app);
+    auto recorded = [&](const char* ivar) {
+        return object_getIvarValue<bool>(app, class_getInstanceVariable(cls, ivar));
+    };
+    Ref<objc_object> theme = send<Ref<objc_object>>(app, NYX_SEL("themeUsingM4:usingDarkMode:"),
+                                                    GetParam().usingM4, GetParam().usingDarkMode);
+    EXPECT_EQ(object_getIvarValue<int>(app, class_getInstanceVariable(cls, "_themeRequests")), 1);
+    EXPECT_TRUE(recorded("_lastUsingM4"));
+    EXPECT_TRUE(recorded("_lastUsingDarkMode"));
+    const std::string tint = hex(palette("tintColor"));
+    EXPECT_EQ(themeColours(theme),
+              tint + " #FF5C5C #31A24C " + tint + " " + hex(palette("bgColor")) + " ")
+        << "the dark red and the M4 green";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ThemeFlags,
+                         testing::Values(ThemeFlagsCase{"NoNo", false, false},
+                                         ThemeFlagsCase{"NoYes", false, true},
+                                         ThemeFlagsCase{"YesNo", true, false},
+                                         ThemeFlagsCase{"YesYes", true, true}),
+                         caseName<ThemeFlagsCase>);
+
+TEST(Themes, CarryThePalettesAccentAndBackground) {
     Ref<NSObject> theme = send<Ref<NSObject>>(objc_getClass("MIGTheme"), NYX_SEL("alloc"));
     Ref<objc_object> built = send<Ref<objc_object>>(
         theme, NYX_SEL("initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:"),

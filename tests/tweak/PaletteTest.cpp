@@ -1,10 +1,14 @@
 // Preferences, themes and the palette, resolved in-process from tables of
-// preference and theme files; no method is replaced here.
+// preference and theme files, and the switches of a fresh process. The only
+// method replaced here is +[NSDictionary dictionaryWithContentsOfFile:],
+// passed through, to see who holds the preference dictionary.
 #include "tweak/Palette.h"
 
 #include "../support/CaseNames.h"
+#include "../support/ChildProcess.h"
 #include "../support/TempDevice.h"
 #include "foundation/NSDictionary.h"
+#include "substrate/Substrate.h"
 #include "tweakutils/UIColor+Larkspan.h"
 
 #include <filesystem>
@@ -55,6 +59,16 @@ const std::string kMidnight =
     themeEntry("midnight", "#0b0f14", "#121d27", "#fdfdfd", "#0b0f14", "#63a9c3");
 const std::string kDusk = themeEntry("dusk", "#1b1d2a", "#262a3b", "#e8e6f0", "#1c1c1c", "#b39ddb");
 const std::string kStandardThemes = dict(kMidnight + kDusk);
+
+// Both Noctis add-ons installed, each switched on or off in its own file,
+// and the add-on enabled with the Noctis rule on.
+std::map<std::string, std::string> bothNoctis(bool newerOn, bool olderOn) {
+    return {{kPrefs, dict(key("enabled", yes) + key("noctisIntegration", yes))},
+            {kNoctis12, ""},
+            {kNoctisXI, ""},
+            {kNoctis12Prefs, dict(key("enabled", newerOn ? yes : no))},
+            {kNoctisXIPrefs, dict(key("LQDDarkModeEnabled", olderOn ? yes : no))}};
+}
 
 struct Palette {
     std::string bg, darker, text, bar, bubble, tint;
@@ -130,6 +144,24 @@ const Case kCases[] = {
      true,
      "Dusk",
      kBuiltIn},
+    // The edges of the letters: 'Z' (the last capital) and letters outside
+    // ASCII lowercase like any other.
+    {"ThemeNameWithCapitalZ",
+     {{kPrefs, dict(key("theme", s("MidnightZ")))},
+      {kThemes,
+       dict(themeEntry("midnightz", "#1b1d2a", "#262a3b", "#e8e6f0", "#1c1c1c", "#b39ddb"))}},
+     false,
+     true,
+     "MidnightZ",
+     kDuskPalette},
+    {"ThemeNameOutsideAscii",
+     {{kPrefs, dict(key("theme", s("\u00C9CLAIR")))},
+      {kThemes,
+       dict(themeEntry("\u00E9clair", "#1b1d2a", "#262a3b", "#e8e6f0", "#1c1c1c", "#b39ddb"))}},
+     false,
+     true,
+     "\u00C9CLAIR",
+     kDuskPalette},
     {"UnknownThemeKeepsBuiltIns",
      {{kPrefs, dict(key("theme", s("nope")))}, {kThemes, kStandardThemes}},
      false,
@@ -227,12 +259,24 @@ const Case kCases[] = {
      true,
      "midnight",
      kBuiltIn},
-    {"BothNoctisOnlyNoctis12Decides",
+    {"BothNoctisOnlyNoctis12Decides", bothNoctis(false, true), false, true, "midnight", kBuiltIn},
+    {"BothNoctisNewerOnOlderOffKeepsEnabled", bothNoctis(true, false), true, true, "midnight",
+     kBuiltIn},
+    {"BothNoctisOnKeepsEnabled", bothNoctis(true, true), true, true, "midnight", kBuiltIn},
+    {"BothNoctisOffSwitchesOff", bothNoctis(false, false), false, true, "midnight", kBuiltIn},
+    {"NoctisXIOffSwitchesOff",
+     {{kPrefs, dict(key("enabled", yes) + key("noctisIntegration", yes))},
+      {kNoctisXI, ""},
+      {kNoctisXIPrefs, dict(key("LQDDarkModeEnabled", no))}},
+     false,
+     true,
+     "midnight",
+     kBuiltIn},
+    // The older add-on's key in the newer one's file does not count.
+    {"Noctis12PreferencesWithoutEnabledSwitchesOff",
      {{kPrefs, dict(key("enabled", yes) + key("noctisIntegration", yes))},
       {kNoctis12, ""},
-      {kNoctisXI, ""},
-      {kNoctis12Prefs, dict(key("enabled", no))},
-      {kNoctisXIPrefs, dict(key("LQDDarkModeEnabled", yes))}},
+      {kNoctis12Prefs, dict(key("LQDDarkModeEnabled", yes))}},
      false,
      true,
      "midnight",
@@ -275,6 +319,14 @@ const Case kCases[] = {
      true,
      "midnight",
      kBuiltIn},
+    // Strings the colour parser cannot read get the theme's fallbacks.
+    {"UnparseableThemeColoursFallBack",
+     {{kPrefs, dict(key("theme", s("broken")))},
+      {kThemes, dict(themeEntry("broken", "zz", "#12345", "#abcdef", "#FF0000:2", "blue"))}},
+     false,
+     true,
+     "broken",
+     {"#0B0F14", "#0B0F14", "#ABCDEF", "#0B0F14", "#0B0F14", "#FDFDFD"}},
     {"ThemeFileWithArrayRootIsUnreadable",
      {{kThemes, plist("<array>" + s("midnight") + "</array>")}},
      false,
@@ -306,6 +358,103 @@ TEST(PaletteTheme, CustomColoursKeepTheBuiltInBubbleWhateverTheSecondaryColour) 
     EXPECT_NE(incomingBubbleColor, darkerBgColor);
     resetPaletteForTesting();
 }
+
+// +[NSDictionary dictionaryWithContentsOfFile:] passed through, keeping a
+// reference to the preference dictionary it answers, so that the test can
+// count who else still holds it.
+Ref<NSDictionary> (*savedDictionaryWithContentsOfFile)(objc_object*, SEL, NSString*) = nullptr;
+Ref<NSDictionary> readPreferences;
+
+Ref<NSDictionary> keepPreferences(objc_object* self, SEL cmd, NSString* path) {
+    Ref<NSDictionary> read = savedDictionaryWithContentsOfFile(self, cmd, path);
+    if (path && path->text() == kPrefs) {
+        readPreferences = read;
+    }
+    return read;
+}
+
+struct ReleaseCase {
+    const char* name;
+    std::string preferences;
+};
+
+class PreferenceDictionary : public testing::TestWithParam<ReleaseCase> {
+protected:
+    void SetUp() override {
+        static const bool hooked = MSHookMessageTyped(
+            object_getClass(NSDictionary::class_()), NYX_SEL("dictionaryWithContentsOfFile:"),
+            &keepPreferences, &savedDictionaryWithContentsOfFile);
+        ASSERT_TRUE(hooked);
+        resetPaletteForTesting();
+    }
+    void TearDown() override {
+        readPreferences = nullptr;
+        resetPaletteForTesting();
+    }
+};
+
+TEST_P(PreferenceDictionary, IsReleasedOnceThePaletteIsResolved) {
+    TempDevice dev;
+    dev.write(kPrefs, GetParam().preferences);
+    dev.write(kThemes, kStandardThemes);
+    loadPreferences();
+    ASSERT_TRUE(readPreferences);
+    EXPECT_GT(readPreferences->retainCount(), 1u) << "kept for resolvePalette";
+    resolvePalette();
+    EXPECT_EQ(readPreferences->retainCount(), 1u) << "only the test's own reference is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Palette, PreferenceDictionary,
+    testing::Values(ReleaseCase{"Theme", dict(key("enabled", yes) + key("theme", s("dusk")))},
+                    ReleaseCase{"CustomColours", dict(key("useCustomColors", yes) +
+                                                      key("backgroundColor", s("#101010")))}),
+    caseName<ReleaseCase>);
+
+// The switches as a fresh process starts with them, read by a probe that
+// runs the palette's start-up steps without any reset: the dark keyboard
+// starts on, the Noctis rule and custom colours off, the add-on disabled.
+struct FreshCase {
+    const char* name;
+    std::map<std::string, std::string> files;
+    std::map<std::string, std::string> switches;
+};
+
+class FreshProcess : public testing::TestWithParam<FreshCase> {};
+
+TEST_P(FreshProcess, SwitchesKeepTheirStartingValuesWhereNoKeySetsThem) {
+    TempDevice dev;
+    for (const auto& [path, contents] : GetParam().files) {
+        dev.write(path, contents);
+    }
+    ChildResult r = runChild({NYX_PALETTE_PROBE, "--device-root", dev.root()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::map<std::string, std::string> report = parseReport(r.out);
+    for (const auto& [name, value] : GetParam().switches) {
+        EXPECT_EQ(report[name], value) << name;
+    }
+}
+
+const std::map<std::string, std::string> kStartingSwitches = {{"enabled", "NO"},
+                                                              {"noctisIntegration", "NO"},
+                                                              {"enableDarkKeyboard", "YES"},
+                                                              {"useCustomColors", "NO"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Palette, FreshProcess,
+    testing::Values(FreshCase{"NoPreferenceFile", {{kThemes, kStandardThemes}}, kStartingSwitches},
+                    FreshCase{"PreferencesWithoutSwitches",
+                              {{kPrefs, dict(key("theme", s("dusk")))}, {kThemes, kStandardThemes}},
+                              kStartingSwitches},
+                    // With the add-on enabled and no Noctis installed, a Noctis rule that
+                    // started on would switch it off again.
+                    FreshCase{"OnlyEnabled",
+                              {{kPrefs, dict(key("enabled", yes))}},
+                              {{"enabled", "YES"},
+                               {"noctisIntegration", "NO"},
+                               {"enableDarkKeyboard", "YES"},
+                               {"useCustomColors", "NO"}}}),
+    caseName<FreshCase>);
 
 // The theme file the package installs: "midnight" and more, lower-case names,
 // every entry with all five colours in a form the colour parser accepts.

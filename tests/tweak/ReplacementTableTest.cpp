@@ -7,6 +7,7 @@
 #include "substrate/Substrate.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -105,9 +106,21 @@ TEST(ReplacementTable, TheAddOnsTableIsInItsFixedOrder) {
                         "MNDarkModeSettings darkModeEnabled",
                         "MIGAppConfiguration themeUsingM4:usingDarkMode:",
                         "MNUserSettings objectForKey:", "UIColor colorWithRed:green:blue:alpha:"}));
+}
+
+// Replacements of one signature could be given one another's slots and
+// still compile; each row must receive only its own method's implementation.
+TEST(ReplacementTable, EveryRowOfTheAddOnsTableHasASlotOfItsOwn) {
+    std::map<IMP*, std::string> owners;
     for (const ReplacementRow& row : nyxtone::replacementTable()) {
-        EXPECT_NE(row.replacement.slot(), nullptr)
-            << row.selector << ": every replacement has its own slot";
+        if (row.kind == nyxtone::RowKind::AddedMethod) {
+            continue;
+        }
+        const std::string name = std::string(row.className) + " " + row.selector;
+        IMP* slot = row.replacement.slot();
+        EXPECT_NE(slot, nullptr) << name;
+        auto [it, fresh] = owners.emplace(slot, name);
+        EXPECT_TRUE(fresh) << name << " shares its slot with " << it->second;
     }
 }
 

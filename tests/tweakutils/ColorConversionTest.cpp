@@ -100,6 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
         ToHexCase{"SmallNegativeTruncatesToZero", [] { return rgb(-0.003, 0.0, 0.0); }, "#000000"},
         ToHexCase{"Negative", [] { return rgb(-1.0, 0.0, 0.0); }, "#FFFFFF010000"},
         ToHexCase{"HugeSaturates", [] { return rgb(1e300, -1e300, 0.0); }, "#7FFFFFFF8000000000"},
+        // 2^31 / 255 times 255 is exactly 2^31, the first value beyond INT32_MAX.
+        ToHexCase{"ExactlyTwoToThe31Saturates", [] { return rgb(2147483648.0 / 255.0, 0.0, 0.0); },
+                  "#7FFFFFFF0000"},
         ToHexCase{"NaNIsZero", [] { return rgb(kNaN, 1.0, kNaN); }, "#00FF00"}),
     caseName<ToHexCase>);
 

@@ -60,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         // single-precision threshold.
         LightCase{"JustBelowDoubleThreshold", [] { return grey(0.69999999); }, true},
         LightCase{"JustBelowSingleThreshold", [] { return grey(0.69999998); }, false},
+        LightCase{"GreyAtSingleThreshold", [] { return grey(static_cast<double>(0.7f)); }, true},
         LightCase{"Black", [] { return UIColor::blackColor(); }, false},
         LightCase{"Clear", [] { return UIColor::clearColor(); }, false},
         LightCase{"Pattern", [] { return pattern(); }, false}),
@@ -71,12 +72,21 @@ TEST(MidColorFrom, AveragesEveryComponent) {
     EXPECT_EQ(rgbaOf(midColorFrom(a, b)), (Rgba{0.5, 0.625, 0.875, 0.75}));
 }
 
+// Eight different values, each sum exact: a component paired with another's
+// shows in the result.
+TEST(MidColorFrom, PairsEachComponentWithItsOwn) {
+    Ref<UIColor> a = UIColor::colorWithRed(0.125, 0.25, 0.5, 1.0);
+    Ref<UIColor> b = UIColor::colorWithRed(0.0625, 0.375, 0.75, 0.875);
+    EXPECT_EQ(rgbaOf(midColorFrom(a, b)), (Rgba{0.09375, 0.3125, 0.625, 0.9375}));
+}
+
 TEST(MidColorFrom, PatternReceiverIsAnsweredItself) {
     Ref<UIColor> p = pattern();
     Ref<UIColor> black = UIColor::blackColor();
     for (UIColor* other : {black.get(), p.get(), static_cast<UIColor*>(nullptr)}) {
         EXPECT_EQ(midColorFrom(p, other).get(), p.get());
     }
+    EXPECT_EQ(offsetColor(p).get(), p.get()) << "through midColorFrom";
 }
 
 TEST(MidColorFrom, UnreadableArgumentCountsAsZero) {

@@ -64,8 +64,8 @@ TEST_P(InvalidForms, GiveTheFallback) {
 INSTANTIATE_TEST_SUITE_P(LCPParseColorString, InvalidForms,
                          testing::Values("", "#", "#12345", "#1234567", "#11223344", "#GG0000",
                                          "#FF0000:", "#FF0000:1.5", "#FF0000:-0.5", "#FF0000:0.5:1",
-                                         "#FF0000:abc", "#FF0000:.", " #FF0000", "#FF0000 ",
-                                         "##FF0000", "red", "0x123"));
+                                         "#FF0000:abc", "#FF0000:.", "#FF0000:0.5.5", " #FF0000",
+                                         "#FF0000 ", "##FF0000", "red", "0x123"));
 
 TEST(LCPParseColorString, NonStringsGiveTheFallback) {
     const Expected fallback{{0x12, 0x1D, 0x27}, 1.0};

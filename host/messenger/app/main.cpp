@@ -10,8 +10,8 @@
 #include "host/messenger/MessengerPaths.h"
 #include "substrate/Loader.h"
 #include "substrate/Substrate.h"
-#include "tweakutils/UIColor+Larkspan.h"
 #include "uikit/UIAppearance.h"
+#include "uikit/UIColorHexForm.h"
 
 #include <cstdio>
 #include <cstring>
@@ -37,10 +37,12 @@ void line(const std::string& key, const std::string& value) {
 }
 
 std::string hex(objc_object* color) {
-    if (!color || !object_isKindOfClass(color, UIColor::class_())) {
+    UIColor* c = objc_cast<UIColor>(color);
+    if (!c) {
         return "nil";
     }
-    return lk_hexStringFromColor(static_cast<UIColor*>(color))->text();
+    UIColorHexForm form;
+    return std::string(UIColorGetHexForm(c, form));
 }
 
 const char* yesNo(bool b) {
@@ -93,11 +95,9 @@ void reportAppearance() {
     Ref<UIAppearance> tab = UITabBar::appearance();
     Ref<objc_object> attributes = nav->recordedValue(NYX_SEL("setTitleTextAttributes:"));
     std::string title = "unset";
-    if (attributes && object_isKindOfClass(attributes, NSDictionary::class_())) {
+    if (NSDictionary* d = objc_cast<NSDictionary>(attributes.get())) {
         title = "NSForegroundColorAttributeName:" +
-                hex(static_cast<NSDictionary*>(attributes.get())
-                        ->objectForKey(NSForegroundColorAttributeName())
-                        .get());
+                hex(d->objectForKey(NSForegroundColorAttributeName()).get());
     }
     line("appearance.UINavigationBar.titleTextAttributes", title);
     Ref<objc_object> navTint = nav->recordedValue(NYX_SEL("setTintColor:"));
@@ -151,8 +151,13 @@ void reportMessenger() {
         std::string s;
         for (const char* part :
              {"primaryColor", "redColor", "greenColor", "purpleColor", "backgroundColor"}) {
-            s += (s.empty() ? "" : " ") + std::string(part) + ":" +
-                 hex(send<Ref<UIColor>>(t, sel_registerName(part)));
+            // Appended piece by piece: a literal prepended to a temporary
+            // string makes GCC 12 at -O3 report a -Wrestrict overlap inside
+            // std::string::insert that cannot happen.
+            s += s.empty() ? "" : " ";
+            s += part;
+            s += ':';
+            s += hex(send<Ref<UIColor>>(t, sel_registerName(part)));
         }
         return s;
     };

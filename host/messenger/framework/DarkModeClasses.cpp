@@ -39,6 +39,8 @@ Ref<MNUserSettings> standardSettings(objc_object* self, SEL) {
 }
 
 Ref<objc_object> settingsObjectForKey(MNUserSettings* self, SEL, objc_object* key) {
+    ++self->lookups_;
+    self->lastKey_ = key;
     return self->values_ ? self->values_->objectForKey(key) : nullptr;
 }
 
@@ -49,13 +51,10 @@ void settingsSetObject(MNUserSettings* self, SEL, objc_object* value, objc_objec
     self->values_->setObject(value, key);
 }
 
-// The screens' question: the stored user setting, through -objectForKey:.
-bool darkModeEnabled(MNDarkModeSettings*, SEL) {
-    Ref<MNUserSettings> settings =
-        send<Ref<MNUserSettings>>(objc_getClass("MNUserSettings"), NYX_SEL("standardSettings"));
-    Ref<objc_object> value = send<Ref<objc_object>>(settings, NYX_SEL("objectForKey:"),
-                                                    NSString::make("dark_mode_enabled").get());
-    return send<bool>(value, NYX_SEL("boolValue"));
+// The screens' question, answered from the object's own state rather than
+// through MNUserSettings, so that each of the two answers only for itself.
+bool darkModeEnabled(MNDarkModeSettings* self, SEL) {
+    return self->darkModeEnabled_;
 }
 
 } // namespace
@@ -88,12 +87,15 @@ Class MNUserSettings::define(Class superclass) {
         .method("objectForKey:", &settingsObjectForKey)
         .method("setObject:forKey:", &settingsSetObject)
         .ivar<&MNUserSettings::values_>("_values")
+        .ivar<&MNUserSettings::lookups_>("_lookups")
+        .ivar<&MNUserSettings::lastKey_>("_lastKey")
         .build();
 }
 
 Class MNDarkModeSettings::define(Class superclass) {
     return ClassBuilder<MNDarkModeSettings>("MNDarkModeSettings", superclass)
         .method("darkModeEnabled", &darkModeEnabled)
+        .ivar<&MNDarkModeSettings::darkModeEnabled_>("_darkModeEnabled")
         .build();
 }
 

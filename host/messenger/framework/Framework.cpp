@@ -7,7 +7,6 @@
 #include "foundation/Device.h"
 #include "foundation/NSBundle.h"
 
-#include <dlfcn.h>
 #include <set>
 #include <string>
 
@@ -15,21 +14,21 @@ namespace messenger {
 namespace {
 
 std::set<std::string> missingClasses() {
-    Dl_info info{};
     std::set<std::string> missing;
-    if (!dladdr(reinterpret_cast<void*>(&missingClasses), &info) || !info.dli_fname) {
+    std::optional<std::string> file =
+        device::imageDevicePath(reinterpret_cast<const void*>(&missingClasses));
+    if (!file) {
         return missing;
     }
-    std::string file = info.dli_fname;
-    std::optional<std::string> folder = device::devicePath(file.substr(0, file.find_last_of('/')));
+    std::optional<std::string> folder = device::normalise(file->substr(0, file->find_last_of('/')));
     Ref<NSBundle> bundle = folder ? NSBundle::bundleWithPath(NSString::make(*folder)) : nullptr;
     Ref<objc_object> list =
         bundle ? bundle->objectForInfoDictionaryKey(NSString::make("NXSimulatedMissingClasses"))
                : nullptr;
-    if (list && object_isKindOfClass(list, NSArray::class_())) {
-        for (const auto& name : static_cast<NSArray*>(list.get())->elements()) {
-            if (object_isKindOfClass(name, NSString::class_())) {
-                missing.insert(static_cast<NSString*>(name.get())->text());
+    if (NSArray* names = objc_cast<NSArray>(list.get())) {
+        for (const auto& name : names->elements()) {
+            if (NSString* s = objc_cast<NSString>(name.get())) {
+                missing.insert(s->text());
             }
         }
     }

@@ -40,21 +40,28 @@ protected:
     friend class ClassBuilder<MIGDefaultConfiguration>;
 };
 
-// The user's own settings, answered from a stored dictionary.
+// The user's own settings, answered from a stored dictionary of any keys.
+// Each look-up is counted and its key kept ("_lookups", "_lastKey"), so that
+// what reached Messenger's own -objectForKey: can be told from what an
+// add-on answered in its place, the nil key included.
 class MNUserSettings : public NSObject {
 public:
     static Class define(Class superclass);
     Ref<NSMutableDictionary> values_;
+    int lookups_ = 0;
+    Ref<objc_object> lastKey_;
 
 protected:
     MNUserSettings() = default;
     friend class ClassBuilder<MNUserSettings>;
 };
 
-// The dark-mode setting as the app's screens ask for it.
+// The dark-mode setting as the app's screens ask for it, kept by the object
+// itself and off until switched on.
 class MNDarkModeSettings : public NSObject {
 public:
     static Class define(Class superclass);
+    bool darkModeEnabled_ = false;
 
 protected:
     MNDarkModeSettings() = default;
@@ -72,10 +79,15 @@ protected:
     friend class ClassBuilder<MIGTheme>;
 };
 
-// Builds the app's theme for a design and a mode.
+// Builds the app's theme for a design and a mode; the flags of the latest
+// request and the number of requests are kept ("_lastUsingM4",
+// "_lastUsingDarkMode", "_themeRequests").
 class MIGAppConfiguration : public NSObject {
 public:
     static Class define(Class superclass);
+    bool lastUsingM4_ = false;
+    bool lastUsingDarkMode_ = false;
+    int themeRequests_ = 0;
 
 protected:
     MIGAppConfiguration() = default;

@@ -36,15 +36,21 @@ Ref<UIColor> backgroundColor(MIGTheme* self, SEL) {
     return self->backgroundColor_;
 }
 
-// The design picks the blue, the mode the background.
-Ref<objc_object> themeUsingM4(MIGAppConfiguration*, SEL, bool usingM4, bool usingDarkMode) {
+// The design picks the blue and the green, the mode the red and the
+// background. The red and green show the flags even where the add-on
+// replaces the blue and the background.
+Ref<objc_object> themeUsingM4(MIGAppConfiguration* self, SEL, bool usingM4, bool usingDarkMode) {
+    self->lastUsingM4_ = usingM4;
+    self->lastUsingDarkMode_ = usingDarkMode;
+    ++self->themeRequests_;
     Ref<NSObject> theme = send<Ref<NSObject>>(objc_getClass("MIGTheme"), NYX_SEL("alloc"));
     Ref<UIColor> primary = usingM4 ? rgb(0x00, 0x84, 0xFF) : rgb(0x19, 0xA3, 0xFF);
+    Ref<UIColor> green = usingM4 ? rgb(0x31, 0xA2, 0x4C) : rgb(0x42, 0xB7, 0x2A);
+    Ref<UIColor> red = usingDarkMode ? rgb(0xFF, 0x5C, 0x5C) : rgb(0xFA, 0x3E, 0x3E);
     Ref<UIColor> background = usingDarkMode ? rgb(0x00, 0x00, 0x00) : rgb(0xFF, 0xFF, 0xFF);
     return send<Ref<objc_object>>(
         theme, NYX_SEL("initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:"),
-        primary.get(), rgb(0xFA, 0x3E, 0x3E).get(), rgb(0x42, 0xB7, 0x2A).get(),
-        rgb(0xA0, 0x33, 0xFF).get(), background.get());
+        primary.get(), red.get(), green.get(), rgb(0xA0, 0x33, 0xFF).get(), background.get());
 }
 
 Ref<UIColor> messengerBlue(objc_object*, SEL) {
@@ -78,6 +84,9 @@ Class MIGTheme::define(Class superclass) {
 Class MIGAppConfiguration::define(Class superclass) {
     return ClassBuilder<MIGAppConfiguration>("MIGAppConfiguration", superclass)
         .method("themeUsingM4:usingDarkMode:", &themeUsingM4)
+        .ivar<&MIGAppConfiguration::lastUsingM4_>("_lastUsingM4")
+        .ivar<&MIGAppConfiguration::lastUsingDarkMode_>("_lastUsingDarkMode")
+        .ivar<&MIGAppConfiguration::themeRequests_>("_themeRequests")
         .build();
 }
 

@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""Messenger's launch with the add-on against its launch without it.
+
+Stages two copies of a built device (default: build/device): "with", the
+device as the build staged it (package installed, add-on enabled), and
+"without", the same device with the add-on's package files removed (or, with
+--without dylib, only its library; with --without disabled, the preference
+file switched off). Then it launches Messenger on each in turn, A B A B ...,
+and prints the median of the pair-by-pair ratios, so that a machine whose
+speed drifts during the run moves both sides of each pair alike.
+
+Each launch is timed from outside, the whole process: its CPU time (user
+plus system, the kernel's accounting of the finished child) and its wall
+time (a monotonic clock around the spawn and the wait). With --instructions
+it also counts each launch's instructions under valgrind's callgrind, which
+is deterministic and shows what the ratio is made of.
+
+    bench/launch_bench.py [--runs N] [--build DIR] [--without package|dylib|disabled]
+                          [--instructions]
+
+This is a benchmark, not a test: it prints figures and never fails on them.
+"""
+
+import argparse
+import os
+import plistlib
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+DYNAMIC_LIBRARIES = "Library/MobileSubstrate/DynamicLibraries"
+PACKAGE_FILES = ["nyxtone.dylib", "nyxtone.plist", "com.larkspan.nyxtone.bundle"]
+PREFERENCES = "var/mobile/Library/Preferences/com.larkspan.nyxtonesettings.plist"
+
+
+def remove(path):
+    if os.path.isdir(path) and not os.path.islink(path):
+        shutil.rmtree(path)
+    elif os.path.lexists(path):
+        os.remove(path)
+
+
+def stage(device, scratch, without):
+    with_root = os.path.join(scratch, "with")
+    without_root = os.path.join(scratch, "without")
+    shutil.copytree(device, with_root, symlinks=True)
+    shutil.copytree(device, without_root, symlinks=True)
+    libraries = os.path.join(without_root, DYNAMIC_LIBRARIES)
+    if without == "package":
+        for name in PACKAGE_FILES:
+            remove(os.path.join(libraries, name))
+    elif without == "dylib":
+        remove(os.path.join(libraries, "nyxtone.dylib"))
+    else:
+        path = os.path.join(without_root, PREFERENCES)
+        with open(path, "rb") as f:
+            prefs = plistlib.load(f)
+        prefs["enabled"] = False
+        with open(path, "wb") as f:
+            plistlib.dump(prefs, f)
+    return with_root, without_root
+
+
+def launch(messenger, root):
+    """One launch: (cpu seconds, wall seconds). Fails loudly on a bad exit."""
+    devnull = os.open(os.devnull, os.O_WRONLY)
+    try:
+        start = time.perf_counter()
+        pid = os.posix_spawn(messenger, [messenger, "--device-root", root], os.environ,
+                             file_actions=[(os.POSIX_SPAWN_DUP2, devnull, 1)])
+        _, status, usage = os.wait4(pid, 0)
+        wall = time.perf_counter() - start
+    finally:
+        os.close(devnull)
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"launch-bench: Messenger failed on {root} (status {status})")
+    return usage.ru_utime + usage.ru_stime, wall
+
+
+def instructions(messenger, root, scratch):
+    out = os.path.join(scratch, "callgrind.out")
+    run = subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}",
+                          messenger, "--device-root", root],
+                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, check=True)
+    match = re.search(r"Collected : (\d+)", run.stderr)
+    return int(match.group(1)) if match else None
+
+
+def row(name, values, unit=1e6, suffix="us"):
+    q = statistics.quantiles(values, n=4) if len(values) > 1 else values * 3
+    return (f"{name:<16}{statistics.median(values) * unit:>10.0f} {suffix}"
+            f"   (quartiles {q[0] * unit:.0f} .. {q[2] * unit:.0f})")
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--runs", type=int, default=200, help="launch pairs (default 200)")
+    parser.add_argument("--warmup", type=int, default=10, help="pairs not counted (default 10)")
+    parser.add_argument("--build", default=os.path.join(here, "..", "build"),
+                        help="build folder holding bin/Messenger and device/")
+    parser.add_argument("--without", choices=["package", "dylib", "disabled"], default="package",
+                        help="what 'without the add-on' means (default: package removed)")
+    parser.add_argument("--instructions", action="store_true",
+                        help="also count instructions of one launch each under callgrind")
+    args = parser.parse_args()
+
+    messenger = os.path.abspath(os.path.join(args.build, "bin", "Messenger"))
+    device = os.path.abspath(os.path.join(args.build, "device"))
+    if not os.access(messenger, os.X_OK) or not os.path.isdir(device):
+        sys.exit(f"launch-bench: no Messenger or staged device under {args.build} (build first)")
+
+    with tempfile.TemporaryDirectory(prefix="launch-bench.") as scratch:
+        with_root, without_root = stage(device, scratch, args.without)
+        for _ in range(args.warmup):
+            launch(messenger, with_root)
+            launch(messenger, without_root)
+        a_cpu, a_wall, b_cpu, b_wall, r_cpu, r_wall = [], [], [], [], [], []
+        for _ in range(args.runs):
+            ac, aw = launch(messenger, with_root)
+            bc, bw = launch(messenger, without_root)
+            a_cpu.append(ac)
+            a_wall.append(aw)
+            b_cpu.append(bc)
+            b_wall.append(bw)
+            if bc > 0:
+                r_cpu.append(ac / bc)
+            r_wall.append(aw / bw)
+
+        print(f"Messenger launch, {args.runs} pairs, without = {args.without}")
+        print(row("with cpu", a_cpu))
+        print(row("without cpu", b_cpu))
+        print(row("with wall", a_wall))
+        print(row("without wall", b_wall))
+        # The kernel may account CPU time in whole ticks, which makes a single
+        # short launch's CPU figure coarse: the wall ratio is the headline.
+        if r_cpu:
+            print(f"{'ratio cpu':<16}{statistics.median(r_cpu):>10.3f}")
+        print(f"{'ratio wall':<16}{statistics.median(r_wall):>10.3f}")
+        if args.instructions:
+            a = instructions(messenger, with_root, scratch)
+            b = instructions(messenger, without_root, scratch)
+            print(f"{'with instr':<16}{a:>10}")
+            print(f"{'without instr':<16}{b:>10}")
+            print(f"{'ratio instr':<16}{a / b:>10.3f}")
+
+
+if __name__ == "__main__":
+    main()

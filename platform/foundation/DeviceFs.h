@@ -1,0 +1,72 @@
+// File access on the simulated device. Every device path is resolved inside
+// the device root the way the device itself would resolve it: an absolute
+// link starts again at the device's "/", ".." stops at that "/", and a path
+// with a NUL byte or a lexical ".." above "/" is refused. Nothing reached
+// this way lies outside the root, whatever links the device holds.
+//
+//   device::DeviceFs fs; // the current device root, opened once
+//   device::UniqueFd fd = fs.openFile("/var/mobile/Library/Preferences/x.plist");
+//   fs.writeFile("/var/mobile/Library/Preferences/x.plist", xml);
+//
+// Failures answer an empty descriptor, nullopt or false with errno set; an
+// operation that cannot resolve inside the root (a kernel without openat2)
+// is refused with ENOSYS, never done the unsafe way.
+#pragma once
+
+#include "UniqueFd.h"
+#include "objc/Runtime.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <vector>
+
+namespace device {
+
+class NYX_EXPORT DeviceFs {
+public:
+    // The device at device::root() as it is now; a later setRoot does not
+    // move an existing DeviceFs.
+    DeviceFs();
+    explicit DeviceFs(const std::string& hostRoot);
+
+    // A regular file opened for reading, non-blocking. A FIFO, a device
+    // node, a socket or a folder is refused (EINVAL) without being opened.
+    UniqueFd openFile(std::string_view devicePath) const;
+
+    // What the path names, links followed inside the device.
+    std::optional<struct stat> status(std::string_view devicePath) const;
+
+    // The names in a folder, without "." and "..", in no particular order.
+    std::optional<std::vector<std::string>> folderNames(std::string_view devicePath) const;
+
+    // Makes the folder and any missing parents. A link on the way is
+    // followed inside the device; one that leads nowhere there fails.
+    bool makeFolders(std::string_view devicePath) const;
+
+    // Replaces the file atomically: a reader sees the old bytes or the new,
+    // never a part. The folder must exist. An existing regular file keeps its
+    // mode; a new file, or one replacing a link or special file, gets
+    // `newFileMode` exactly (the umask plays no part). A link at the
+    // destination is replaced, never followed. File and folder are synced.
+    bool writeFile(std::string_view devicePath, std::string_view bytes,
+                   mode_t newFileMode = 0600) const;
+
+    // dlopen of a regular file of the device. On failure `error` says why,
+    // naming the device path.
+    void* loadLibrary(std::string_view devicePath, int flags, std::string& error) const;
+
+    // The name a write gives its file while it moves it into place. A
+    // leftover of a writer that no longer runs is swept by the next write
+    // into the same folder.
+    static std::string temporaryName(pid_t writer, unsigned serial);
+
+private:
+    UniqueFd resolve(std::string_view devicePath, unsigned long long flags) const;
+    UniqueFd openRegular(std::string_view devicePath) const;
+
+    UniqueFd root_;
+};
+
+} // namespace device

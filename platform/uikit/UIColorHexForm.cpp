@@ -1,0 +1,66 @@
+// A colour's identity text.
+#include "UIColorHexForm.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+// Times 255 and truncated toward zero to a signed 32-bit integer. Out of
+// range the value saturates and NaN gives 0, as the device's conversion
+// instruction does; C++ leaves those cases undefined.
+int32_t componentByte(CGFloat component) {
+    const double scaled = component * 255.0;
+    if (scaled != scaled) {
+        return 0;
+    }
+    if (scaled >= 2147483648.0) {
+        return INT32_MAX;
+    }
+    if (scaled <= -2147483649.0) {
+        return INT32_MIN;
+    }
+    return static_cast<int32_t>(scaled);
+}
+
+// Writes `value` as "%02X" does and answers the number of characters. The
+// pairs of 0..255, the only ones real colours give, are written by hand: the
+// add-on's colour-constructor replacement runs this for every colour made.
+size_t appendHex(char* out, int32_t value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    if (value >= 0 && value <= 0xFF) {
+        out[0] = kDigits[value >> 4];
+        out[1] = kDigits[value & 0xF];
+        return 2;
+    }
+    char buffer[9];
+    const int n = std::snprintf(buffer, sizeof buffer, "%02X", static_cast<unsigned int>(value));
+    std::copy_n(buffer, n, out);
+    return static_cast<size_t>(n);
+}
+
+} // namespace
+
+std::string_view UIColorGetHexForm(UIColor* color, UIColorHexForm& form) {
+    if (!color) {
+        return {};
+    }
+    CGFloat red = 0;
+    CGFloat green = 0;
+    CGFloat blue = 0;
+    CGFloat alpha = 0;
+    if (!color->getRed(&red, &green, &blue, &alpha)) {
+        CGFloat white = 0;
+        if (color->getWhite(&white, &alpha)) {
+            red = green = blue = white;
+        }
+    }
+    char* text = form.buffer;
+    size_t length = 0;
+    text[length++] = '#';
+    for (CGFloat component : {red, green, blue}) {
+        length += appendHex(text + length, componentByte(component));
+    }
+    return std::string_view(text, length);
+}

@@ -1,0 +1,157 @@
+// The link graph the launch relies on, read from the built files themselves:
+// which libraries each one asks the dynamic linker for, and which symbols it
+// exports. A new dependency or a wider export costs every launch, so it
+// should be a decision, not an accident.
+#include <algorithm>
+#include <cstring>
+#include <elf.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The parts of a 64-bit ELF file the tests look at.
+class ElfFile {
+public:
+    explicit ElfFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        valid_ = bytes_.size() >= sizeof(Elf64_Ehdr) &&
+                 !std::memcmp(bytes_.data(), ELFMAG, SELFMAG) && bytes_[EI_CLASS] == ELFCLASS64;
+    }
+
+    bool valid() const { return valid_; }
+
+    // DT_NEEDED entries, in order.
+    std::vector<std::string> needed() const {
+        std::vector<std::string> names;
+        forEach<Elf64_Dyn>(SHT_DYNAMIC, [&](const Elf64_Dyn& d, const Elf64_Shdr& strings) {
+            if (d.d_tag == DT_NEEDED) {
+                names.push_back(string(strings, d.d_un.d_val));
+            }
+        });
+        return names;
+    }
+
+    // Names of the symbols in the file's dynamic symbol table (type
+    // SHT_DYNSYM) or its full symbol table (SHT_SYMTAB): only the global
+    // ones it defines, or every named entry (locals and source-file entries
+    // included).
+    std::set<std::string> symbols(uint32_t tableType, bool definedGlobalOnly = true) const {
+        std::set<std::string> names;
+        forEach<Elf64_Sym>(tableType, [&](const Elf64_Sym& sym, const Elf64_Shdr& strings) {
+            const bool definedGlobal =
+                sym.st_shndx != SHN_UNDEF && ELF64_ST_BIND(sym.st_info) != STB_LOCAL;
+            if (sym.st_name != 0 && (definedGlobal || !definedGlobalOnly)) {
+                names.insert(string(strings, sym.st_name));
+            }
+        });
+        return names;
+    }
+
+private:
+    // Calls `visit` with every entry of every section of `type`, and the
+    // string table that section names.
+    template <class Entry, class Visit>
+    void forEach(uint32_t type, Visit visit) const {
+        const std::vector<Elf64_Shdr> all = sections();
+        for (const Elf64_Shdr& s : all) {
+            if (s.sh_type != type) {
+                continue;
+            }
+            for (size_t off = 0; off + sizeof(Entry) <= s.sh_size; off += sizeof(Entry)) {
+                visit(*at<Entry>(s.sh_offset + off), all.at(s.sh_link));
+            }
+        }
+    }
+
+    template <class T>
+    const T* at(size_t offset) const {
+        if (offset + sizeof(T) > bytes_.size()) {
+            throw std::runtime_error("truncated ELF file");
+        }
+        return reinterpret_cast<const T*>(bytes_.data() + offset);
+    }
+
+    std::vector<Elf64_Shdr> sections() const {
+        const auto* header = at<Elf64_Ehdr>(0);
+        std::vector<Elf64_Shdr> result;
+        for (size_t i = 0; i < header->e_shnum; ++i) {
+            result.push_back(*at<Elf64_Shdr>(header->e_shoff + i * sizeof(Elf64_Shdr)));
+        }
+        return result;
+    }
+
+    std::string string(const Elf64_Shdr& table, size_t index) const {
+        const size_t start = table.sh_offset + index;
+        const size_t end = table.sh_offset + table.sh_size;
+        if (start >= end || end > bytes_.size()) {
+            throw std::runtime_error("string outside its table");
+        }
+        const char* text = bytes_.data() + start;
+        return std::string(text, strnlen(text, end - start));
+    }
+
+    std::vector<char> bytes_;
+    bool valid_ = false;
+};
+
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+ElfFile open(const char* path) {
+    ElfFile file(path);
+    EXPECT_TRUE(file.valid()) << path;
+    return file;
+}
+
+TEST(LinkGraph, MethodReplacementLinksTheRuntimeAndNotFoundation) {
+    std::vector<std::string> needed = open(NYX_SUBSTRATE_LIBRARY).needed();
+    EXPECT_TRUE(contains(needed, "libobjc.so"));
+    EXPECT_FALSE(contains(needed, "libfoundation.so"));
+}
+
+TEST(LinkGraph, TheLoaderIsItsOwnLibraryOverFoundation) {
+    ElfFile loader = open(NYX_LOADER_LIBRARY);
+    EXPECT_TRUE(contains(loader.needed(), "libfoundation.so"));
+    EXPECT_TRUE(loader.symbols(SHT_DYNSYM)
+                    .count("_Z12MSLoadAddOnsSt17basic_string_viewIcSt11char_traitsIcEE"));
+    EXPECT_FALSE(open(NYX_SUBSTRATE_LIBRARY)
+                     .symbols(SHT_DYNSYM)
+                     .count("_Z12MSLoadAddOnsSt17basic_string_viewIcSt11char_traitsIcEE"));
+}
+
+// The colour utilities are a static library, so the app's own symbol table
+// (which names every source file linked in) tells whether any of them was.
+TEST(LinkGraph, MessengerPrintsColoursWithoutTheColourUtilities) {
+    const std::set<std::string> names = open(NYX_MESSENGER_EXECUTABLE).symbols(SHT_SYMTAB, false);
+    ASSERT_TRUE(names.count("main.cpp")) << "no symbol table to read";
+    EXPECT_FALSE(names.count("UIColor+Larkspan.cpp"));
+}
+
+TEST(LinkGraph, TheAddOnMapsNoColourPickerLibraryAndExportsOnlyThePalette) {
+    ElfFile addOn = open(NYX_TWEAK_LIBRARY);
+    EXPECT_FALSE(contains(addOn.needed(), "libcolorpicker.so"));
+    const std::set<std::string> palette = {"bgColor",  "darkerBgColor",       "mainTextColor",
+                                           "barColor", "incomingBubbleColor", "tintColor",
+                                           "theme"};
+    EXPECT_EQ(addOn.symbols(SHT_DYNSYM), palette);
+}
+
+// Selector caches bound at load time would each cost a search through the
+// whole process.
+TEST(LinkGraph, PlatformLibrariesExportNoSelectorCaches) {
+    for (const char* path : {NYX_SUBSTRATE_LIBRARY, NYX_LOADER_LIBRARY, NYX_UIKIT_LIBRARY}) {
+        for (const std::string& name : open(path).symbols(SHT_DYNSYM)) {
+            EXPECT_EQ(name.find("nyx_sel_"), std::string::npos) << path << ": " << name;
+        }
+    }
+}
+
+} // namespace
