@@ -40,13 +40,13 @@ void run(benchmark::State& state, IMP implementation) {
 
 void BM_ColorConstructorOriginal(benchmark::State& state) {
     constructor();
-    run(state, reinterpret_cast<IMP>(nyxtone::darkmode::origColorWithRed));
+    run(state, reinterpret_cast<IMP>(nyxtone::darkmode::colorWithRed.original()));
 }
 BENCHMARK(BM_ColorConstructorOriginal);
 
 void BM_ColorConstructorReplaced(benchmark::State& state) {
     constructor();
-    run(state, reinterpret_cast<IMP>(&nyxtone::darkmode::colorWithRed));
+    run(state, reinterpret_cast<IMP>(nyxtone::darkmode::colorWithRed.function()));
 }
 BENCHMARK(BM_ColorConstructorReplaced);
 

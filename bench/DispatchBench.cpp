@@ -6,8 +6,11 @@
 #include "objc/NSObject.h"
 #include "substrate/Substrate.h"
 
+#include <array>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -47,6 +50,45 @@ Class replacedMeterClass() {
     return cls;
 }
 
+// A class with 100 methods "mixed0:" ... "mixed99:", all cached, of which
+// a call site cycles through 16 spread over the range: some of them sit
+// outside their home bucket, as in any class of this size.
+constexpr int kMixedMethods = 100;
+
+template <int K>
+__attribute__((noinline)) int mixedValue(Meter* self, SEL, int step) {
+    return self->count_ + step + K;
+}
+
+template <int... K>
+void addMixedMethods(Class cls, std::integer_sequence<int, K...>) {
+    (class_addMethod(cls, sel_registerName("mixed" + std::to_string(K) + ":"), &mixedValue<K>),
+     ...);
+}
+
+struct MixedMeter {
+    Ref<NSObject> meter;
+    std::array<SEL, bench::kMixedCount> sels{};
+};
+
+MixedMeter makeMixedMeter() {
+    static const Class cls = [] {
+        Class c = objc_allocateClassPair(Meter::class_(), "BenchMixedMeter");
+        objc_registerClassPair(c);
+        addMixedMethods(c, std::make_integer_sequence<int, kMixedMethods>{});
+        return c;
+    }();
+    MixedMeter m{objc_new(cls)};
+    for (int k = 0; k < kMixedMethods; ++k) {
+        benchmark::DoNotOptimize(
+            send<int>(m.meter, sel_registerName("mixed" + std::to_string(k) + ":"), 0));
+    }
+    for (int i = 0; i < bench::kMixedCount; ++i) {
+        m.sels[i] = sel_registerName("mixed" + std::to_string(i * 6) + ":");
+    }
+    return m;
+}
+
 void BM_DispatchCachedSend(benchmark::State& state) {
     Ref<NSObject> meter = objc_new(Meter::class_());
     SEL sel = sel_registerName("value:");
@@ -68,6 +110,33 @@ void BM_DispatchReplacedSend(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DispatchReplacedSend);
+
+void BM_DispatchCachedSendMixed(benchmark::State& state) {
+    MixedMeter m = makeMixedMeter();
+    objc_object* obj = m.meter.get();
+    const SEL* sels = m.sels.data();
+    benchmark::DoNotOptimize(sels);
+    int step = 1;
+    unsigned i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(send<int>(obj, sels[i++ % bench::kMixedCount], step));
+    }
+}
+BENCHMARK(BM_DispatchCachedSendMixed);
+
+void BM_DispatchVirtualCallMixed(benchmark::State& state) {
+    std::unique_ptr<bench::MixedCounter> counter(bench::makeMixedCounter());
+    bench::MixedCounter* c = counter.get();
+    benchmark::DoNotOptimize(c);
+    const bench::MixedMember* members = bench::kMixedMembers;
+    benchmark::DoNotOptimize(members);
+    int step = 1;
+    unsigned i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize((c->*members[i++ % bench::kMixedCount])(step));
+    }
+}
+BENCHMARK(BM_DispatchVirtualCallMixed);
 
 void BM_DispatchVirtualCall(benchmark::State& state) {
     std::unique_ptr<bench::Counter> counter(bench::makeCounter());

@@ -20,6 +20,7 @@ struct Goal {
 constexpr Goal kGoals[] = {
     {"BM_DispatchCachedSend", "BM_DispatchVirtualCall", 1.5},
     {"BM_DispatchReplacedSend", "BM_DispatchVirtualCall", 2.2},
+    {"BM_DispatchCachedSendMixed", "BM_DispatchVirtualCallMixed", 1.5},
     {"BM_HexStringFromColor", "BM_HexStringSnprintf", 1.0},
     {"BM_ColorConstructorReplaced", "BM_ColorConstructorOriginal", 1.5},
     // Property lists: four times the input takes at most 4.5 times as long

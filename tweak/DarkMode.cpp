@@ -10,55 +10,52 @@
 
 namespace nyxtone::darkmode {
 
-bool (*origIsOff)(objc_object*, SEL) = nullptr;
-bool (*origUsesDarkMode)(objc_object*, SEL) = nullptr;
-void (*origToggleDarkModeWithSource)(objc_object*, SEL, objc_object*) = nullptr;
-bool (*origDarkModeEnabled)(objc_object*, SEL) = nullptr;
-Ref<objc_object> (*origThemeUsingM4)(objc_object*, SEL, bool, bool) = nullptr;
-Ref<objc_object> (*origInitWithPrimaryColor)(objc_object*, SEL, UIColor*, UIColor*, UIColor*,
-                                             UIColor*, UIColor*) = nullptr;
-Ref<objc_object> (*origObjectForKey)(objc_object*, SEL, objc_object*) = nullptr;
-Ref<UIColor> (*origColorWithRed)(objc_object*, SEL, double, double, double, double) = nullptr;
-
-bool isOff(objc_object*, SEL) {
+bool isOffImp(objc_object*, SEL) {
     return false;
 }
+constinit decltype(isOff) isOff{&isOffImp};
 
-bool usesDarkMode(objc_object*, SEL) {
+bool usesDarkModeImp(objc_object*, SEL) {
     return true;
 }
+constinit decltype(usesDarkMode) usesDarkMode{&usesDarkModeImp};
 
-void toggleDarkModeWithSource(objc_object*, SEL, objc_object*) {}
+void toggleDarkModeWithSourceImp(objc_object*, SEL, objc_object*) {}
+constinit decltype(toggleDarkModeWithSource) toggleDarkModeWithSource{&toggleDarkModeWithSourceImp};
 
-bool darkModeEnabled(objc_object*, SEL) {
+bool darkModeEnabledImp(objc_object*, SEL) {
     return true;
 }
+constinit decltype(darkModeEnabled) darkModeEnabled{&darkModeEnabledImp};
 
-Ref<objc_object> themeUsingM4(objc_object* self, SEL cmd, bool, bool) {
-    return origThemeUsingM4(self, cmd, true, true);
+Ref<objc_object> themeUsingM4Imp(objc_object* self, SEL cmd, bool, bool) {
+    return themeUsingM4.callOriginal(self, cmd, true, true);
 }
+constinit decltype(themeUsingM4) themeUsingM4{&themeUsingM4Imp};
 
-Ref<objc_object> initWithPrimaryColor(objc_object* self, SEL cmd, UIColor*, UIColor* red,
-                                      UIColor* green, UIColor*, UIColor*) {
-    return origInitWithPrimaryColor(self, cmd, tintColor, red, green, tintColor, bgColor);
+Ref<objc_object> initWithPrimaryColorImp(objc_object* self, SEL cmd, UIColor*, UIColor* red,
+                                         UIColor* green, UIColor*, UIColor*) {
+    return initWithPrimaryColor.callOriginal(self, cmd, tintColor, red, green, tintColor, bgColor);
 }
+constinit decltype(initWithPrimaryColor) initWithPrimaryColor{&initWithPrimaryColorImp};
 
-Ref<objc_object> objectForKey(objc_object* self, SEL cmd, objc_object* key) {
+Ref<objc_object> objectForKeyImp(objc_object* self, SEL cmd, objc_object* key) {
     // A key that is not a string cannot equal the setting's name; asking it
     // -isEqualToString: would raise.
     NSString* name = objc_cast<NSString>(key);
     if (name && name->isEqualToString(NSString::make("dark_mode_enabled"))) {
         return NSNumber::numberWithBool(true);
     }
-    return origObjectForKey(self, cmd, key);
+    return objectForKey.callOriginal(self, cmd, key);
 }
+constinit decltype(objectForKey) objectForKey{&objectForKeyImp};
 
 // Runs for every colour made through the constructor, on any thread: it reads
 // only the palette, which no longer changes, and makes no colour itself. The
 // identity text is written into a local buffer rather than a new string.
-Ref<UIColor> colorWithRed(objc_object* self, SEL cmd, double red, double green, double blue,
-                          double alpha) {
-    Ref<UIColor> created = origColorWithRed(self, cmd, red, green, blue, alpha);
+Ref<UIColor> colorWithRedImp(objc_object* self, SEL cmd, double red, double green, double blue,
+                             double alpha) {
+    Ref<UIColor> created = colorWithRed.callOriginal(self, cmd, red, green, blue, alpha);
     HexForm buffer;
     const std::string_view form = lk_hexFormOfColor(created, buffer);
     if (form == "#19A3FF" || form == "#0084FF") {
@@ -69,5 +66,6 @@ Ref<UIColor> colorWithRed(objc_object* self, SEL cmd, double red, double green, 
     }
     return created;
 }
+constinit decltype(colorWithRed) colorWithRed{&colorWithRedImp};
 
 } // namespace nyxtone::darkmode

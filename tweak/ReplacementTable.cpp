@@ -21,41 +21,48 @@ const std::vector<Row>& table() {
         // 13
         Row::instance("MIGTheme",
                       "initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:",
-                      &dm::initWithPrimaryColor, &dm::origInitWithPrimaryColor),
+                      dm::initWithPrimaryColor),
         // 47 to 53
-        Row::instance("MNM4LocalSwitch", "isOff", &dm::isOff, &dm::origIsOff),
-        Row::instance("MIGConfiguration", "usesDarkMode", &dm::usesDarkMode, &dm::origUsesDarkMode),
-        Row::instance("MIGDefaultConfiguration", "toggleDarkModeWithSource:",
-                      &dm::toggleDarkModeWithSource, &dm::origToggleDarkModeWithSource),
-        Row::instance("MNDarkModeSettings", "darkModeEnabled", &dm::darkModeEnabled,
-                      &dm::origDarkModeEnabled),
-        Row::instance("MIGAppConfiguration", "themeUsingM4:usingDarkMode:", &dm::themeUsingM4,
-                      &dm::origThemeUsingM4),
-        Row::instance("MNUserSettings", "objectForKey:", &dm::objectForKey, &dm::origObjectForKey),
-        Row::classMethod("UIColor", "colorWithRed:green:blue:alpha:", &dm::colorWithRed,
-                         &dm::origColorWithRed),
+        Row::instance("MNM4LocalSwitch", "isOff", dm::isOff),
+        Row::instance("MIGConfiguration", "usesDarkMode", dm::usesDarkMode),
+        Row::instance("MIGDefaultConfiguration",
+                      "toggleDarkModeWithSource:", dm::toggleDarkModeWithSource),
+        Row::instance("MNDarkModeSettings", "darkModeEnabled", dm::darkModeEnabled),
+        Row::instance("MIGAppConfiguration", "themeUsingM4:usingDarkMode:", dm::themeUsingM4),
+        Row::instance("MNUserSettings", "objectForKey:", dm::objectForKey),
+        Row::classMethod("UIColor", "colorWithRed:green:blue:alpha:", dm::colorWithRed),
     };
     return rows;
 }
 
 void installRow(Class cls, const ReplacementRow& row) {
     SEL sel = sel_registerName(row.selector);
+    // Outcomes are not looked at here: MSHookReplacement journals each one.
     switch (row.kind) {
     case RowKind::InstanceMethod:
-        substrate::detail::hookMessage(cls, sel, row.replacement, row.slot, &row.signature);
+        (void)MSHookReplacement(cls, sel, row.replacement);
         return;
     case RowKind::ClassMethod:
-        substrate::detail::hookMessage(object_getClass(cls), sel, row.replacement, row.slot,
-                                       &row.signature);
+        (void)MSHookReplacement(object_getClass(cls), sel, row.replacement);
         return;
     case RowKind::AddedMethod:
-        // The result is not looked at: a class that has the method keeps it.
-        class_addMethod(cls, sel, row.replacement, row.types);
+        // A class that has the method keeps it.
+        (void)class_addMethod(cls, sel, row.method, row.types);
         return;
     }
 }
 
 } // namespace
+
+ReplacementRow ReplacementRow::instance(const char* cls, const char* sel,
+                                        substrate::ReplacementRef replacement) {
+    return {cls, sel, RowKind::InstanceMethod, replacement, nullptr, nullptr};
+}
+
+ReplacementRow ReplacementRow::classMethod(const char* cls, const char* sel,
+                                           substrate::ReplacementRef replacement) {
+    return {cls, sel, RowKind::ClassMethod, replacement, nullptr, nullptr};
+}
 
 std::span<const ReplacementRow> replacementTable() {
     return table();

@@ -1,14 +1,30 @@
 // The replacement table: every method the add-on replaces, in its fixed
 // order, plus the one method it adds. A row names the class by its runtime
-// name, the selector, the kind, the replacement and the row's own slot, which
-// receives the implementation that was replaced.
+// name, the selector, the kind and the replacement, which carries its own
+// slot (substrate::Replacement), so that no row can pair a replacement with
+// another one's slot.
 //
-// Rows are typed where they are written: ReplacementRow::instance(...) takes
-// the replacement and its slot with the same function type, and installing
-// refuses a replacement whose signature differs from the method's.
+//   const ReplacementRow rows[] = {
+//       ReplacementRow::instance("MNDarkModeSettings", "darkModeEnabled",
+//                                darkmode::darkModeEnabled),
+//       ReplacementRow::classMethod("UIColor", "colorWithRed:green:blue:alpha:",
+//                                   darkmode::colorWithRed),
+//   };
+//   installReplacementTable(rows);
+//
+// Installing goes through MSHookReplacement, so each row is journaled with
+// what it did. A row whose replacement's signature differs from the method's
+// changes nothing (SignatureMismatch). Installing a table again changes
+// nothing for rows already installed on the same class (AlreadyInstalled,
+// slots kept); a replacement already installed for another class is refused
+// (SlotInUse). Rows run in order, so for two rows of one method (a subclass's
+// row before its superclass's), the subclass's slot holds the superclass's
+// implementation as it stood before the superclass's row, and the later row
+// does not reach the subclass. Each slot is written before its replacement
+// can run, and never after.
 #pragma once
 
-#include "objc/Runtime.h"
+#include "substrate/Substrate.h"
 
 #include <span>
 
@@ -20,43 +36,19 @@ struct ReplacementRow {
     const char* className;
     const char* selector;
     RowKind kind;
-    IMP replacement;
-    IMP* slot;          // nullptr for the added method
-    uint64_t signature; // of the replacement
-    const char* types;  // the added method's encoding; nullptr for replacements
+    substrate::ReplacementRef replacement; // with its slot; empty for the added method
+    IMP method;                            // the added method; nullptr for replacements
+    const char* types;                     // the added method's encoding; nullptr otherwise
 
-    template <class R, class Self, class... A>
-    static constexpr ReplacementRow make(const char* cls, const char* sel, RowKind kind,
-                                         R (*replacement)(Self*, SEL, A...),
-                                         R (**slot)(Self*, SEL, A...)) {
-        using F = R (*)(Self*, SEL, A...);
-        return {cls,
-                sel,
-                kind,
-                reinterpret_cast<IMP>(replacement),
-                reinterpret_cast<IMP*>(slot),
-                MethodSignature<F>::hash,
-                nullptr};
-    }
-
-    template <class R, class Self, class... A>
-    static constexpr ReplacementRow instance(const char* cls, const char* sel,
-                                             R (*replacement)(Self*, SEL, A...),
-                                             R (**slot)(Self*, SEL, A...)) {
-        return make(cls, sel, RowKind::InstanceMethod, replacement, slot);
-    }
-
-    template <class R, class Self, class... A>
-    static constexpr ReplacementRow classMethod(const char* cls, const char* sel,
-                                                R (*replacement)(Self*, SEL, A...),
-                                                R (**slot)(Self*, SEL, A...)) {
-        return make(cls, sel, RowKind::ClassMethod, replacement, slot);
-    }
+    static ReplacementRow instance(const char* cls, const char* sel,
+                                   substrate::ReplacementRef replacement);
+    static ReplacementRow classMethod(const char* cls, const char* sel,
+                                      substrate::ReplacementRef replacement);
 
     template <class Self>
     static ReplacementRow added(const char* cls, const char* sel, void (*method)(Self*, SEL),
                                 const char* types) {
-        return {cls, sel, RowKind::AddedMethod, reinterpret_cast<IMP>(method), nullptr, 0, types};
+        return {cls, sel, RowKind::AddedMethod, {}, reinterpret_cast<IMP>(method), types};
     }
 };
 

@@ -2,12 +2,17 @@
 //
 // Locking: `methodLock` guards every method table, every instance-variable
 // table, the subclass lists and all cache writes. Caches are published with a
-// release store and read without a lock; a table that has been replaced is
-// retired, not freed, because a reader on another thread may still hold it.
+// release store and read without a lock. A change of implementation is
+// written into the cached entries in place, so tables are replaced only when
+// they grow or when an override changes a cached signature. A replaced table
+// is retired, not freed, because a send on another thread may still read it
+// and the inlined fast path announces nothing a reclaimer could wait for; the
+// tables a class retires by growing add up to less than its live table.
 // Class, selector and method records live for the whole process.
 #include "Runtime.h"
 
 #include "NSException.h"
+#include "NoDestructor.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -56,6 +61,7 @@ struct StringHash {
 struct RuntimeState {
     std::mutex methodLock;
     std::vector<objc_cache_entry*> retiredCaches;
+    CacheStatistics cacheStatistics;
     std::map<uint64_t, std::string> encodings; // hash -> text, to prove hashes exact
 
     std::shared_mutex classLock;
@@ -69,7 +75,7 @@ struct RuntimeState {
 // Immortal: classes and selectors outlive every static destructor that might
 // still send a message.
 RuntimeState& state() {
-    static RuntimeState* s = new RuntimeState;
+    static NoDestructor<RuntimeState> s;
     return *s;
 }
 
@@ -87,10 +93,15 @@ uintptr_t capacityOf(uintptr_t word) {
     return uintptr_t{1} << (64 - shiftOf(word));
 }
 
-uintptr_t allocateCache(unsigned log2Capacity) {
+// Tables start on a cache line, so that a bucket and its second-chance
+// neighbour (the other half of the line) are read together.
+constexpr size_t kCacheLineBytes = 2 * sizeof(objc_cache_entry);
+static_assert(kCacheLineBytes == 64);
+
+uintptr_t allocateTable(unsigned log2Capacity) {
     const uintptr_t capacity = uintptr_t{1} << log2Capacity;
-    void* raw = ::operator new (capacity * sizeof(objc_cache_entry),
-                                std::align_val_t{alignof(objc_cache_entry)});
+    void* raw =
+        ::operator new (capacity * sizeof(objc_cache_entry), std::align_val_t{kCacheLineBytes});
     auto* entries = static_cast<objc_cache_entry*>(raw);
     for (uintptr_t i = 0; i < capacity; ++i) {
         new (&entries[i]) objc_cache_entry{};
@@ -103,13 +114,21 @@ uintptr_t allocateCache(unsigned log2Capacity) {
     return address | (uintptr_t{64 - log2Capacity} << kCacheShiftPosition);
 }
 
+// A table for one class's cache, counted in the statistics until retired.
+uintptr_t allocateCache(unsigned log2Capacity) {
+    const uintptr_t word = allocateTable(log2Capacity);
+    state().cacheStatistics.liveTables += 1;
+    state().cacheStatistics.liveBytes += capacityOf(word) * sizeof(objc_cache_entry);
+    return word;
+}
+
 // Tables are owned through plain pointers as well as through the packed
 // cache words, so that leak checkers, which look for pointers, see them owned.
 objc_cache_entry* emptyTable = nullptr;
 
 uintptr_t emptyCache() {
     static const uintptr_t empty = [] {
-        uintptr_t word = allocateCache(1);
+        uintptr_t word = allocateTable(1);
         emptyTable = tableOf(word);
         return word;
     }();
@@ -121,29 +140,36 @@ uintptr_t emptyCache() {
 void retireCacheLocked(uintptr_t word) {
     if (word != emptyCache()) {
         state().retiredCaches.push_back(tableOf(word));
+        const size_t bytes = capacityOf(word) * sizeof(objc_cache_entry);
+        state().cacheStatistics.liveTables -= 1;
+        state().cacheStatistics.liveBytes -= bytes;
+        state().cacheStatistics.retiredTables += 1;
+        state().cacheStatistics.retiredBytes += bytes;
     }
 }
 
 void insertEntry(uintptr_t word, SEL sel, IMP imp, uint64_t signature) {
     objc_cache_entry* entries = tableOf(word);
     const uintptr_t mask = capacityOf(word) - 1;
-    uintptr_t i = objc::detail::selectorBucket(sel, shiftOf(word));
-    while (entries[i].sel.load(std::memory_order_relaxed)) {
-        i = (i + 1) & mask;
+    const uintptr_t home = objc::detail::selectorBucket(sel, shiftOf(word));
+    uintptr_t j = 0;
+    while (entries[objc::detail::probeBucket(home, j, mask)].sel.load(std::memory_order_relaxed)) {
+        ++j;
     }
-    entries[i].imp.store(imp, std::memory_order_relaxed);
-    entries[i].signature.store(signature, std::memory_order_relaxed);
-    entries[i].sel.store(sel, std::memory_order_release);
+    objc_cache_entry& e = entries[objc::detail::probeBucket(home, j, mask)];
+    e.imp.store(imp, std::memory_order_relaxed);
+    e.signature.store(signature, std::memory_order_relaxed);
+    e.sel.store(sel, std::memory_order_release);
 }
 
-// Adds an entry in place while the table stays at most three quarters full,
+// Adds an entry in place while the table stays at most half full,
 // so probes end quickly on an empty bucket; otherwise publishes a table of
 // twice the size with the old entries and the new one.
 const objc_cache_entry* cacheInsertLocked(Class cls, SEL sel, IMP imp, uint64_t signature) {
     objc_class_data* data = cls->data_;
     uintptr_t word = cls->cache_.load(std::memory_order_relaxed);
     const uintptr_t capacity = capacityOf(word);
-    if (word == emptyCache() || (data->cacheOccupied + 1) * 4 > capacity * 3) {
+    if (word == emptyCache() || (data->cacheOccupied + 1) * 2 > capacity) {
         const auto log2Capacity = static_cast<unsigned>(64 - shiftOf(word));
         uintptr_t fresh = allocateCache(std::max(log2Capacity + 1, 3u));
         objc_cache_entry* old = tableOf(word);
@@ -162,13 +188,11 @@ const objc_cache_entry* cacheInsertLocked(Class cls, SEL sel, IMP imp, uint64_t 
     return objc::detail::cacheFind(cls, sel);
 }
 
-void flushCachesLocked(Class cls) {
+// Empties one class's cache; its table is retired.
+void flushCacheLocked(Class cls) {
     retireCacheLocked(cls->cache_.exchange(emptyCache(), std::memory_order_acq_rel));
     cls->data_->cacheOccupied = 0;
     cls->data_->cacheTable = nullptr;
-    for (Class sub : cls->data_->subclasses) {
-        flushCachesLocked(sub);
-    }
 }
 
 objc_method* ownMethodLocked(Class cls, SEL sel) {
@@ -183,6 +207,46 @@ objc_method* findMethodLocked(Class cls, SEL sel) {
         }
     }
     return nullptr;
+}
+
+// After `cls`'s method table changed for `sel`: every cache of `cls` and of
+// the subclasses that do not define `sel` themselves that holds `sel` answers
+// what its class resolves now. An entry of the same signature takes the new
+// implementation in place; one whose signature changed (an override of
+// another signature, at most once per method added) empties its class's cache.
+void updateCachesLocked(Class cls, SEL sel, bool changedHere) {
+    if (!changedHere && ownMethodLocked(cls, sel)) {
+        return;
+    }
+    const uintptr_t word = cls->cache_.load(std::memory_order_relaxed);
+    if (const objc_cache_entry* cached = objc::detail::cacheFindIn(word, sel)) {
+        objc_method* m = findMethodLocked(cls, sel);
+        auto* entry = const_cast<objc_cache_entry*>(cached);
+        if (m->signature == entry->signatureHash()) {
+            entry->imp.store(m->imp.load(std::memory_order_relaxed), std::memory_order_release);
+        } else {
+            flushCacheLocked(cls);
+        }
+    }
+    for (Class sub : cls->data_->subclasses) {
+        updateCachesLocked(sub, sel, false);
+    }
+}
+
+void addMethodLocked(Class cls, SEL sel, IMP imp, std::string_view types, uint64_t signature) {
+    auto method = std::make_unique<objc_method>();
+    method->sel = sel;
+    method->owner = cls;
+    method->imp.store(imp, std::memory_order_relaxed);
+    method->types = std::string(types);
+    method->signature = signature;
+    cls->data_->methods.emplace(sel, std::move(method));
+    updateCachesLocked(cls, sel, true);
+}
+
+void setImplementationLocked(objc_method* m, IMP imp) {
+    m->imp.store(imp, std::memory_order_release);
+    updateCachesLocked(m->owner, m->sel, true);
 }
 
 uint64_t registerEncodingLocked(std::string_view types) {
@@ -361,15 +425,7 @@ bool class_addMethod(Class cls, SEL sel, IMP imp, const char* types) {
     if (ownMethodLocked(cls, sel)) {
         return false;
     }
-    uint64_t signature = registerEncodingLocked(types);
-    auto method = std::make_unique<objc_method>();
-    method->sel = sel;
-    method->owner = cls;
-    method->imp.store(imp, std::memory_order_relaxed);
-    method->types = types;
-    method->signature = signature;
-    cls->data_->methods.emplace(sel, std::move(method));
-    flushCachesLocked(cls);
+    addMethodLocked(cls, sel, imp, types, registerEncodingLocked(types));
     return true;
 }
 
@@ -377,16 +433,55 @@ IMP class_replaceMethod(Class cls, SEL sel, IMP imp, const char* types) {
     if (!cls || !sel || !imp) {
         return nullptr;
     }
-    {
-        std::lock_guard guard(state().methodLock);
-        if (objc_method* m = ownMethodLocked(cls, sel)) {
-            IMP old = m->imp.exchange(imp, std::memory_order_acq_rel);
-            flushCachesLocked(cls);
-            return old;
-        }
+    std::lock_guard guard(state().methodLock);
+    if (objc_method* m = ownMethodLocked(cls, sel)) {
+        IMP old = m->imp.load(std::memory_order_relaxed);
+        setImplementationLocked(m, imp);
+        return old;
     }
-    class_addMethod(cls, sel, imp, types);
+    if (types) {
+        addMethodLocked(cls, sel, imp, types, registerEncodingLocked(types));
+    }
     return nullptr;
+}
+
+ReplacementResult class_installReplacement(Class cls, SEL sel, IMP imp, IMP* slot,
+                                           std::optional<uint64_t> requiredSignature,
+                                           SlotRule slotRule) {
+    if (!cls) {
+        return {ReplacementOutcome::NoClass};
+    }
+    if (!imp) {
+        return {ReplacementOutcome::NilReplacement};
+    }
+    if (!sel) {
+        return {ReplacementOutcome::NoMethod};
+    }
+    std::lock_guard guard(state().methodLock);
+    objc_method* own = ownMethodLocked(cls, sel);
+    objc_method* m = own ? own : findMethodLocked(cls, sel);
+    if (!m) {
+        return {ReplacementOutcome::NoMethod};
+    }
+    if (requiredSignature && *requiredSignature != m->signature) {
+        return {ReplacementOutcome::SignatureMismatch};
+    }
+    const IMP current = m->imp.load(std::memory_order_relaxed);
+    if (current == imp) {
+        return {ReplacementOutcome::AlreadyInstalled, current};
+    }
+    if (slot && *slot && slotRule == SlotRule::MustBeEmpty) {
+        return {ReplacementOutcome::SlotInUse};
+    }
+    if (slot) {
+        *slot = current;
+    }
+    if (own) {
+        setImplementationLocked(own, imp);
+        return {ReplacementOutcome::Replaced, current};
+    }
+    addMethodLocked(cls, sel, imp, m->types, m->signature);
+    return {ReplacementOutcome::OverrodeInherited, current};
 }
 
 Method class_getOwnMethod(Class cls, SEL sel) {
@@ -418,8 +513,8 @@ IMP method_setImplementation(Method m, IMP imp) {
         return nullptr;
     }
     std::lock_guard guard(state().methodLock);
-    IMP old = m->imp.exchange(imp, std::memory_order_acq_rel);
-    flushCachesLocked(m->owner);
+    IMP old = m->imp.load(std::memory_order_relaxed);
+    setImplementationLocked(m, imp);
     return old;
 }
 
@@ -442,6 +537,11 @@ bool class_respondsToSelector(Class cls, SEL sel) {
         return false;
     }
     return objc::detail::cacheFind(cls, sel) || objc::detail::lookUpAndFill(cls, sel);
+}
+
+CacheStatistics objc_cacheStatistics() {
+    std::lock_guard guard(state().methodLock);
+    return state().cacheStatistics;
 }
 
 // --- Instance variables ------------------------------------------------------

@@ -10,6 +10,12 @@
 // signature differs from the implementation's raise an NSException
 // (NSInvalidArgumentException). All functions are safe on any thread; method
 // tables change under one lock, and the dispatch fast path takes none.
+//
+// Cache memory: a table is replaced only when it grows, or when an override
+// changes the signature a subclass had cached; replacing an implementation
+// updates cached entries in place. Replaced tables are kept (a send on another
+// thread may still read one); but for one table per override of another
+// signature, they stay smaller than the live ones.
 #pragma once
 
 #include "Object.h"
@@ -18,6 +24,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,24 +43,35 @@ struct objc_selector {
 };
 
 // One cached look-up result: the selector, its implementation and the hash of
-// the implementation's signature; 32 bytes, so an entry never straddles a
-// cache line. A fill writes the implementation and the signature first and
-// publishes the selector last, with release order; a reader that sees the
-// selector (acquire) sees the rest. Entries are never changed once published:
-// a flush publishes a new, empty table.
+// the implementation's signature; 32 bytes, so that two entries fill one
+// cache line exactly. A fill writes the implementation and the signature
+// first and publishes the selector last, with release order; a reader that
+// sees the selector (acquire) sees the rest. Once published, an entry keeps
+// its selector and signature for the life of its table; only the
+// implementation changes, in place and with release order, when the method it
+// caches gets another implementation of the same signature.
 struct alignas(32) objc_cache_entry {
     std::atomic<SEL> sel;
     std::atomic<IMP> imp;
     std::atomic<uint64_t> signature;
 
-    IMP implementation() const { return imp.load(std::memory_order_relaxed); }
+    // Acquire, so that what was written before the implementation was
+    // published (a replacement's slot) is visible to whoever calls it.
+    IMP implementation() const { return imp.load(std::memory_order_acquire); }
     uint64_t signatureHash() const { return signature.load(std::memory_order_relaxed); }
+
+    // Selector and signature tested with one comparison.
+    bool holds(SEL s, uint64_t expected) const {
+        const auto found = reinterpret_cast<uintptr_t>(sel.load(std::memory_order_acquire));
+        return ((found ^ reinterpret_cast<uintptr_t>(s)) | (signatureHash() ^ expected)) == 0;
+    }
 };
 
 // A published cache is one word: the address of its entries in the low 48
 // bits and, in the high 16, the shift that turns a 64-bit hash into a bucket
 // (64 - log2(capacity); capacity is a power of two, at least 2), so that a
-// look-up finds both with a single load.
+// look-up finds both with a single load. Tables are aligned to 64 bytes, so
+// buckets 2n and 2n + 1 share a cache line.
 namespace objc::detail {
 inline constexpr unsigned kCacheShiftPosition = 48;
 inline constexpr uintptr_t kCacheAddressMask = (uintptr_t{1} << kCacheShiftPosition) - 1;
@@ -137,12 +155,68 @@ NYX_EXPORT SEL method_getName(Method m);
 NYX_EXPORT IMP class_getMethodImplementation(Class cls, SEL sel); // nil when none
 NYX_EXPORT bool class_respondsToSelector(Class cls, SEL sel);
 
+// Replacing a method while saving what it replaced, as one step under the
+// runtime's method lock, so that concurrent replacements of one method are
+// serialised and each sees the one before it.
+enum class ReplacementOutcome {
+    Replaced,          // the class's own method now runs the replacement
+    OverrodeInherited, // the class got its own method, of the inherited signature
+    AlreadyInstalled,  // the class already runs the replacement: nothing changed
+    NilReplacement,    // refused: nothing changed
+    NoClass,           // nothing changed
+    NoMethod,          // neither own nor inherited: nothing changed
+    SignatureMismatch, // the method's signature is not `requiredSignature`
+    SlotInUse,         // SlotRule::MustBeEmpty and the slot is not null: nothing changed
+};
+
+// Whether the slot may be overwritten. A slot that belongs to one replacement
+// (substrate::Replacement) is written once; writing it again while the
+// replacement runs elsewhere would change what that class's calls reach.
+enum class SlotRule { Overwrite, MustBeEmpty };
+
+struct ReplacementResult {
+    ReplacementOutcome outcome = ReplacementOutcome::NoClass;
+    IMP previous = nullptr; // what the class ran before, when installed
+
+    bool installed() const {
+        return outcome == ReplacementOutcome::Replaced ||
+               outcome == ReplacementOutcome::OverrodeInherited;
+    }
+};
+
+// Finds the implementation `cls` runs for `sel` (its own or the inherited
+// one) and, unless that is already `imp` or its signature is not
+// `requiredSignature`, writes it to `*slot` (when `slot` is given) and then
+// publishes `imp`: as the own method's implementation, or as a new own method
+// with the inherited signature. The slot is written before any thread can run
+// `imp` through `cls`, and never again by this call. Caches of `cls` and its
+// subclasses answer `imp` from the next send on. With SlotRule::MustBeEmpty a
+// slot that is not null refuses the request (SlotInUse), unless the class
+// already runs `imp` (AlreadyInstalled).
+[[nodiscard]] NYX_EXPORT ReplacementResult class_installReplacement(
+    Class cls, SEL sel, IMP imp, IMP* slot, std::optional<uint64_t> requiredSignature,
+    SlotRule slotRule = SlotRule::Overwrite);
+
 // Typed registration: the encoding is derived from the function's own type.
 template <class F>
 bool class_addMethod(Class cls, SEL sel, F fn) {
     return class_addMethod(cls, sel, reinterpret_cast<IMP>(fn),
                            MethodSignature<F>::string().c_str());
 }
+
+// --- Cache statistics --------------------------------------------------------
+
+// What the per-class caches hold now, over all classes: tables in use (the
+// shared empty table aside) and tables retired because a reader might still
+// be reading them.
+struct CacheStatistics {
+    size_t liveTables = 0;
+    size_t liveBytes = 0;
+    size_t retiredTables = 0;
+    size_t retiredBytes = 0;
+};
+
+NYX_EXPORT CacheStatistics objc_cacheStatistics();
 
 // --- Instance variables ------------------------------------------------------
 
@@ -188,13 +262,23 @@ inline uintptr_t selectorBucket(SEL sel, uintptr_t shift) {
     return static_cast<uintptr_t>(sel->hash >> shift);
 }
 
-[[gnu::always_inline]] inline const objc_cache_entry* cacheFind(Class cls, SEL sel) {
-    const uintptr_t word = cls->cache_.load(std::memory_order_acquire);
+// The j-th bucket a look-up visits, for a selector whose home bucket is
+// `home` in a table of mask + 1 buckets: the home bucket, the other half of
+// its cache line, then the following lines in turn, each in the same order.
+// Fills take the first empty bucket of this sequence, so that most displaced
+// selectors sit in the second bucket, which the inlined fast path tests
+// straight after the first, in the same cache line.
+inline uintptr_t probeBucket(uintptr_t home, uintptr_t j, uintptr_t mask) {
+    return ((((home >> 1) + (j >> 1)) << 1) | ((home ^ j) & 1)) & mask;
+}
+
+[[gnu::always_inline]] inline const objc_cache_entry* cacheFindIn(uintptr_t word, SEL sel) {
     const auto* entries = reinterpret_cast<const objc_cache_entry*>(word & kCacheAddressMask);
     const uintptr_t shift = word >> kCacheShiftPosition;
-    uintptr_t i = selectorBucket(sel, shift);
-    for (;;) {
-        const objc_cache_entry* e = &entries[i];
+    const uintptr_t mask = ~uintptr_t{0} >> shift;
+    const uintptr_t home = selectorBucket(sel, shift);
+    for (uintptr_t j = 0; j <= mask; ++j) {
+        const objc_cache_entry* e = &entries[probeBucket(home, j, mask)];
         const SEL found = e->sel.load(std::memory_order_acquire);
         if (found == sel) [[likely]] {
             return e;
@@ -202,20 +286,46 @@ inline uintptr_t selectorBucket(SEL sel, uintptr_t shift) {
         if (!found) {
             return nullptr;
         }
-        i = (i + 1) & (~uintptr_t{0} >> shift);
     }
+    return nullptr;
 }
 
-// Everything but a hit in the selector's home bucket with the expected
-// signature: probing past a collision, filling the cache on a miss, raising
+[[gnu::always_inline]] inline const objc_cache_entry* cacheFind(Class cls, SEL sel) {
+    return cacheFindIn(cls->cache_.load(std::memory_order_acquire), sel);
+}
+
+// Everything the inline probe does not answer: filling the cache on a miss, raising
 // for an unknown selector or a signature that differs. Answers the
 // implementation to call.
 using SignatureText = std::string (*)();
 NYX_EXPORT IMP findImplementationSlow(id self, SEL sel, uint64_t expected, SignatureText text);
 
-// The fast path, inlined into every call site: one load for the class, one
-// for its cache, one for the entry, and a single test of selector and
-// signature together.
+// Past the first two buckets, still inline: the following lines in probe
+// order, up to the first empty bucket. Answers null when the selector is not
+// there with the expected signature.
+[[gnu::always_inline]] inline IMP probeFurther(const objc_cache_entry* entries, uintptr_t home,
+                                               uintptr_t shift, SEL sel, uint64_t expected) {
+    const uintptr_t mask = ~uintptr_t{0} >> shift;
+    for (uintptr_t j = 2; j <= mask; ++j) {
+        const objc_cache_entry* e = &entries[probeBucket(home, j, mask)];
+        if (e->holds(sel, expected)) {
+            return e->implementation();
+        }
+        if (!e->sel.load(std::memory_order_relaxed)) {
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// The fast path, inlined into every call site. A hit in the home bucket
+// makes six loads: the receiver's class, its cache word, the selector's hash,
+// then the entry's selector, signature and implementation, with a single test
+// of selector and signature together. A selector displaced into the other
+// half of the home bucket's cache line costs three more loads from that same
+// line; one displaced further is found by the inline loop over the following
+// lines. Only a miss (the first empty bucket reached), an unknown selector or
+// a signature mismatch goes out of line.
 template <class R, class... A>
 [[gnu::always_inline]] inline R sendTyped(id self, SEL sel, A... args) {
     if (!self) [[unlikely]] {
@@ -228,14 +338,18 @@ template <class R, class... A>
     constexpr uint64_t expected = signatureHash<R, A...>();
     const uintptr_t word = self->isa_->cache_.load(std::memory_order_acquire);
     const auto* entries = reinterpret_cast<const objc_cache_entry*>(word & kCacheAddressMask);
-    const objc_cache_entry* e = &entries[selectorBucket(sel, word >> kCacheShiftPosition)];
-    const auto found = reinterpret_cast<uintptr_t>(e->sel.load(std::memory_order_acquire));
+    const uintptr_t home = selectorBucket(sel, word >> kCacheShiftPosition);
+    const objc_cache_entry* e = &entries[home];
     IMP imp;
-    if (((found ^ reinterpret_cast<uintptr_t>(sel)) | (e->signatureHash() ^ expected)) == 0)
-        [[likely]] {
+    if (e->holds(sel, expected)) [[likely]] {
+        imp = e->implementation();
+    } else if (e = &entries[home ^ 1]; e->holds(sel, expected)) {
         imp = e->implementation();
     } else {
-        imp = findImplementationSlow(self, sel, expected, &signatureString<R, A...>);
+        imp = probeFurther(entries, home, word >> kCacheShiftPosition, sel, expected);
+        if (!imp) [[unlikely]] {
+            imp = findImplementationSlow(self, sel, expected, &signatureString<R, A...>);
+        }
     }
     return reinterpret_cast<R (*)(id, SEL, A...)>(imp)(self, sel, args...);
 }

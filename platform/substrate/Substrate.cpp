@@ -1,21 +1,26 @@
-// Method replacement over the runtime's method tables.
+// Method replacement over the runtime's atomic replace-or-add, and its
+// journal.
 #include "Substrate.h"
+
+#include "objc/NoDestructor.h"
 
 #include <mutex>
 
 namespace {
 
-struct Journal {
-    std::mutex lock;
-    std::vector<MSHookRecord> records;
-};
-
-Journal& journal() {
-    static Journal* j = new Journal;
+objc::Journal<MSHookRecord>& journal() {
+    static NoDestructor<objc::Journal<MSHookRecord>> j(&MSHookRecordText);
     return *j;
 }
 
-void record(Class cls, SEL sel, MSHookOutcome outcome) {
+// Held across a request and its record, so that the journal lists requests
+// in the order they took effect.
+std::mutex& requestLock() {
+    static NoDestructor<std::mutex> lock;
+    return *lock;
+}
+
+MSHookRecord recordOf(Class cls, SEL sel, MSHookOutcome outcome) {
     MSHookRecord r;
     if (cls) {
         r.className = class_getName(cls);
@@ -23,62 +28,27 @@ void record(Class cls, SEL sel, MSHookOutcome outcome) {
     }
     r.selector = sel_getName(sel);
     r.outcome = outcome;
-    Journal& j = journal();
-    std::lock_guard guard(j.lock);
-    j.records.push_back(std::move(r));
-}
-
-MSHookOutcome install(Class cls, SEL sel, IMP replacement, IMP* slot,
-                      const uint64_t* requiredSignature) {
-    if (!cls) {
-        return MSHookOutcome::NoClass;
-    }
-    if (!sel || !replacement) {
-        return MSHookOutcome::NoMethod;
-    }
-    if (Method own = class_getOwnMethod(cls, sel)) {
-        if (requiredSignature && *requiredSignature != method_getSignatureHash(own)) {
-            return MSHookOutcome::SignatureMismatch;
-        }
-        // The slot is written before the replacement can run anywhere.
-        if (slot) {
-            *slot = method_getImplementation(own);
-        }
-        IMP previous = method_setImplementation(own, replacement);
-        if (slot) {
-            *slot = previous;
-        }
-        return MSHookOutcome::Replaced;
-    }
-    Method inherited = class_getInstanceMethod(cls, sel);
-    if (!inherited) {
-        return MSHookOutcome::NoMethod;
-    }
-    if (requiredSignature && *requiredSignature != method_getSignatureHash(inherited)) {
-        return MSHookOutcome::SignatureMismatch;
-    }
-    if (slot) {
-        *slot = method_getImplementation(inherited);
-    }
-    class_addMethod(cls, sel, replacement, method_getTypeEncoding(inherited));
-    return MSHookOutcome::OverrodeInherited;
+    return r;
 }
 
 } // namespace
 
-namespace substrate::detail {
+namespace substrate {
 
-MSHookOutcome hookMessage(Class cls, SEL sel, IMP replacement, IMP* slot,
-                          const uint64_t* requiredSignature) {
-    MSHookOutcome outcome = install(cls, sel, replacement, slot, requiredSignature);
-    record(cls, sel, outcome);
-    return outcome;
+MSHookOutcome hook(Class cls, SEL sel, IMP replacement, IMP* slot,
+                   std::optional<uint64_t> requiredSignature, SlotRule slotRule) {
+    std::lock_guard guard(requestLock());
+    const ReplacementResult result =
+        class_installReplacement(cls, sel, replacement, slot, requiredSignature, slotRule);
+    journal().append(recordOf(cls, sel, result.outcome));
+    return result.outcome;
 }
 
-} // namespace substrate::detail
+} // namespace substrate
 
 void MSHookMessageEx(Class cls, SEL sel, IMP replacement, IMP* slot) {
-    substrate::detail::hookMessage(cls, sel, replacement, slot, nullptr);
+    // The outcome is in the journal; this form answers nothing.
+    (void)substrate::hook(cls, sel, replacement, slot, std::nullopt, SlotRule::Overwrite);
 }
 
 const char* MSHookOutcomeText(MSHookOutcome outcome) {
@@ -87,38 +57,40 @@ const char* MSHookOutcomeText(MSHookOutcome outcome) {
         return "replaced";
     case MSHookOutcome::OverrodeInherited:
         return "replaced (inherited method overridden)";
+    case MSHookOutcome::AlreadyInstalled:
+        return "kept: replacement already installed";
+    case MSHookOutcome::NilReplacement:
+        return "refused: nil replacement";
     case MSHookOutcome::NoClass:
         return "skipped: no such class";
     case MSHookOutcome::NoMethod:
         return "skipped: class has no such method";
     case MSHookOutcome::SignatureMismatch:
         return "refused: signature differs";
+    case MSHookOutcome::SlotInUse:
+        return "refused: slot already in use";
     }
     return "?";
 }
 
+std::string MSHookRecordText(const MSHookRecord& r) {
+    std::string text = r.classMethod ? "+[" : "-[";
+    text += r.className.empty() ? "(nil)" : r.className;
+    text += ' ';
+    text += r.selector;
+    text += "] ";
+    text += MSHookOutcomeText(r.outcome);
+    return text;
+}
+
 std::vector<MSHookRecord> MSHookJournal() {
-    Journal& j = journal();
-    std::lock_guard guard(j.lock);
-    return j.records;
+    return journal().records();
 }
 
 void MSHookJournalClear() {
-    Journal& j = journal();
-    std::lock_guard guard(j.lock);
-    j.records.clear();
+    journal().clear();
 }
 
 std::string MSHookJournalText() {
-    std::string text;
-    for (const MSHookRecord& r : MSHookJournal()) {
-        text += r.classMethod ? "+[" : "-[";
-        text += r.className.empty() ? "(nil)" : r.className;
-        text += ' ';
-        text += r.selector;
-        text += "] ";
-        text += MSHookOutcomeText(r.outcome);
-        text += '\n';
-    }
-    return text;
+    return journal().text();
 }

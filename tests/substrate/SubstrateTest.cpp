@@ -2,9 +2,11 @@
 // leads, and which classes a replacement reaches.
 #include "substrate/Substrate.h"
 
+#include "../support/CaseNames.h"
 #include "../support/TestClasses.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace testing_classes;
 
@@ -148,6 +150,198 @@ TEST(Hook, JournalListsEveryRequestInOrder) {
     EXPECT_FALSE(j[1].installed());
     EXPECT_EQ(MSHookJournalText(),
               "-[HookBaseJournal speak] replaced\n-[(nil) legs] skipped: no such class\n");
+}
+
+// --- Repeated, nil and typed requests ---------------------------------------
+
+namespace repeated {
+
+using testsupport::PrintTo;
+
+// Requesting a replacement that is already what the class runs must leave the
+// method and the slot alone: storing the replacement into its own slot would
+// make every call through the slot recurse until the stack overflows.
+struct RepeatCase {
+    const char* name;
+    bool inherited; // the second request names the subclass, which inherits it
+};
+
+class RepeatedRequest : public testing::TestWithParam<RepeatCase> {};
+
+TEST_P(RepeatedRequest, LeavesMethodAndSlotAsTheyAre) {
+    Family f = makeFamily(std::string("Repeat") + GetParam().name);
+    savedSpeak = nullptr;
+    ASSERT_TRUE(MSHookMessageTyped(f.base, NYX_SEL("speak"), &loudSpeak, &savedSpeak));
+    const SpeakFn firstSlot = savedSpeak;
+    Class again = GetParam().inherited ? f.middle : f.base;
+    EXPECT_FALSE(MSHookMessageTyped(again, NYX_SEL("speak"), &loudSpeak, &savedSpeak));
+    EXPECT_EQ(savedSpeak, firstSlot);
+    EXPECT_EQ(MSHookJournal().back().outcome, MSHookOutcome::AlreadyInstalled);
+    EXPECT_FALSE(MSHookJournal().back().installed());
+    EXPECT_EQ(class_getOwnMethod(f.middle, NYX_SEL("speak")), nullptr)
+        << "no override is added for an implementation the class already runs";
+    EXPECT_EQ(speak(f.leaf), "LOUD base");
+}
+
+const RepeatCase kRepeatCases[] = {{"OwnMethod", false}, {"InheritedMethod", true}};
+INSTANTIATE_TEST_SUITE_P(Table, RepeatedRequest, testing::ValuesIn(kRepeatCases),
+                         testsupport::caseName<RepeatCase>);
+
+TEST(Hook, NilReplacementIsRefusedAndTheSlotUntouched) {
+    Family f = makeFamily("Nil");
+    const IMP sentinel = reinterpret_cast<IMP>(&loudSpeak);
+    IMP slot = sentinel;
+    MSHookMessageEx(f.base, NYX_SEL("speak"), nullptr, &slot);
+    EXPECT_EQ(slot, sentinel);
+    EXPECT_EQ(MSHookJournal().back().outcome, MSHookOutcome::NilReplacement);
+    EXPECT_EQ(speak(f.leaf), "base");
+    MSHookMessageEx(f.middle, NYX_SEL("speak"), nullptr, &slot);
+    EXPECT_EQ(slot, sentinel);
+    EXPECT_EQ(class_getOwnMethod(f.middle, NYX_SEL("speak")), nullptr);
+}
+
+// The typed form on the class's own method and on an inherited one: only a
+// replacement of the method's own signature is installed, whichever way the
+// other signatures differ.
+struct TypedCase {
+    const char* name;
+    bool inherited;
+    const char* selector;
+    bool (*hook)(Class cls, SEL sel); // the typed request, with its own slot
+    bool installs;
+};
+
+template <class R, class... A>
+bool hookWith(Class cls, SEL sel) {
+    static R (*slot)(Animal*, SEL, A...) = nullptr;
+    slot = nullptr;
+    auto replacement = +[](Animal*, SEL, A...) -> R { return R{}; };
+    const bool installed = MSHookMessageTyped(cls, sel, replacement, &slot);
+    EXPECT_EQ(slot != nullptr, installed) << "the slot is written exactly when installed";
+    return installed;
+}
+
+class TypedRequest : public testing::TestWithParam<TypedCase> {};
+
+TEST_P(TypedRequest, InstallsOnlyTheMethodsOwnSignature) {
+    const TypedCase& c = GetParam();
+    Family f = makeFamily(std::string("Typed") + c.name);
+    class_addMethod(
+        f.base, NYX_SEL("scaled:"), +[](Animal*, SEL, double x) { return 2 * x; });
+    Class target = c.inherited ? f.middle : f.base;
+    SEL sel = sel_registerName(c.selector);
+    const Method before = class_getInstanceMethod(target, sel);
+    const IMP beforeImp = method_getImplementation(before);
+
+    EXPECT_EQ(c.hook(target, sel), c.installs);
+    const MSHookOutcome expected =
+        !c.installs ? MSHookOutcome::SignatureMismatch
+                    : (c.inherited ? MSHookOutcome::OverrodeInherited : MSHookOutcome::Replaced);
+    EXPECT_EQ(MSHookJournal().back().outcome, expected);
+    EXPECT_EQ(MSHookJournal().back().className, class_getName(target));
+    if (!c.installs) {
+        EXPECT_EQ(class_getInstanceMethod(target, sel), before) << "no override added";
+        EXPECT_EQ(method_getImplementation(before), beforeImp) << "the method is unchanged";
+    }
+}
+
+const TypedCase kTypedCases[] = {
+    {"OwnSameSignature", false, "speak", &hookWith<Ref<NSString>>, true},
+    {"OwnMoreArguments", false, "speak", &hookWith<Ref<NSString>, int>, false},
+    {"OwnOtherResult", false, "speak", &hookWith<int>, false},
+    {"OwnFewerArguments", false, "scaled:", &hookWith<double>, false},
+    {"InheritedSameSignature", true, "speak", &hookWith<Ref<NSString>>, true},
+    {"InheritedMoreArguments", true, "speak", &hookWith<Ref<NSString>, int>, false},
+    {"InheritedOtherResult", true, "speak", &hookWith<int>, false},
+    {"InheritedFewerArguments", true, "scaled:", &hookWith<double>, false},
+    {"InheritedOtherArgument", true, "scaled:", &hookWith<double, int>, false},
+};
+INSTANTIATE_TEST_SUITE_P(Table, TypedRequest, testing::ValuesIn(kTypedCases),
+                         testsupport::caseName<TypedCase>);
+
+} // namespace repeated
+
+// --- The checked entry point ---------------------------------------------------
+
+namespace checked {
+
+using SpeakReplacement = substrate::Replacement<SpeakFn>;
+extern SpeakReplacement whisper, shout;
+
+Ref<NSString> whisperImp(Animal* self, SEL cmd) {
+    return NSString::make("whisper " + text(whisper.callOriginal(self, cmd)));
+}
+Ref<NSString> shoutImp(Animal* self, SEL cmd) {
+    return NSString::make("shout " + text(shout.callOriginal(self, cmd)));
+}
+
+// Fresh replacements per test: a Replacement is installed once per process.
+class CheckedHook : public testing::Test {
+protected:
+    Family f = makeFamily(testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::unique_ptr<SpeakReplacement> quiet =
+        std::make_unique<SpeakReplacement>(+[](Animal*, SEL) { return NSString::make("quiet"); });
+};
+
+constinit SpeakReplacement whisper{&whisperImp};
+constinit SpeakReplacement shout{&shoutImp};
+
+TEST_F(CheckedHook, InstallsWithTheReplacementsOwnSlot) {
+    MSHookJournalClear();
+    EXPECT_EQ(MSHookReplacement(f.middle, NYX_SEL("speak"), whisper),
+              MSHookOutcome::OverrodeInherited);
+    EXPECT_EQ(speak(f.leaf), "whisper base");
+    EXPECT_EQ(speak(f.base), "base");
+    EXPECT_EQ(reinterpret_cast<IMP>(whisper.original()),
+              class_getMethodImplementation(f.base, NYX_SEL("speak")));
+
+    EXPECT_EQ(MSHookReplacement(f.middle, NYX_SEL("speak"), shout), MSHookOutcome::Replaced);
+    EXPECT_EQ(speak(f.leaf), "shout whisper base") << "the later replacement runs first";
+
+    EXPECT_EQ(MSHookReplacement(f.middle, NYX_SEL("speak"), whisper), MSHookOutcome::SlotInUse)
+        << "rewriting whisper's slot with shout would make the chain lead back to whisper";
+    EXPECT_EQ(speak(f.leaf), "shout whisper base");
+    EXPECT_EQ(MSHookReplacement(f.base, NYX_SEL("speak"), shout), MSHookOutcome::SlotInUse);
+    EXPECT_EQ(speak(f.base), "base");
+    EXPECT_EQ(MSHookReplacement(f.middle, NYX_SEL("speak"), shout),
+              MSHookOutcome::AlreadyInstalled);
+    EXPECT_EQ(speak(f.leaf), "shout whisper base");
+
+    EXPECT_EQ(MSHookJournalText(),
+              "-[HookMiddleInstallsWithTheReplacementsOwnSlot speak] replaced "
+              "(inherited method overridden)\n"
+              "-[HookMiddleInstallsWithTheReplacementsOwnSlot speak] replaced\n"
+              "-[HookMiddleInstallsWithTheReplacementsOwnSlot speak] refused: "
+              "slot already in use\n"
+              "-[HookBaseInstallsWithTheReplacementsOwnSlot speak] refused: "
+              "slot already in use\n"
+              "-[HookMiddleInstallsWithTheReplacementsOwnSlot speak] kept: "
+              "replacement already installed\n");
+}
+
+TEST_F(CheckedHook, RefusesAnotherSignatureOnAnInheritedMethod) {
+    class_addMethod(
+        f.base, NYX_SEL("legs"), +[](Animal*, SEL) { return 4; });
+    EXPECT_EQ(MSHookReplacement(f.middle, NYX_SEL("legs"), *quiet),
+              MSHookOutcome::SignatureMismatch);
+    EXPECT_EQ(quiet->original(), nullptr);
+    EXPECT_EQ(class_getOwnMethod(f.middle, NYX_SEL("legs")), nullptr);
+    EXPECT_EQ(MSHookReplacement(nullptr, NYX_SEL("speak"), *quiet), MSHookOutcome::NoClass);
+    EXPECT_EQ(quiet->original(), nullptr);
+}
+
+} // namespace checked
+
+// The journal type every platform journal is kept in.
+TEST(Journal, KeepsRecordsInOrderAndFormatsEachOnItsLine) {
+    objc::Journal<int> journal(+[](const int& n) { return "record " + std::to_string(n); });
+    EXPECT_EQ(journal.text(), "");
+    journal.append(1);
+    journal.append(2);
+    EXPECT_EQ(journal.records(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(journal.text(), "record 1\nrecord 2\n");
+    journal.clear();
+    EXPECT_EQ(journal.size(), 0u);
 }
 
 } // namespace

@@ -24,20 +24,23 @@ Class makeClass(const std::string& name) {
     return cls;
 }
 
-Ref<NSString> (*savedWord)(objc_object*, SEL) = nullptr;
-Ref<NSString> (*savedClassWord)(objc_object*, SEL) = nullptr;
-Ref<NSString> (*savedMissing)(objc_object*, SEL) = nullptr;
-int (*savedWrong)(objc_object*, SEL) = nullptr;
+using WordFn = Ref<NSString> (*)(objc_object*, SEL);
+extern substrate::Replacement<WordFn> newWord, newClassWord, missingWord;
+extern substrate::Replacement<int (*)(objc_object*, SEL)> wrongSignature;
 
-Ref<NSString> newWord(objc_object* self, SEL cmd) {
-    return NSString::make("new+" + savedWord(self, cmd)->text());
+Ref<NSString> newWordImp(objc_object* self, SEL cmd) {
+    return NSString::make("new+" + newWord.callOriginal(self, cmd)->text());
 }
-Ref<NSString> newClassWord(objc_object* self, SEL cmd) {
-    return NSString::make("new+" + savedClassWord(self, cmd)->text());
+Ref<NSString> newClassWordImp(objc_object* self, SEL cmd) {
+    return NSString::make("new+" + newClassWord.callOriginal(self, cmd)->text());
 }
-int wrongSignature(objc_object*, SEL) {
+int wrongSignatureImp(objc_object*, SEL) {
     return 0;
 }
+constinit substrate::Replacement<WordFn> newWord{&newWordImp};
+constinit substrate::Replacement<WordFn> newClassWord{&newClassWordImp};
+constinit substrate::Replacement<WordFn> missingWord{&newWordImp};
+constinit decltype(wrongSignature) wrongSignature{&wrongSignatureImp};
 void added(objc_object*, SEL) {}
 
 std::string say(objc_object* receiver, const char* selector) {
@@ -50,10 +53,10 @@ TEST(ReplacementTable, InstallsEveryRowInOrder) {
     class_addMethod(
         keeps, NYX_SEL("addedWord"), +[](objc_object*, SEL) {});
     const ReplacementRow rows[] = {
-        ReplacementRow::instance("TableMissing", "word", &newWord, &savedMissing),
-        ReplacementRow::instance("TableSubject", "word", &newWord, &savedWord),
-        ReplacementRow::classMethod("TableSubject", "classWord", &newClassWord, &savedClassWord),
-        ReplacementRow::instance("TableSubject", "classWord", &wrongSignature, &savedWrong),
+        ReplacementRow::instance("TableMissing", "word", missingWord),
+        ReplacementRow::instance("TableSubject", "word", newWord),
+        ReplacementRow::classMethod("TableSubject", "classWord", newClassWord),
+        ReplacementRow::instance("TableSubject", "classWord", wrongSignature),
         ReplacementRow::added("TableSubject", "addedWord", &added, "v@:"),
         ReplacementRow::added("TableKeeper", "addedWord", &added, "v@:"),
         ReplacementRow::added("TableMissing", "addedWord", &added, "v@:"),
@@ -63,8 +66,9 @@ TEST(ReplacementTable, InstallsEveryRowInOrder) {
 
     EXPECT_EQ(say(objc_new(cls), "word"), "new+own");
     EXPECT_EQ(say(cls, "classWord"), "new+class") << "installed on the metaclass";
-    EXPECT_EQ(savedMissing, nullptr) << "a missing class leaves its slot empty";
-    EXPECT_EQ(savedWrong, nullptr) << "no instance method of that name: nothing changed";
+    EXPECT_EQ(missingWord.original(), nullptr) << "a missing class leaves its slot empty";
+    EXPECT_EQ(wrongSignature.original(), nullptr)
+        << "no instance method of that name: nothing changed";
     EXPECT_EQ(method_getImplementation(class_getOwnMethod(cls, NYX_SEL("addedWord"))),
               reinterpret_cast<IMP>(&added));
     EXPECT_NE(method_getImplementation(class_getOwnMethod(keeps, NYX_SEL("addedWord"))),
@@ -81,11 +85,10 @@ TEST(ReplacementTable, InstallsEveryRowInOrder) {
 
 TEST(ReplacementTable, RefusesAReplacementOfAnotherSignature) {
     Class cls = makeClass("TableTyped");
-    static int (*slot)(objc_object*, SEL) = nullptr;
-    const ReplacementRow rows[] = {
-        ReplacementRow::instance("TableTyped", "word", &wrongSignature, &slot)};
+    static constinit substrate::Replacement<int (*)(objc_object*, SEL)> wrong{&wrongSignatureImp};
+    const ReplacementRow rows[] = {ReplacementRow::instance("TableTyped", "word", wrong)};
     nyxtone::installReplacementTable(rows);
-    EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(wrong.original(), nullptr);
     EXPECT_EQ(say(objc_new(cls), "word"), "own");
     EXPECT_EQ(MSHookJournal().back().outcome, MSHookOutcome::SignatureMismatch);
 }
@@ -114,10 +117,32 @@ TEST(ReplacementTable, EveryRowOfTheAddOnsTableHasASlotOfItsOwn) {
             continue;
         }
         const std::string name = std::string(row.className) + " " + row.selector;
-        EXPECT_NE(row.slot, nullptr) << name;
-        auto [it, fresh] = owners.emplace(row.slot, name);
+        IMP* slot = row.replacement.slot();
+        EXPECT_NE(slot, nullptr) << name;
+        auto [it, fresh] = owners.emplace(slot, name);
         EXPECT_TRUE(fresh) << name << " shares its slot with " << it->second;
     }
+}
+
+// A table installed twice: the second pass changes nothing, keeps every slot
+// and journals each row as already installed, so calling a slot never
+// reaches its own replacement.
+extern substrate::Replacement<WordFn> twice;
+Ref<NSString> twiceImp(objc_object* self, SEL cmd) {
+    return NSString::make("twice+" + twice.callOriginal(self, cmd)->text());
+}
+constinit substrate::Replacement<WordFn> twice{&twiceImp};
+
+TEST(ReplacementTable, InstallingAgainKeepsEverySlot) {
+    Class cls = makeClass("TableTwice");
+    const ReplacementRow rows[] = {ReplacementRow::instance("TableTwice", "word", twice)};
+    nyxtone::installReplacementTable(rows);
+    const WordFn slot = twice.original();
+    ASSERT_NE(slot, nullptr);
+    nyxtone::installReplacementTable(rows);
+    EXPECT_EQ(twice.original(), slot);
+    EXPECT_EQ(MSHookJournal().back().outcome, MSHookOutcome::AlreadyInstalled);
+    EXPECT_EQ(say(objc_new(cls), "word"), "twice+own");
 }
 
 } // namespace
