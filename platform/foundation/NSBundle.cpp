@@ -4,6 +4,7 @@
 #include "Device.h"
 #include "DeviceFs.h"
 #include "objc/Class.h"
+#include "objc/Journal.h"
 #include "objc/NoDestructor.h"
 
 #include <dlfcn.h>
@@ -18,7 +19,7 @@ struct BundleState {
     std::mutex lock;
     std::map<std::string, NSBundle*> bundles; // device path -> bundle, for the process's life
     std::string mainPath;
-    std::vector<NSBundleLoadRecord> journal;
+    objc::Journal<NSBundleLoadRecord> journal{&NSBundleLoadRecordText};
 };
 
 BundleState& state() {
@@ -128,13 +129,13 @@ struct NSBundleImp {
         NSBundleLoadRecord record;
         record.bundlePath = self->path_;
         if (self->handle_) {
-            s.journal.push_back(record);
+            s.journal.append(record);
             return true;
         }
         std::string executable = stringValue(self, "CFBundleExecutable");
         if (executable.empty() || executable.find('/') != std::string::npos) {
             record.error = "no executable";
-            s.journal.push_back(record);
+            s.journal.append(record);
             return false;
         }
         // The executable's static initialisers may themselves use bundles.
@@ -150,7 +151,7 @@ struct NSBundleImp {
             dlclose(handle);
         }
         record.error = error;
-        s.journal.push_back(record);
+        s.journal.append(record);
         return self->handle_ != nullptr;
     }
 
@@ -185,7 +186,17 @@ void NSBundle::setMainBundlePath(const std::string& devicePath) {
     state().mainPath = devicePath;
 }
 
+std::string NSBundleLoadRecordText(const NSBundleLoadRecord& r) {
+    if (r.mapped) {
+        return r.bundlePath + " (mapped)";
+    }
+    return r.error.empty() ? r.bundlePath : r.bundlePath + " (" + r.error + ")";
+}
+
 std::vector<NSBundleLoadRecord> NSBundleLoadJournal() {
-    std::lock_guard guard(state().lock);
-    return state().journal;
+    return state().journal.records();
+}
+
+std::string NSBundleLoadJournalText() {
+    return state().journal.text();
 }

@@ -65,4 +65,9 @@ struct NSBundleLoadRecord {
     std::string error; // dlerror's text when mapping failed
 };
 
+// The journal's one text form of a record: the bundle's path, then
+// " (mapped)" or " (why not)" when the message mapped or failed to map.
+NYX_EXPORT std::string NSBundleLoadRecordText(const NSBundleLoadRecord& record);
+
 NYX_EXPORT std::vector<NSBundleLoadRecord> NSBundleLoadJournal();
+NYX_EXPORT std::string NSBundleLoadJournalText(); // NSBundleLoadRecordText of each, one a line

@@ -4,6 +4,7 @@
 #include "foundation/DeviceFs.h"
 #include "foundation/NSArray.h"
 #include "foundation/NSDictionary.h"
+#include "objc/Journal.h"
 #include "objc/NoDestructor.h"
 
 #include <algorithm>
@@ -12,14 +13,9 @@
 
 namespace {
 
-struct LoaderState {
-    std::mutex lock;
-    std::vector<MSLoadRecord> journal;
-};
-
-LoaderState& state() {
-    static NoDestructor<LoaderState> s;
-    return *s;
+objc::Journal<MSLoadRecord>& journal() {
+    static NoDestructor<objc::Journal<MSLoadRecord>> j(&MSLoadRecordText);
+    return *j;
 }
 
 std::vector<std::string> filterNames() {
@@ -92,12 +88,27 @@ std::vector<MSLoadRecord> MSLoadAddOns(std::string_view bundleIdentifier) {
     for (const std::string& name : filterNames()) {
         records.push_back(consider(name, bundleIdentifier));
     }
-    std::lock_guard guard(state().lock);
-    state().journal.insert(state().journal.end(), records.begin(), records.end());
+    for (const MSLoadRecord& r : records) {
+        journal().append(r);
+    }
     return records;
 }
 
+std::string MSLoadRecordOutcome(const MSLoadRecord& r) {
+    if (r.loaded) {
+        return "loaded";
+    }
+    return (r.matched ? "failed: " : "not for this app: ") + r.error;
+}
+
+std::string MSLoadRecordText(const MSLoadRecord& r) {
+    return (r.name.empty() ? std::string("(no name)") : r.name) + " " + MSLoadRecordOutcome(r);
+}
+
 std::vector<MSLoadRecord> MSLoaderJournal() {
-    std::lock_guard guard(state().lock);
-    return state().journal;
+    return journal().records();
+}
+
+std::string MSLoaderJournalText() {
+    return journal().text();
 }

@@ -33,5 +33,13 @@ struct MSLoadRecord {
 // filter found. Safe to call more than once: an add-on is mapped once.
 NYX_EXPORT std::vector<MSLoadRecord> MSLoadAddOns(std::string_view bundleIdentifier);
 
+// The record's outcome alone: "loaded", "failed: why" for a matched add-on
+// that did not map, "not for this app: why" for one whose filter refused.
+NYX_EXPORT std::string MSLoadRecordOutcome(const MSLoadRecord& record);
+
+// The journal's one text form of a record: "NAME outcome".
+NYX_EXPORT std::string MSLoadRecordText(const MSLoadRecord& record);
+
 // What every MSLoadAddOns call of this process found, in order.
 NYX_EXPORT std::vector<MSLoadRecord> MSLoaderJournal();
+NYX_EXPORT std::string MSLoaderJournalText(); // MSLoadRecordText of each, one a line

@@ -119,6 +119,14 @@ TEST_P(WrongTypes, RefuseOrAdmitAndSayWhy) {
     }
     EXPECT_TRUE(journal[before + 1].loaded) << "the loader went on";
     EXPECT_EQ(records.size(), 2u);
+
+    // The journal's text is its records in the one form the report prints.
+    const std::string outcome = c.loaded ? "loaded" : "not for this app: " + r.error;
+    EXPECT_EQ(MSLoadRecordOutcome(r), outcome);
+    const std::string name = *c.addOn ? c.addOn : "(no name)";
+    EXPECT_NE(MSLoaderJournalText().find(name + " " + outcome + "\nwitness loaded\n"),
+              std::string::npos)
+        << MSLoaderJournalText();
 }
 
 const std::string kApp = "<string>com.example.app</string>";

@@ -66,16 +66,11 @@ void reportPalette() {
 
 void reportLoader(const Phases& phases) {
     for (const MSLoadRecord& r : MSLoaderJournal()) {
-        line("loader." + r.name, r.loaded    ? "loaded"
-                                 : r.matched ? "failed: " + r.error
-                                             : "not for this app");
+        line("loader." + r.name, MSLoadRecordOutcome(r));
     }
     size_t n = 0;
     for (const MSHookRecord& r : MSHookJournal()) {
-        line("hook." + std::to_string(++n), std::string(r.classMethod ? "+[" : "-[") +
-                                                (r.className.empty() ? "(nil)" : r.className) +
-                                                " " + r.selector + "] " +
-                                                MSHookOutcomeText(r.outcome));
+        line("hook." + std::to_string(++n), MSHookRecordText(r));
     }
     line("hooks.attempted", std::to_string(n));
     n = 0;
@@ -83,10 +78,8 @@ void reportLoader(const Phases& phases) {
         const char* phase = n < phases.beforeAddOns  ? "by Messenger before the add-ons"
                             : n < phases.afterAddOns ? "by the add-ons"
                                                      : "by Messenger";
-        line("bundle.load." + std::to_string(++n), std::string(phase) + ": " + r.bundlePath +
-                                                       (r.mapped          ? " (mapped)"
-                                                        : r.error.empty() ? ""
-                                                                          : " (" + r.error + ")"));
+        line("bundle.load." + std::to_string(++n),
+             std::string(phase) + ": " + NSBundleLoadRecordText(r));
     }
 }
 
