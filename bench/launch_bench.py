@@ -81,11 +81,24 @@ def launch(messenger, root):
     return usage.ru_utime + usage.ru_stime, wall
 
 
+def openat2_shim(scratch):
+    """valgrind 3.19 refuses openat2(2), which every device file goes through;
+    bench/valgrind_openat2.c answers it with openat, for the scratch devices
+    only (see there)."""
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "valgrind_openat2.c")
+    shim = os.path.join(scratch, "valgrind_openat2.so")
+    subprocess.run(["cc", "-O2", "-shared", "-fPIC", "-o", shim, source, "-ldl"], check=True)
+    return shim
+
+
 def instructions(messenger, root, scratch):
     out = os.path.join(scratch, "callgrind.out")
+    env = dict(os.environ, LD_PRELOAD=openat2_shim(scratch))
     run = subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}",
-                          messenger, "--device-root", root],
+                          messenger, "--device-root", root], env=env,
                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, check=True)
+    if "lacks openat2" in run.stderr or "not installed" in run.stderr:
+        sys.exit(f"launch-bench: Messenger did not start under callgrind:\n{run.stderr}")
     match = re.search(r"Collected : (\d+)", run.stderr)
     return int(match.group(1)) if match else None
 

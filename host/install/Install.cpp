@@ -1,6 +1,7 @@
 // Installation onto a device root.
 #include "Install.h"
 
+#include "PropertyList.h"
 #include "foundation/Device.h"
 #include "foundation/DeviceFs.h"
 #include "foundation/NSNumber.h"
@@ -40,16 +41,41 @@ std::string makeFolders(const device::DeviceFs& onDevice, const std::string& dev
     return onDevice.makeFolders(devicePath) ? "" : failure("cannot make the folder", devicePath);
 }
 
-// A file of the build (a host file, read as it is) written onto the device.
+std::string toBinaryPropertyList(const fs::path& from, std::string& bytes) {
+    const std::optional<nyx::plist::Node> node =
+        nyx::plist::parse({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+    const std::optional<std::vector<uint8_t>> binary =
+        node ? nyx::plist::toBinary(*node) : std::nullopt;
+    if (!binary) {
+        return from.string() + " is not a property list the device can read";
+    }
+    bytes.assign(binary->begin(), binary->end());
+    return "";
+}
+
+// A file of the build (a host file) written onto the device.
 // The write replaces whatever entry the device has there, a link included,
 // and never writes through it.
+//
+// A property list of the layout is installed in the binary form: the layout
+// keeps XML for people to read and edit, while the device holds what is
+// cheapest to read at every launch (docs/startup.md). Every reader on the
+// device detects the form, so nothing there depends on the file being XML.
+// A layout file the codec refuses is an error of the package, not something
+// to install as it is.
 std::string copyFile(const device::DeviceFs& onDevice, const fs::path& from,
                      const std::string& devicePath) {
     std::ifstream in(from, std::ios::binary);
     if (!in) {
         return "cannot read " + from.string();
     }
-    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    if (from.extension() == ".plist") {
+        std::string e = toBinaryPropertyList(from, bytes);
+        if (!e.empty()) {
+            return e;
+        }
+    }
     std::error_code ec;
     const fs::perms perms = fs::status(from, ec).permissions();
     std::string e = makeFolders(onDevice, parentOf(devicePath));

@@ -2,7 +2,7 @@
 // package manager and the app store would on a device:
 //
 //   Library/MobileSubstrate/DynamicLibraries/nyxtone.dylib, nyxtone.plist,
-//       com.larkspan.nyxtone.bundle/themes.plist
+//       com.larkspan.nyxtone.bundle/themes.plist (both property lists in the binary form)
 //   var/containers/Bundle/Application/.../Messenger.app/ (Info.plist, executable,
 //       Frameworks/FBSharedDynamicFramework.framework/)
 //   var/mobile/Library/Preferences/com.larkspan.nyxtonesettings.plist (sample, on request)

@@ -215,8 +215,14 @@ struct NSStringImp {
 };
 
 unsigned long utf16Length(std::string_view utf8) {
-    unsigned long units = 0;
-    for (size_t i = 0; i < utf8.size();) {
+    // Most strings are ASCII, one unit per byte: that prefix is counted
+    // without decoding, and the decoder takes over at the first other byte.
+    size_t i = 0;
+    while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80) {
+        ++i;
+    }
+    unsigned long units = i;
+    while (i < utf8.size()) {
         units += decode(utf8, i) >= 0x10000 ? 2 : 1;
     }
     return units;
