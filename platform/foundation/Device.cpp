@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <dlfcn.h>
 #include <mutex>
+#include <string_view>
+#include <unistd.h>
 #include <vector>
 
 #ifndef NYXTONE_DEFAULT_DEVICE_ROOT
@@ -34,21 +36,26 @@ std::string withoutTrailingSlash(std::string s) {
     return s;
 }
 
-// The file mapped at `address`, from the kernel's list of this process's
-// mappings, which names the file itself whatever name it was opened by.
+// The file mapped at `address`. A library the device loaded is named by
+// /proc/self/fd/N, a descriptor that stays open for the process's life, and
+// that link names the file itself; any other is named by its own path.
 std::optional<std::string> mappedFile(const void* address) {
-    const auto at = reinterpret_cast<uintptr_t>(address);
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);) {
-        unsigned long long from = 0, to = 0;
-        int pathAt = 0;
-        if (std::sscanf(line.c_str(), "%llx-%llx %*s %*s %*s %*s %n", &from, &to, &pathAt) < 2 ||
-            at < from || at >= to || pathAt <= 0 || line[static_cast<size_t>(pathAt)] != '/') {
-            continue;
-        }
-        return line.substr(static_cast<size_t>(pathAt));
+    Dl_info info{};
+    if (!::dladdr(address, &info) || !info.dli_fname || !*info.dli_fname) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    char buffer[PATH_MAX];
+    if (std::string_view(info.dli_fname).starts_with("/proc/self/fd/")) {
+        const ssize_t n = ::readlink(info.dli_fname, buffer, sizeof buffer);
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer) {
+            return std::nullopt;
+        }
+        return std::string(buffer, static_cast<size_t>(n));
+    }
+    if (!::realpath(info.dli_fname, buffer)) {
+        return std::nullopt;
+    }
+    return std::string(buffer);
 }
 
 } // namespace
