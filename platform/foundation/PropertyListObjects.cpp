@@ -116,11 +116,10 @@ private:
 };
 
 std::optional<Node> scalarNode(objc_object* obj) {
-    if (object_isKindOfClass(obj, NSString::class_())) {
-        return Node::makeString(static_cast<NSString*>(obj)->text());
+    if (auto* s = objc_cast<NSString>(obj)) {
+        return Node::makeString(s->text());
     }
-    if (object_isKindOfClass(obj, NSNumber::class_())) {
-        auto* n = static_cast<NSNumber*>(obj);
+    if (auto* n = objc_cast<NSNumber>(obj)) {
         switch (n->kind()) {
         case NSNumber::Kind::Boolean:
             return Node::makeBoolean(n->integerStorage() != 0);
@@ -132,11 +131,11 @@ std::optional<Node> scalarNode(objc_object* obj) {
             return Node::makeReal(n->realStorage());
         }
     }
-    if (object_isKindOfClass(obj, NSData::class_())) {
-        return Node::makeData(static_cast<NSData*>(obj)->contents());
+    if (auto* d = objc_cast<NSData>(obj)) {
+        return Node::makeData(d->contents());
     }
-    if (object_isKindOfClass(obj, NSDate::class_())) {
-        return Node::makeDate(static_cast<NSDate*>(obj)->seconds());
+    if (auto* d = objc_cast<NSDate>(obj)) {
+        return Node::makeDate(d->seconds());
     }
     return std::nullopt;
 }
@@ -211,21 +210,26 @@ private:
             return false;
         }
         Frame frame;
-        if (object_isKindOfClass(obj, NSArray::class_())) {
+        if (auto* array = objc_cast<NSArray>(obj)) {
             frame.node = Node::makeArray();
-            for (const auto& item : static_cast<NSArray*>(obj)->elements()) {
+            for (const auto& item : array->elements()) {
                 frame.values.push_back(item.get());
             }
             stack_.push_back(std::move(frame));
             return true;
         }
+        auto* dictionary = objc_cast<NSDictionary>(obj);
+        if (!dictionary) {
+            return false;
+        }
         // Sorted keys keep files stable from one write to the next.
         std::vector<std::pair<std::string, objc_object*>> entries;
-        for (const auto& [key, value] : static_cast<NSDictionary*>(obj)->entries()) {
-            if (!object_isKindOfClass(key, NSString::class_())) {
+        for (const auto& [key, value] : dictionary->entries()) {
+            auto* name = objc_cast<NSString>(key.get());
+            if (!name) {
                 return false;
             }
-            entries.emplace_back(static_cast<NSString*>(key.get())->text(), value.get());
+            entries.emplace_back(name->text(), value.get());
         }
         std::sort(entries.begin(), entries.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -250,10 +254,7 @@ Ref<NSDictionary> dictionaryWithContentsOfFileImp(objc_object* self, SEL, NSStri
         wantsMutable = wantsMutable || c == NSMutableDictionary::class_();
     }
     Ref<objc_object> root = foundation::readPropertyList(path->text(), wantsMutable);
-    if (!root || !object_isKindOfClass(root, NSDictionary::class_())) {
-        return nullptr;
-    }
-    return Ref<NSDictionary>(static_cast<NSDictionary*>(root.get()));
+    return objc_cast<NSDictionary>(std::move(root));
 }
 
 bool writeToFileImp(NSDictionary* self, SEL, NSString* path, bool /*atomically*/) {
