@@ -1,6 +1,8 @@
 // NSString's methods.
 #include "NSString.h"
 
+#include "Utf8.h"
+
 #include "objc/Class.h"
 #include "objc/NSException.h"
 
@@ -55,24 +57,6 @@ char32_t decode(std::string_view s, size_t& i) {
     }
     i += extra + 1;
     return cp;
-}
-
-void encode(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // u_strToLower and u_strToUpper; defined after the UTF-16 conversions.
@@ -244,17 +228,9 @@ std::u16string utf16Text(std::string_view utf8) {
 }
 
 std::string utf8FromUtf16(std::u16string_view utf16) {
+    // The codec's encoder: NSString and property lists spell lone surrogates alike.
     std::string out;
-    out.reserve(utf16.size());
-    for (size_t i = 0; i < utf16.size(); ++i) {
-        char32_t unit = utf16[i];
-        bool pairs = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < utf16.size() &&
-                     utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF;
-        if (pairs) {
-            unit = 0x10000 + ((unit - 0xD800) << 10) + (utf16[++i] - 0xDC00);
-        }
-        encode(out, unit);
-    }
+    nyx::plist::detail::appendWtf8FromUtf16(out, utf16);
     return out;
 }
 
