@@ -8,6 +8,7 @@
 
 #include <array>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -44,7 +45,9 @@ Class replacedMeterClass() {
     static const Class cls = [] {
         Class c = objc_allocateClassPair(Meter::class_(), "BenchReplacedMeter");
         objc_registerClassPair(c);
-        MSHookMessageTyped(c, sel_registerName("value:"), &replacedValue, &savedValue);
+        if (!MSHookMessageTyped(c, sel_registerName("value:"), &replacedValue, &savedValue)) {
+            std::abort(); // a benchmark of a replacement that is not there measures nothing
+        }
         return c;
     }();
     return cls;

@@ -54,7 +54,10 @@ int main() {
     show("[lamp glow]", lamp);
     show("[readingLamp glow] (inherited)", readingLamp);
 
-    MSHookMessageTyped(Lamp::class_(), sel_registerName("glow"), &nightGlow, &savedGlow);
+    if (!MSHookMessageTyped(Lamp::class_(), sel_registerName("glow"), &nightGlow, &savedGlow)) {
+        std::puts("the replacement was refused");
+        return 1;
+    }
     std::puts("after MSHookMessageEx(Lamp, glow):");
     show("[lamp glow]", lamp);
     show("[readingLamp glow] (inherited)", readingLamp);

@@ -121,8 +121,8 @@ NYX_EXPORT void MSHookMessageEx(Class cls, SEL sel, IMP replacement, IMP* slot);
 // false) a replacement whose signature differs from the method's. Answers
 // whether the replacement was installed by this call.
 template <class R, class Self, class... A>
-bool MSHookMessageTyped(Class cls, SEL sel, R (*replacement)(Self*, SEL, A...),
-                        R (**slot)(Self*, SEL, A...)) {
+[[nodiscard]] bool MSHookMessageTyped(Class cls, SEL sel, R (*replacement)(Self*, SEL, A...),
+                                      R (**slot)(Self*, SEL, A...)) {
     using F = R (*)(Self*, SEL, A...);
     const MSHookOutcome outcome =
         substrate::hook(cls, sel, reinterpret_cast<IMP>(replacement), reinterpret_cast<IMP*>(slot),
