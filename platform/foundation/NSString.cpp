@@ -2,7 +2,6 @@
 #include "NSString.h"
 
 #include "Utf8.h"
-
 #include "objc/Class.h"
 #include "objc/NSException.h"
 
@@ -293,9 +292,13 @@ Class NSString::class_() {
 // Strings made from C++ are made directly, as the platform's own string
 // functions make them, without the +alloc and -init messages.
 Ref<NSString> NSString::make(std::string_view utf8) {
+    return adopt(std::string(utf8));
+}
+
+Ref<NSString> NSString::adopt(std::string utf8) {
     Ref<NSString> s = staticRefCast<NSString>(class_createInstance(class_()));
-    s->utf8_ = std::string(utf8);
     s->utf16Length_ = utf16Length(utf8);
+    s->utf8_ = std::move(utf8);
     return s;
 }
 

@@ -17,6 +17,9 @@ public:
     // A new string with a copy of the UTF-8 text (C++ convenience; the same
     // as +stringWithUTF8String:).
     static Ref<NSString> make(std::string_view utf8);
+    // The same, taking the text over instead of copying it; the text must be
+    // valid UTF-8 (or WTF-8, for lone surrogates) as make's is.
+    static Ref<NSString> adopt(std::string utf8);
 
     static Ref<NSString> stringWithUTF8String(const char* utf8) {
         return send<Ref<NSString>>(class_(), NYX_SEL("stringWithUTF8String:"), utf8);

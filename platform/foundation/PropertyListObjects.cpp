@@ -15,7 +15,8 @@ namespace {
 using nyx::plist::Kind;
 using nyx::plist::Node;
 
-Ref<objc_object> scalarObject(const Node& node) {
+// Takes the strings of the node over: the tree is not used again.
+Ref<objc_object> scalarObject(Node& node) {
     switch (node.kind()) {
     case Kind::Boolean:
         return NSNumber::numberWithBool(node.boolean());
@@ -25,7 +26,7 @@ Ref<objc_object> scalarObject(const Node& node) {
     case Kind::Real:
         return NSNumber::numberWithDouble(node.real());
     case Kind::String:
-        return NSString::make(node.string());
+        return NSString::adopt(std::move(node.string()));
     case Kind::Data:
         return NSData::make(node.data());
     case Kind::Date:
@@ -39,7 +40,8 @@ Ref<objc_object> scalarObject(const Node& node) {
 // being filled. Containers come out immutable, but for a mutable root.
 class ObjectBuilder {
 public:
-    Ref<objc_object> build(const Node& root, bool mutableRoot) {
+    // Consumes the tree's strings, which the objects take over.
+    Ref<objc_object> build(Node& root, bool mutableRoot) {
         mutableRoot_ = mutableRoot;
         if (!root.isContainer()) {
             return scalarObject(root);
@@ -61,9 +63,9 @@ public:
                 }
                 continue;
             }
-            const Node& child = frame.node->kind() == Kind::Array
-                                    ? frame.node->array()[frame.next]
-                                    : frame.node->dictionary()[frame.next].second;
+            Node& child = frame.node->kind() == Kind::Array
+                              ? frame.node->array()[frame.next]
+                              : frame.node->dictionary()[frame.next].second;
             ++frame.next;
             if (child.isContainer()) {
                 open(child);
@@ -76,12 +78,12 @@ public:
 
 private:
     struct Frame {
-        const Node* node;
+        Node* node;
         size_t next;
         std::vector<Ref<objc_object>> values;
     };
 
-    void open(const Node& node) { stack_.push_back({&node, 0, {}}); }
+    void open(Node& node) { stack_.push_back({&node, 0, {}}); }
 
     Ref<objc_object> finish(Frame& frame) {
         const bool isMutable = mutableRoot_ && stack_.size() == 1;
@@ -95,7 +97,7 @@ private:
             }
             return array;
         }
-        const Node::Dictionary& entries = frame.node->dictionary();
+        Node::Dictionary& entries = frame.node->dictionary();
         if (isMutable) {
             Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionary();
             for (size_t i = 0; i < entries.size(); ++i) {
@@ -106,7 +108,8 @@ private:
         std::vector<std::pair<Ref<objc_object>, Ref<objc_object>>> pairs;
         pairs.reserve(entries.size());
         for (size_t i = 0; i < entries.size(); ++i) {
-            pairs.emplace_back(NSString::make(entries[i].first), std::move(frame.values[i]));
+            pairs.emplace_back(NSString::adopt(std::move(entries[i].first)),
+                               std::move(frame.values[i]));
         }
         return NSDictionary::make(std::move(pairs));
     }

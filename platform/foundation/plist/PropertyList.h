@@ -70,6 +70,7 @@ public:
     uint64_t unsignedInteger() const { return std::get<Integer>(value_).bits; }
     double real() const { return std::get<double>(value_); }
     const std::string& string() const { return std::get<std::string>(value_); }
+    std::string& string() { return std::get<std::string>(value_); }
     const Bytes& data() const { return std::get<Bytes>(value_); }
     double date() const { return std::get<Date>(value_).seconds; }
     const Array& array() const { return std::get<Array>(value_); }
