@@ -5,6 +5,7 @@
 // peak memory comes from the kernel's account of the child (wait4).
 #include "../support/CaseNames.h"
 #include "../support/ChildProcess.h"
+#include "../support/Repeat.h"
 #include "../support/TempDevice.h"
 #include "host/install/Install.h"
 
@@ -32,14 +33,7 @@ constexpr bool kMeasuresMemory = true;
 
 const std::string kPrefs = "/var/mobile/Library/Preferences/com.larkspan.nyxtonesettings.plist";
 
-std::string repeat(std::string_view piece, size_t count) {
-    std::string out;
-    out.reserve(piece.size() * count);
-    for (size_t i = 0; i < count; ++i) {
-        out += piece;
-    }
-    return out;
-}
+using testsupport::repeat;
 
 std::string prefs(const std::string& entries) {
     return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" + entries + "</dict></plist>";

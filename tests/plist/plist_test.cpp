@@ -1,6 +1,7 @@
 // Tests of the property-list codec: round trips through both encodings,
 // refusal of malformed and hostile input, and the file helpers.
 #include "../support/CaseNames.h"
+#include "../support/Repeat.h"
 #include "BinaryBuilder.h"
 #include "PropertyList.h"
 
@@ -48,14 +49,7 @@ std::optional<Node> parseText(std::string_view text, const Limits& limits = {}) 
     return parse(bytesOf(text), limits);
 }
 
-std::string repeat(std::string_view piece, size_t count) {
-    std::string out;
-    out.reserve(piece.size() * count);
-    for (size_t i = 0; i < count; ++i) {
-        out += piece;
-    }
-    return out;
-}
+using testsupport::repeat;
 
 // Arrays nested `levels` deep around a single integer.
 std::string nestedArraysXml(size_t levels) {
