@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <elf.h>
+#include <link.h>
+#include <map>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -48,6 +50,19 @@ public:
             const bool definedGlobal =
                 sym.st_shndx != SHN_UNDEF && ELF64_ST_BIND(sym.st_info) != STB_LOCAL;
             if (sym.st_name != 0 && (definedGlobal || !definedGlobalOnly)) {
+                names.insert(string(strings, sym.st_name));
+            }
+        });
+        return names;
+    }
+
+    // Names the file's dynamic symbols refer to without defining them, but
+    // for weak references, which may stay unbound.
+    std::set<std::string> requiredImports() const {
+        std::set<std::string> names;
+        forEach<Elf64_Sym>(SHT_DYNSYM, [&](const Elf64_Sym& sym, const Elf64_Shdr& strings) {
+            if (sym.st_name != 0 && sym.st_shndx == SHN_UNDEF &&
+                ELF64_ST_BIND(sym.st_info) == STB_GLOBAL) {
                 names.insert(string(strings, sym.st_name));
             }
         });
@@ -120,6 +135,7 @@ TEST(LinkGraph, MethodReplacementLinksTheRuntimeAndNotFoundation) {
 TEST(LinkGraph, TheLoaderIsItsOwnLibraryOverFoundation) {
     ElfFile loader = open(NYX_LOADER_LIBRARY);
     EXPECT_TRUE(contains(loader.needed(), "libfoundation.so"));
+    EXPECT_TRUE(contains(loader.needed(), "libsubstrate.so"));
     EXPECT_TRUE(loader.symbols(SHT_DYNSYM)
                     .count("_Z12MSLoadAddOnsSt17basic_string_viewIcSt11char_traitsIcEE"));
     EXPECT_FALSE(open(NYX_SUBSTRATE_LIBRARY)
@@ -142,6 +158,73 @@ TEST(LinkGraph, TheAddOnMapsNoColourPickerLibraryAndExportsOnlyThePalette) {
                                            "barColor", "incomingBubbleColor", "tintColor",
                                            "theme"};
     EXPECT_EQ(addOn.symbols(SHT_DYNSYM), palette);
+}
+
+// The file this process mapped for a library it knows by `soname`, or "".
+std::string mappedPath(const std::string& soname) {
+    struct Search {
+        std::string soname;
+        std::string path;
+    } search{soname, {}};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            const size_t slash = name.rfind('/');
+            if (name.substr(slash == std::string::npos ? 0 : slash + 1) == s->soname) {
+                s->path = name;
+                return 1;
+            }
+            return 0;
+        },
+        &search);
+    return search.path;
+}
+
+// The add-on binds the platform's symbols to the libraries Messenger has
+// already mapped, so it names none of them as needed: mapping it does not
+// walk the platform's dependency graph once more. It still names the C and
+// C++ runtimes (and a sanitizer's), whose symbols are versioned.
+TEST(LinkGraph, TheAddOnNeedsOnlyTheRuntimesAndMessengerDefinesTheRest) {
+    ElfFile addOn = open(NYX_TWEAK_LIBRARY);
+    const std::set<std::string> runtimes = {"libstdc++.so.6", "libgcc_s.so.1", "libc.so.6",
+                                            "libm.so.6"};
+    // Messenger's own closure over the platform's libraries: what the process
+    // holds when the loader maps the add-on.
+    std::map<std::string, std::string> platform;
+    for (const char* path : {NYX_OBJC_LIBRARY, NYX_FOUNDATION_LIBRARY, NYX_COREGRAPHICS_LIBRARY,
+                             NYX_UIKIT_LIBRARY, NYX_SUBSTRATE_LIBRARY, NYX_LOADER_LIBRARY}) {
+        const std::string p = path;
+        platform[p.substr(p.rfind('/') + 1)] = p;
+    }
+    std::set<std::string> defined;
+    std::set<std::string> mapped;
+    std::vector<std::string> pending = open(NYX_MESSENGER_EXECUTABLE).needed();
+    while (!pending.empty()) {
+        const std::string name = pending.back();
+        pending.pop_back();
+        if (!platform.count(name) || !mapped.insert(name).second) {
+            continue;
+        }
+        ElfFile library = open(platform[name].c_str());
+        defined.merge(library.symbols(SHT_DYNSYM));
+        const std::vector<std::string> more = library.needed();
+        pending.insert(pending.end(), more.begin(), more.end());
+    }
+    EXPECT_EQ(mapped.size(), platform.size()) << "Messenger does not map every platform library";
+    for (const std::string& name : addOn.needed()) {
+        const bool sanitizer = name.starts_with("libasan.") || name.starts_with("libubsan.") ||
+                               name.starts_with("libtsan.");
+        EXPECT_TRUE(runtimes.count(name) || sanitizer) << "the add-on needs " << name;
+        const std::string path = mappedPath(name);
+        ASSERT_FALSE(path.empty()) << name << " is not mapped in this process";
+        defined.merge(open(path.c_str()).symbols(SHT_DYNSYM));
+    }
+    const std::set<std::string> imports = addOn.requiredImports();
+    ASSERT_FALSE(imports.empty());
+    for (const std::string& name : imports) {
+        EXPECT_TRUE(defined.count(name)) << "nothing Messenger maps defines " << name;
+    }
 }
 
 // Selector caches bound at load time would each cost a search through the
