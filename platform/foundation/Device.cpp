@@ -3,6 +3,7 @@
 
 #include "objc/NoDestructor.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +28,11 @@ std::mutex& rootLock() {
 std::string& overriddenRoot() {
     static NoDestructor<std::string> r;
     return *r;
+}
+
+unsigned long long& rootSettings() {
+    static unsigned long long n = 0;
+    return n;
 }
 
 std::string withoutTrailingSlash(std::string s) {
@@ -62,53 +68,80 @@ std::optional<std::string> mappedFile(const void* address) {
 
 namespace device {
 
-std::string root() {
+RootSetting currentRootSetting() {
     {
         std::lock_guard guard(rootLock());
         if (!overriddenRoot().empty()) {
-            return overriddenRoot();
+            return {overriddenRoot(), rootSettings()};
         }
     }
     if (const char* env = std::getenv("NYXTONE_DEVICE_ROOT"); env && *env) {
-        return withoutTrailingSlash(env);
+        return {withoutTrailingSlash(env), 0};
     }
-    return NYXTONE_DEFAULT_DEVICE_ROOT;
+    return {NYXTONE_DEFAULT_DEVICE_ROOT, 0};
 }
+
+std::string root() { return currentRootSetting().path; }
 
 void setRoot(std::string r) {
     std::lock_guard guard(rootLock());
     overriddenRoot() = withoutTrailingSlash(std::move(r));
+    ++rootSettings();
+}
+
+namespace {
+
+// Calls `visit` with each name of the path, "" and "." left out.
+template <class Visit>
+bool forEachName(std::string_view path, Visit visit) {
+    size_t i = 0;
+    while (i < path.size()) {
+        const size_t slash = std::min(path.find('/', i), path.size());
+        const std::string_view part = path.substr(i, slash - i);
+        i = slash + 1;
+        if (!part.empty() && part != "." && !visit(part)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool staysInside(std::string_view path) {
+    if (path.empty() || path.find('\0') != std::string_view::npos) {
+        return false;
+    }
+    size_t depth = 0;
+    return forEachName(path, [&](std::string_view part) {
+        if (part != "..") {
+            ++depth;
+            return true;
+        }
+        return depth-- > 0;
+    });
 }
 
 std::optional<std::string> normalise(std::string_view path) {
     if (path.empty() || path.find('\0') != std::string_view::npos) {
         return std::nullopt;
     }
-    std::vector<std::string_view> parts;
-    size_t i = 0;
-    while (i <= path.size()) {
-        size_t slash = path.find('/', i);
-        if (slash == std::string_view::npos) {
-            slash = path.size();
-        }
-        std::string_view part = path.substr(i, slash - i);
-        i = slash + 1;
-        if (part.empty() || part == ".") {
-            continue;
-        }
-        if (part == "..") {
-            if (parts.empty()) {
-                return std::nullopt;
-            }
-            parts.pop_back();
-            continue;
-        }
-        parts.push_back(part);
-    }
     std::string out;
-    for (std::string_view p : parts) {
-        out += '/';
-        out += p;
+    out.reserve(path.size() + 1);
+    const bool inside = forEachName(path, [&](std::string_view part) {
+        if (part != "..") {
+            out += '/';
+            out += part;
+            return true;
+        }
+        if (out.empty()) {
+            return false;
+        }
+        out.resize(out.rfind('/'));
+        return true;
+    });
+    if (!inside) {
+        return std::nullopt;
     }
     return out.empty() ? std::string("/") : out;
 }

@@ -19,6 +19,15 @@ namespace device {
 NYX_EXPORT std::string root();
 NYX_EXPORT void setRoot(std::string root);
 
+// The root with the number of setRoot calls made so far. Whatever is kept
+// from opening the root is kept for that number: a root set again, even to
+// the same path, may be a new folder there.
+struct RootSetting {
+    std::string path;
+    unsigned long long settings;
+};
+NYX_EXPORT RootSetting currentRootSetting();
+
 // The host path of a device path, for messages and tests only: it is
 // lexical and does not see the device's links, so nothing opens it (every
 // device file is reached through DeviceFs). Nullopt when the path is
@@ -34,6 +43,10 @@ NYX_EXPORT std::optional<std::string> devicePath(std::string_view hostPath);
 // Lexically normalised absolute device path ("/a/./b/../c" is "/a/c"), or
 // nullopt when ".." would climb above "/" or the path holds a NUL byte.
 NYX_EXPORT std::optional<std::string> normalise(std::string_view devicePath);
+
+// Whether normalise accepts the path (not empty, no NUL byte, no ".." above
+// "/"), without making the normalised path.
+NYX_EXPORT bool staysInside(std::string_view devicePath);
 
 // The device path of the loaded library or executable that holds `address`
 // (what dladdr would name, but libraries of the device are loaded through

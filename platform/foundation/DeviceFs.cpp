@@ -5,6 +5,7 @@
 #include "DeviceFs.h"
 
 #include "Device.h"
+#include "objc/NoDestructor.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <memory>
+#include <mutex>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -28,12 +30,6 @@ constexpr std::string_view kTemporaryPrefix = ".nyxtone-tmp.";
 
 std::string procPath(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
-}
-
-// A device path the resolver may see: not empty, no NUL (which would cut
-// the name short), and no lexical ".." above the device's "/".
-bool acceptable(std::string_view path) {
-    return !path.empty() && path.find('\0') == std::string_view::npos && normalise(path);
 }
 
 // openat2 resolves an absolute path from the root descriptor as well, but a
@@ -233,21 +229,52 @@ bool nameTemporary(int folderFd, Temporary& t) {
 
 } // namespace
 
-DeviceFs::DeviceFs() : DeviceFs(root()) {}
+namespace {
 
-DeviceFs::DeviceFs(const std::string& hostRoot)
-    : root_(::open(hostRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+std::shared_ptr<const UniqueFd> openRoot(const std::string& hostRoot) {
+    return std::make_shared<const UniqueFd>(
+        ::open(hostRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+// The descriptor of the current root, kept until the root is set again:
+// each DeviceFs would otherwise walk the host path to the root once more,
+// for every file the start-up reads. A root that failed to open is not
+// kept, so a device made later is found.
+std::shared_ptr<const UniqueFd> currentRoot() {
+    struct Kept {
+        std::mutex lock;
+        RootSetting setting;
+        std::shared_ptr<const UniqueFd> fd;
+    };
+    static NoDestructor<Kept> kept;
+    RootSetting wanted = currentRootSetting();
+    std::lock_guard guard(kept->lock);
+    if (!kept->fd || !*kept->fd || kept->setting.path != wanted.path ||
+        kept->setting.settings != wanted.settings) {
+        kept->fd = openRoot(wanted.path);
+        kept->setting = std::move(wanted);
+    }
+    return kept->fd;
+}
+
+} // namespace
+
+DeviceFs::DeviceFs() : root_(currentRoot()) {}
+
+DeviceFs::DeviceFs(const std::string& hostRoot) : root_(openRoot(hostRoot)) {}
 
 std::string DeviceFs::temporaryName(pid_t writer, unsigned serial) {
     return std::string(kTemporaryPrefix) + std::to_string(writer) + "." + std::to_string(serial);
 }
 
+// The resolver sees only a path that is not empty, holds no NUL (which
+// would cut the name short) and has no lexical ".." above the device's "/".
 UniqueFd DeviceFs::resolve(std::string_view path, unsigned long long flags) const {
-    if (!acceptable(path)) {
+    if (!staysInside(path)) {
         errno = EINVAL;
         return {};
     }
-    if (!root_) {
+    if (!*root_) {
         errno = ENOENT;
         return {};
     }
@@ -258,7 +285,7 @@ UniqueFd DeviceFs::resolve(std::string_view path, unsigned long long flags) cons
     how.resolve = RESOLVE_IN_ROOT | RESOLVE_NO_MAGICLINKS;
     // EAGAIN: a rename elsewhere raced with the walk; the kernel asks for a retry.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const long fd = ::syscall(SYS_openat2, root_.get(), relative.c_str(), &how, sizeof how);
+        const long fd = ::syscall(SYS_openat2, root_->get(), relative.c_str(), &how, sizeof how);
         if (fd >= 0) {
             return UniqueFd(static_cast<int>(fd));
         }
@@ -316,7 +343,7 @@ std::optional<std::vector<std::string>> DeviceFs::folderNames(std::string_view p
 }
 
 bool DeviceFs::makeFolders(std::string_view path) const {
-    if (!acceptable(path)) {
+    if (!staysInside(path)) {
         errno = EINVAL;
         return false;
     }
@@ -343,7 +370,7 @@ bool DeviceFs::makeFolders(std::string_view path) const {
 }
 
 bool DeviceFs::writeFile(std::string_view path, std::string_view bytes, mode_t newFileMode) const {
-    if (!acceptable(path)) {
+    if (!staysInside(path)) {
         errno = EINVAL;
         return false;
     }

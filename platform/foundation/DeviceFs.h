@@ -16,6 +16,7 @@
 #include "UniqueFd.h"
 #include "objc/Runtime.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +28,10 @@ namespace device {
 class NYX_EXPORT DeviceFs {
 public:
     // The device at device::root() as it is now; a later setRoot does not
-    // move an existing DeviceFs.
+    // move an existing DeviceFs. The root folder is opened once for each
+    // root path the process uses and shared by every DeviceFs made for it:
+    // what lies inside is resolved afresh on every call, but a root folder
+    // replaced as a whole while the process runs is not followed.
     DeviceFs();
     explicit DeviceFs(const std::string& hostRoot);
 
@@ -66,7 +70,7 @@ private:
     UniqueFd resolve(std::string_view devicePath, unsigned long long flags) const;
     UniqueFd openRegular(std::string_view devicePath) const;
 
-    UniqueFd root_;
+    std::shared_ptr<const UniqueFd> root_;
 };
 
 } // namespace device

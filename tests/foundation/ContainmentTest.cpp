@@ -4,6 +4,7 @@
 #include "../support/CaseNames.h"
 #include "../support/Outside.h"
 #include "../support/TempDevice.h"
+#include "foundation/Device.h"
 #include "foundation/NSDictionary.h"
 #include "foundation/NSFileManager.h"
 #include "foundation/NSNumber.h"
@@ -133,5 +134,57 @@ INSTANTIATE_TEST_SUITE_P(Table, NulBytes,
                                          NulCase{"TrailingNul", kPrefs + std::string(1, '\0')},
                                          NulCase{"NulThenMore", kPrefs + std::string("\0.bak", 5)}),
                          caseName<NulCase>);
+
+// The lexical rules every device path passes before the kernel resolves it.
+// `normal` is what normalise makes of the path, or "" where it refuses it.
+struct LexicalCase {
+    const char* name;
+    std::string path;
+    std::string normal;
+};
+
+class LexicalPaths : public testing::TestWithParam<LexicalCase> {};
+
+TEST_P(LexicalPaths, NormaliseAndTheContainmentTestAgree) {
+    const LexicalCase& c = GetParam();
+    const std::optional<std::string> normal = device::normalise(c.path);
+    EXPECT_EQ(normal.value_or(""), c.normal);
+    EXPECT_EQ(device::staysInside(c.path), normal.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LexicalPaths,
+    testing::Values(LexicalCase{"Root", "/", "/"}, LexicalCase{"Empty", "", ""},
+                    LexicalCase{"Plain", "/a/b", "/a/b"}, LexicalCase{"Relative", "a/b", "/a/b"},
+                    LexicalCase{"RepeatedSlashes", "//a///b//", "/a/b"},
+                    LexicalCase{"Dots", "/./a/./b/.", "/a/b"},
+                    LexicalCase{"DotDotInside", "/a/b/../c", "/a/c"},
+                    LexicalCase{"DotDotToRoot", "/a/..", "/"},
+                    LexicalCase{"DotDotAboveRoot", "/..", ""},
+                    LexicalCase{"ClimbsOutAndBackIn", "/a/../../a", ""},
+                    LexicalCase{"ThreeDotsIsAName", "/a/.../b", "/a/.../b"},
+                    LexicalCase{"DotDotPrefixIsAName", "/..a/b..", "/..a/b.."},
+                    LexicalCase{"Nul", std::string("/a\0b", 4), ""}),
+    caseName<LexicalCase>);
+
+// Every DeviceFs of one root shares the root's descriptor until the root is
+// set again: a new root, or a new folder made at the old root's path, is
+// opened afresh rather than served from the old descriptor.
+TEST(DeviceRoot, ARootSetAgainIsOpenedAfresh) {
+    TempDevice first;
+    first.write(kPrefs, kDevicePlist);
+    ASSERT_TRUE(readPrefs());
+    {
+        TempDevice second;
+        EXPECT_EQ(readPrefs(), nullptr) << "read from the previous root";
+        second.write(kPrefs, kDevicePlist);
+        EXPECT_TRUE(readPrefs());
+    }
+    std::filesystem::remove_all(first.root());
+    std::filesystem::create_directory(first.root());
+    first.write(kPrefs, kDevicePlist);
+    device::setRoot(first.root());
+    EXPECT_TRUE(readPrefs()) << "served from the removed folder's descriptor";
+}
 
 } // namespace
