@@ -104,25 +104,27 @@ pid_t temporaryWriter(std::string_view name) {
     return name.substr(dot + 1).find_first_not_of("0123456789") == std::string_view::npos ? pid : 0;
 }
 
-struct DirCloser {
-    void operator()(DIR* d) const { ::closedir(d); }
-};
-using UniqueDir = std::unique_ptr<DIR, DirCloser>;
-
+// The names in an open folder, read with getdents64 straight from the
+// descriptor (a directory stream would duplicate it and stat it first).
+// Reads from the descriptor's offset, which a freshly opened folder has at
+// its start.
 std::vector<std::string> namesIn(int folderFd) {
     std::vector<std::string> names;
-    // The folder's own descriptor stays open; the stream reads a duplicate.
-    UniqueDir dir(::fdopendir(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0)));
-    if (!dir) {
-        return names;
-    }
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") {
-            names.emplace_back(name);
+    alignas(dirent64) char buffer[8192];
+    for (;;) {
+        const ssize_t got = ::getdents64(folderFd, buffer, sizeof buffer);
+        if (got <= 0) {
+            return names;
+        }
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") {
+                names.emplace_back(name);
+            }
+            at += entry->d_reclen;
         }
     }
-    return names;
 }
 
 // Removes the temporary files that writers killed between naming their file

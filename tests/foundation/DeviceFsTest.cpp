@@ -75,6 +75,22 @@ TEST(DeviceFs, ListsAFolderAndReportsStatus) {
     EXPECT_EQ(fs.status("Library/a.plist")->st_size, 1) << "taken from the device's /";
 }
 
+// More names than one read of the folder returns, with names up to
+// NAME_MAX long: every one is listed once.
+TEST(DeviceFs, ListsAFolderLargerThanOneRead) {
+    TempDevice dev;
+    std::vector<std::string> made;
+    for (int i = 0; i < 600; ++i) {
+        made.push_back(std::to_string(i) + std::string(i % 3 == 0 ? 250 : 8, 'n'));
+        dev.write("/Library/Many/" + made.back(), "");
+    }
+    std::vector<std::string> names =
+        DeviceFs().folderNames("/Library/Many").value_or(std::vector<std::string>{});
+    std::sort(names.begin(), names.end());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(names, made);
+}
+
 struct SpecialCase {
     const char* name;
     std::function<void(const TempDevice&, const std::string& host)> make;
