@@ -16,7 +16,12 @@ it also counts each launch's instructions under valgrind's callgrind, which
 is deterministic and shows what the ratio is made of.
 
     bench/launch_bench.py [--runs N] [--build DIR] [--without package|dylib|disabled]
-                          [--instructions]
+                          [--instructions] [--floor]
+
+--floor adds a third device, launched in turn with the other two: the package
+installed as it is, but its library replaced by one whose initialiser does
+nothing. Its ratio to "without" is what the loader and the mapping of any
+add-on cost; the add-on's own start-up is the rest.
 
 This is a benchmark, not a test: it prints figures and never fails on them.
 """
@@ -63,6 +68,19 @@ def stage(device, scratch, without):
         with open(path, "wb") as f:
             plistlib.dump(prefs, f)
     return with_root, without_root
+
+
+def stage_floor(device, scratch):
+    """The installed package with a library that does nothing at load."""
+    root = os.path.join(scratch, "floor")
+    shutil.copytree(device, root, symlinks=True)
+    source = os.path.join(scratch, "empty_addon.c")
+    with open(source, "w") as f:
+        f.write("__attribute__((constructor)) static void start(void) {}\n")
+    library = os.path.join(root, DYNAMIC_LIBRARIES, "nyxtone.dylib")
+    os.remove(library)
+    subprocess.run(["cc", "-O2", "-shared", "-fPIC", "-o", library, source], check=True)
+    return root
 
 
 def launch(messenger, root):
@@ -120,6 +138,8 @@ def main():
                         help="what 'without the add-on' means (default: package removed)")
     parser.add_argument("--instructions", action="store_true",
                         help="also count instructions of one launch each under callgrind")
+    parser.add_argument("--floor", action="store_true",
+                        help="also launch the package with a library that does nothing")
     args = parser.parse_args()
 
     messenger = os.path.abspath(os.path.join(args.build, "bin", "Messenger"))
@@ -129,13 +149,20 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="launch-bench.") as scratch:
         with_root, without_root = stage(device, scratch, args.without)
+        floor_root = stage_floor(device, scratch) if args.floor else None
         for _ in range(args.warmup):
             launch(messenger, with_root)
             launch(messenger, without_root)
         a_cpu, a_wall, b_cpu, b_wall, r_cpu, r_wall = [], [], [], [], [], []
+        f_wall, rf_wall = [], []
         for _ in range(args.runs):
             ac, aw = launch(messenger, with_root)
+            if floor_root:
+                _, fw = launch(messenger, floor_root)
             bc, bw = launch(messenger, without_root)
+            if floor_root:
+                f_wall.append(fw)
+                rf_wall.append(fw / bw)
             a_cpu.append(ac)
             a_wall.append(aw)
             b_cpu.append(bc)
@@ -154,12 +181,19 @@ def main():
         if r_cpu:
             print(f"{'ratio cpu':<16}{statistics.median(r_cpu):>10.3f}")
         print(f"{'ratio wall':<16}{statistics.median(r_wall):>10.3f}")
+        if floor_root:
+            print(row("floor wall", f_wall))
+            print(f"{'ratio floor wall':<16}{statistics.median(rf_wall):>10.3f}")
         if args.instructions:
             a = instructions(messenger, with_root, scratch)
             b = instructions(messenger, without_root, scratch)
             print(f"{'with instr':<16}{a:>10}")
             print(f"{'without instr':<16}{b:>10}")
             print(f"{'ratio instr':<16}{a / b:>10.3f}")
+            if floor_root:
+                f = instructions(messenger, floor_root, scratch)
+                print(f"{'floor instr':<16}{f:>10}")
+                print(f"{'ratio floor instr':<16}{f / b:>10.3f}")
 
 
 if __name__ == "__main__":
