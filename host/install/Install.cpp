@@ -155,6 +155,26 @@ std::string installMessenger(const Options& options) {
     return e.empty() ? copy(NYX_FRAMEWORK_LIBRARY, framework + "/FBSharedDynamicFramework") : e;
 }
 
+// Each outside add-on is a library and a filter naming Messenger, as its own
+// package would install it.
+std::string installOutsideAddOns() {
+    const std::pair<const char*, const char*> addOns[] = {{"FLEX", NYX_FLEX_LIBRARY},
+                                                          {"Barmoji", NYX_BARMOJI_LIBRARY}};
+    for (const auto& [name, library] : addOns) {
+        const std::string base = std::string(kDynamicLibraries) + "/" + name;
+        Ref<NSDictionary> filter =
+            info({{"Filter", info({{"Bundles", NSArray::make({str(messenger::kBundleIdentifier)})}})}});
+        std::string e = writePlist(filter, base + ".plist");
+        if (e.empty()) {
+            e = copy(library, base + ".dylib");
+        }
+        if (!e.empty()) {
+            return e;
+        }
+    }
+    return "";
+}
+
 // A preference file already there is the user's: it is kept.
 std::string installSamplePreferences() {
     const char* path = "/var/mobile/Library/Preferences/com.larkspan.nyxtonesettings.plist";
@@ -184,6 +204,9 @@ std::string installDevice(const std::string& root, const Options& options) {
     }
     if (e.empty() && options.messenger) {
         e = installMessenger(options);
+    }
+    if (e.empty() && options.outsideAddOns) {
+        e = installOutsideAddOns();
     }
     if (e.empty() && options.samplePreferences) {
         e = installSamplePreferences();

@@ -6,6 +6,8 @@
 //   var/containers/Bundle/Application/.../Messenger.app/ (Info.plist, executable,
 //       Frameworks/FBSharedDynamicFramework.framework/)
 //   var/mobile/Library/Preferences/com.larkspan.nyxtonesettings.plist (sample, on request)
+//   Library/MobileSubstrate/DynamicLibraries/FLEX.dylib, Barmoji.dylib and their
+//       filters (outside add-ons, on request)
 #pragma once
 
 #include <string>
@@ -19,6 +21,7 @@ struct Options {
     bool framework = true;                   // Messenger's shared framework inside the app
     std::vector<std::string> missingClasses; // classes the simulated Messenger build lacks
     bool samplePreferences = false;          // a preference file with the add-on enabled
+    bool outsideAddOns = false;              // the debugging tool's and the emoji bar's add-ons
 };
 
 // Installs onto the device at `root` (a host folder, made if needed). Answers

@@ -2,7 +2,7 @@
 // device root.
 //
 //   nyxtone-install --device DIR [--sample-preferences] [--without-framework]
-//                   [--missing-class NAME]... [--package-only]
+//                   [--missing-class NAME]... [--package-only] [--outside-addons]
 #include "Install.h"
 
 #include <cstdio>
@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
             options.framework = false;
         } else if (!std::strcmp(argv[i], "--missing-class") && i + 1 < argc) {
             options.missingClasses.emplace_back(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--outside-addons")) {
+            options.outsideAddOns = true;
         } else if (!std::strcmp(argv[i], "--package-only")) {
             options.messenger = false;
         } else {
@@ -29,7 +31,8 @@ int main(int argc, char** argv) {
     }
     if (root.empty()) {
         std::fputs("usage: nyxtone-install --device DIR [--sample-preferences] "
-                   "[--without-framework] [--missing-class NAME]... [--package-only]\n",
+                   "[--without-framework] [--missing-class NAME]... [--package-only] "
+                   "[--outside-addons]\n",
                    stderr);
         return 2;
     }
