@@ -43,6 +43,7 @@
 #include "objc/Runtime.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 using MSHookOutcome = ReplacementOutcome;
@@ -130,10 +131,12 @@ template <class R, class Self, class... A>
     return outcome == MSHookOutcome::Replaced || outcome == MSHookOutcome::OverrodeInherited;
 }
 
+// The names are the runtime's own: classes and selectors are never freed,
+// so a record may keep them for the life of the process without a copy.
 struct MSHookRecord {
-    std::string className; // empty for a nil class
+    std::string_view className; // empty for a nil class
     bool classMethod = false;
-    std::string selector;
+    std::string_view selector;
     MSHookOutcome outcome = MSHookOutcome::NoClass;
 
     bool installed() const {
