@@ -83,7 +83,11 @@ private:
         std::vector<Ref<objc_object>> values;
     };
 
-    void open(Node& node) { stack_.push_back({&node, 0, {}}); }
+    void open(Node& node) {
+        std::vector<Ref<objc_object>> values;
+        values.reserve(node.kind() == Kind::Array ? node.array().size() : node.dictionary().size());
+        stack_.push_back({&node, 0, std::move(values)});
+    }
 
     Ref<objc_object> finish(Frame& frame) {
         const bool isMutable = mutableRoot_ && stack_.size() == 1;

@@ -18,6 +18,18 @@ bool TreeBuilder::open(Node container) {
     return true;
 }
 
+bool TreeBuilder::openArray(size_t capacity) {
+    Node::Array items;
+    items.reserve(capacity);
+    return open(Node::makeArray(std::move(items)));
+}
+
+bool TreeBuilder::openDictionary(size_t capacity) {
+    Node::Dictionary entries;
+    entries.reserve(capacity);
+    return open(Node::makeDictionary(std::move(entries)));
+}
+
 bool TreeBuilder::inDictionary() const {
     return !open_.empty() && open_.back().node.kind() == Kind::Dictionary;
 }

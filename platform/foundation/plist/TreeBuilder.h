@@ -20,8 +20,11 @@ public:
 
     // Each returns false when the event is out of place or over a limit;
     // after that the builder must not be used again.
-    bool openArray() { return open(Node::makeArray()); }
-    bool openDictionary() { return open(Node::makeDictionary()); }
+    // `capacity` is room reserved for the members, for a reader that knows
+    // their number before it gives them (the binary form states it, and its
+    // reader has checked that the tree it expands to is within the limits).
+    bool openArray(size_t capacity = 0);
+    bool openDictionary(size_t capacity = 0);
     bool key(std::string key);
     bool value(Node scalar);
     bool close();
