@@ -7,7 +7,7 @@ bool TreeBuilder::count() {
     return ++nodes_ <= limits_.maxNodes && open_.size() + 1 <= limits_.maxDepth;
 }
 
-bool TreeBuilder::open(Node container) {
+bool TreeBuilder::open(Node&& container) {
     if (root_ || !count()) {
         return false;
     }
@@ -38,7 +38,7 @@ bool TreeBuilder::awaitingValue() const {
     return inDictionary() && open_.back().key.has_value();
 }
 
-bool TreeBuilder::key(std::string key) {
+bool TreeBuilder::key(std::string&& key) {
     if (!inDictionary() || awaitingValue()) {
         return false;
     }
@@ -46,7 +46,7 @@ bool TreeBuilder::key(std::string key) {
     return true;
 }
 
-bool TreeBuilder::value(Node scalar) {
+bool TreeBuilder::value(Node&& scalar) {
     return !root_ && count() && place(std::move(scalar));
 }
 
@@ -61,7 +61,7 @@ bool TreeBuilder::close() {
 
 // Puts a finished value into the innermost open container, or makes it the
 // root when none is open.
-bool TreeBuilder::place(Node value) {
+bool TreeBuilder::place(Node&& value) {
     if (open_.empty()) {
         root_ = std::move(value);
         return true;

@@ -25,8 +25,8 @@ public:
     // reader has checked that the tree it expands to is within the limits).
     bool openArray(size_t capacity = 0);
     bool openDictionary(size_t capacity = 0);
-    bool key(std::string key);
-    bool value(Node scalar);
+    bool key(std::string&& key);
+    bool value(Node&& scalar);
     bool close();
 
     bool inDictionary() const;
@@ -53,9 +53,9 @@ private:
     // The entry that already holds `key`, if any.
     static std::optional<size_t> findKey(Frame& frame, const std::string& key);
 
-    bool open(Node container);
+    bool open(Node&& container);
     bool count();
-    bool place(Node value);
+    bool place(Node&& value);
 
     const Limits& limits_;
     std::vector<Frame> open_;
