@@ -200,10 +200,7 @@ struct NSStringImp {
 unsigned long utf16Length(std::string_view utf8) {
     // Most strings are ASCII, one unit per byte: that prefix is counted
     // without decoding, and the decoder takes over at the first other byte.
-    size_t i = 0;
-    while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80) {
-        ++i;
-    }
+    size_t i = nyx::plist::detail::asciiPrefixLength(utf8);
     unsigned long units = i;
     while (i < utf8.size()) {
         units += decode(utf8, i) >= 0x10000 ? 2 : 1;

@@ -59,7 +59,7 @@ public:
                 if (stack_.empty()) {
                     result = std::move(done);
                 } else {
-                    stack_.back().values.push_back(std::move(done));
+                    add(stack_.back(), std::move(done));
                 }
                 continue;
             }
@@ -70,22 +70,62 @@ public:
             if (child.isContainer()) {
                 open(child);
             } else {
-                frame.values.push_back(scalarObject(child));
+                add(frame, scalarObject(child));
             }
         }
         return result;
     }
 
 private:
+    using Pairs = std::vector<std::pair<Ref<objc_object>, Ref<objc_object>>>;
+
+    // An array's frame collects values, a dictionary's key and value pairs,
+    // each with room for all its members.
     struct Frame {
         Node* node;
         size_t next;
         std::vector<Ref<objc_object>> values;
+        Pairs pairs;
     };
 
-    void open(Node& node) { stack_.push_back({&node, 0, {}}); }
+    void open(Node& node) {
+        Frame frame{&node, 0, {}, {}};
+        if (node.kind() == Kind::Array) {
+            frame.values.reserve(node.array().size());
+        } else {
+            frame.pairs.reserve(node.dictionary().size());
+        }
+        stack_.push_back(std::move(frame));
+    }
+
+    // The value of the member last entered; a dictionary's key is made then.
+    static void add(Frame& frame, Ref<objc_object> value) {
+        if (frame.node->kind() == Kind::Array) {
+            frame.values.push_back(std::move(value));
+            return;
+        }
+        std::string& key = frame.node->dictionary()[frame.next - 1].first;
+        frame.pairs.emplace_back(NSString::adopt(std::move(key)), std::move(value));
+    }
+
+    // The members of a converted container are leaves or emptied containers
+    // by now; dropping them here leaves the tree's own destruction nothing
+    // to walk.
+    static void release(Node& node) {
+        if (node.kind() == Kind::Array) {
+            node.array().clear();
+        } else {
+            node.dictionary().clear();
+        }
+    }
 
     Ref<objc_object> finish(Frame& frame) {
+        Ref<objc_object> container = convert(frame);
+        release(*frame.node);
+        return container;
+    }
+
+    Ref<objc_object> convert(Frame& frame) {
         const bool isMutable = mutableRoot_ && stack_.size() == 1;
         if (frame.node->kind() == Kind::Array) {
             if (!isMutable) {
@@ -97,21 +137,14 @@ private:
             }
             return array;
         }
-        Node::Dictionary& entries = frame.node->dictionary();
         if (isMutable) {
             Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionary();
-            for (size_t i = 0; i < entries.size(); ++i) {
-                dictionary->setObject(frame.values[i], NSString::make(entries[i].first).get());
+            for (const auto& [key, value] : frame.pairs) {
+                dictionary->setObject(value.get(), key.get());
             }
             return dictionary;
         }
-        std::vector<std::pair<Ref<objc_object>, Ref<objc_object>>> pairs;
-        pairs.reserve(entries.size());
-        for (size_t i = 0; i < entries.size(); ++i) {
-            pairs.emplace_back(NSString::adopt(std::move(entries[i].first)),
-                               std::move(frame.values[i]));
-        }
-        return NSDictionary::make(std::move(pairs));
+        return NSDictionary::make(std::move(frame.pairs));
     }
 
     bool mutableRoot_ = false;

@@ -758,6 +758,36 @@ INSTANTIATE_TEST_SUITE_P(
                                 std::string("a\0\xc3\xa9", 4)}),
     [](const auto& testInfo) { return testInfo.param.name; });
 
+// Strings are checked an eight-byte word at a time up to their first byte
+// above 0x7f; a byte that is not ASCII must be found in every position of a
+// word and of the tail after the last whole word, in both encodings.
+TEST(Utf8Strings, NonAsciiBytesAreJudgedInEveryPosition) {
+    constexpr size_t kLength = 21; // two whole words and a tail of five
+    for (size_t at = 0; at < kLength; ++at) {
+        SCOPED_TRACE("byte " + std::to_string(at));
+        std::string broken(kLength, 'a');
+        broken[at] = '\xff';
+        std::string accented = broken;
+        accented.replace(at, 1, "\xc3\xa9");
+        for (const std::string* text : {&broken, &accented}) {
+            BinaryBuilder builder(1, 1);
+            builder.add(asciiObject(*text));
+            const std::optional<Node> binary = parse(builder.build(0));
+            const std::optional<Node> xml =
+                parseText(xmlDocument("<string>" + *text + "</string>"));
+            if (text == &broken) {
+                EXPECT_FALSE(binary.has_value());
+                EXPECT_FALSE(xml.has_value());
+                continue;
+            }
+            ASSERT_TRUE(binary.has_value());
+            ASSERT_TRUE(xml.has_value());
+            EXPECT_EQ(binary->string(), accented);
+            EXPECT_EQ(xml->string(), accented);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // A million levels: nothing in the codec recurses, so reading, copying,
 // comparing, writing and destroying such a tree all work once the limits

@@ -217,10 +217,10 @@ public:
             size_t byteBudget, size_t maxDepth)
         : reader_(reader), trailer_(trailer), nodeBudget_(nodeBudget), byteBudget_(byteBudget),
           maxDepth_(maxDepth), nodes_(trailer.objectCount), payload_(trailer.objectCount),
-          height_(trailer.objectCount) {}
+          height_(trailer.objectCount), objects_(trailer.objectCount) {}
 
     bool withinLimits() {
-        if (!nodes_ || !payload_ || !height_ || !visit(trailer_.topObject)) {
+        if (!nodes_ || !payload_ || !height_ || !objects_ || !visit(trailer_.topObject)) {
             return false;
         }
         while (!stack_.empty()) {
@@ -240,6 +240,11 @@ public:
         }
         return true;
     }
+
+    // The decoded object at `index`, once withinLimits() has reached it.
+    // The second pass takes every object from here instead of decoding its
+    // marker and length again.
+    const Object& object(uint64_t index) { return objects_[index]; }
 
 private:
     static constexpr uint32_t kExpanding = std::numeric_limits<uint32_t>::max();
@@ -263,6 +268,7 @@ private:
         if (!object) {
             return false;
         }
+        objects_[index] = *object;
         if (!object->isContainer()) {
             return record(index, 1, object->payload(), 1);
         }
@@ -296,10 +302,8 @@ private:
         return record(frame.index, nodes, payload, height + 1);
     }
 
-    bool isStringObject(uint64_t index) const {
-        const std::optional<Object> object = reader_.object(index);
-        return object && object->isString();
-    }
+    // Every reference of a finished container has been visited and decoded.
+    bool isStringObject(uint64_t index) { return objects_[index].isString(); }
 
     bool record(uint64_t index, uint64_t nodes, uint64_t payload, uint64_t height) {
         if (nodes > nodeBudget_ || payload > byteBudget_ || height > maxDepth_) {
@@ -319,6 +323,7 @@ private:
     ZeroedArray<uint32_t> nodes_;
     ZeroedArray<uint32_t> payload_;
     ZeroedArray<uint32_t> height_; // 0: not yet seen
+    ZeroedArray<Object> objects_;  // valid where height_ is not 0
     std::vector<Frame> stack_;
 };
 
@@ -394,7 +399,8 @@ std::optional<Node> scalar(const ObjectReader& reader, const Object& object) {
 // key types were checked by the first pass.
 class Build {
 public:
-    Build(const ObjectReader& reader, const Limits& limits) : reader_(reader), builder_(limits) {}
+    Build(const ObjectReader& reader, Measure& measured, const Limits& limits)
+        : reader_(reader), measured_(measured), builder_(limits) {}
 
     std::optional<Node> run(uint64_t top) {
         if (!enter(top)) {
@@ -429,27 +435,27 @@ private:
     };
 
     bool key(uint64_t index) {
-        const std::optional<Object> object = reader_.object(index);
-        std::optional<std::string> text = object ? string(reader_, *object) : std::nullopt;
+        std::optional<std::string> text = string(reader_, measured_.object(index));
         return text && builder_.key(std::move(*text));
     }
 
     bool enter(uint64_t index) {
-        const std::optional<Object> object = reader_.object(index);
-        if (!object) {
-            return false;
-        }
-        if (!object->isContainer()) {
-            std::optional<Node> value = scalar(reader_, *object);
+        const Object& object = measured_.object(index);
+        if (!object.isContainer()) {
+            std::optional<Node> value = scalar(reader_, object);
             return value && builder_.value(std::move(*value));
         }
-        const bool opened =
-            object->type == Type::Array ? builder_.openArray() : builder_.openDictionary();
-        stack_.push_back({*object, 0});
+        // The measuring pass counted these members among the nodes the tree
+        // may hold, so the room reserved is within the same budget.
+        const auto members = static_cast<size_t>(object.count);
+        const bool opened = object.type == Type::Array ? builder_.openArray(members)
+                                                       : builder_.openDictionary(members);
+        stack_.push_back({object, 0});
         return opened;
     }
 
     const ObjectReader& reader_;
+    Measure& measured_;
     TreeBuilder builder_;
     std::vector<Frame> stack_;
 };
@@ -480,7 +486,7 @@ std::optional<Node> parseBinary(std::span<const uint8_t> bytes, const Limits& li
     if (!measure.withinLimits()) {
         return std::nullopt;
     }
-    Build build(reader, limits);
+    Build build(reader, measure, limits);
     return build.run(trailer->topObject);
 }
 

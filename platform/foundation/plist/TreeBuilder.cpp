@@ -7,7 +7,7 @@ bool TreeBuilder::count() {
     return ++nodes_ <= limits_.maxNodes && open_.size() + 1 <= limits_.maxDepth;
 }
 
-bool TreeBuilder::open(Node container) {
+bool TreeBuilder::open(Node&& container) {
     if (root_ || !count()) {
         return false;
     }
@@ -18,6 +18,18 @@ bool TreeBuilder::open(Node container) {
     return true;
 }
 
+bool TreeBuilder::openArray(size_t capacity) {
+    Node::Array items;
+    items.reserve(capacity);
+    return open(Node::makeArray(std::move(items)));
+}
+
+bool TreeBuilder::openDictionary(size_t capacity) {
+    Node::Dictionary entries;
+    entries.reserve(capacity);
+    return open(Node::makeDictionary(std::move(entries)));
+}
+
 bool TreeBuilder::inDictionary() const {
     return !open_.empty() && open_.back().node.kind() == Kind::Dictionary;
 }
@@ -26,7 +38,7 @@ bool TreeBuilder::awaitingValue() const {
     return inDictionary() && open_.back().key.has_value();
 }
 
-bool TreeBuilder::key(std::string key) {
+bool TreeBuilder::key(std::string&& key) {
     if (!inDictionary() || awaitingValue()) {
         return false;
     }
@@ -34,7 +46,7 @@ bool TreeBuilder::key(std::string key) {
     return true;
 }
 
-bool TreeBuilder::value(Node scalar) {
+bool TreeBuilder::value(Node&& scalar) {
     return !root_ && count() && place(std::move(scalar));
 }
 
@@ -49,7 +61,7 @@ bool TreeBuilder::close() {
 
 // Puts a finished value into the innermost open container, or makes it the
 // root when none is open.
-bool TreeBuilder::place(Node value) {
+bool TreeBuilder::place(Node&& value) {
     if (open_.empty()) {
         root_ = std::move(value);
         return true;

@@ -20,10 +20,13 @@ public:
 
     // Each returns false when the event is out of place or over a limit;
     // after that the builder must not be used again.
-    bool openArray() { return open(Node::makeArray()); }
-    bool openDictionary() { return open(Node::makeDictionary()); }
-    bool key(std::string key);
-    bool value(Node scalar);
+    // `capacity` is room reserved for the members, for a reader that knows
+    // their number before it gives them (the binary form states it, and its
+    // reader has checked that the tree it expands to is within the limits).
+    bool openArray(size_t capacity = 0);
+    bool openDictionary(size_t capacity = 0);
+    bool key(std::string&& key);
+    bool value(Node&& scalar);
     bool close();
 
     bool inDictionary() const;
@@ -50,9 +53,9 @@ private:
     // The entry that already holds `key`, if any.
     static std::optional<size_t> findKey(Frame& frame, const std::string& key);
 
-    bool open(Node container);
+    bool open(Node&& container);
     bool count();
-    bool place(Node value);
+    bool place(Node&& value);
 
     const Limits& limits_;
     std::vector<Frame> open_;

@@ -2,6 +2,8 @@
 // both encodings, so the checks here decide what a Node string may hold.
 #include "Utf8.h"
 
+#include <cstring>
+
 namespace nyx::plist::detail {
 namespace {
 
@@ -78,8 +80,24 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 } // namespace
 
+size_t asciiPrefixLength(std::string_view text) {
+    constexpr uint64_t kHighBits = 0x8080808080808080;
+    size_t i = 0;
+    for (; i + sizeof(uint64_t) <= text.size(); i += sizeof(uint64_t)) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if ((word & kHighBits) != 0) {
+            break;
+        }
+    }
+    while (i < text.size() && static_cast<uint8_t>(text[i]) < 0x80) {
+        ++i;
+    }
+    return i;
+}
+
 bool isValidUtf8(std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
+    for (size_t i = asciiPrefixLength(text); i < text.size();) {
         const char32_t cp = decodeOne(text, i);
         if (cp == kInvalid || (cp >= kHighSurrogateFirst && cp < kSurrogateEnd)) {
             return false;
@@ -90,7 +108,7 @@ bool isValidUtf8(std::string_view text) {
 
 bool isValidWtf8(std::string_view text) {
     bool afterHigh = false;
-    for (size_t i = 0; i < text.size();) {
+    for (size_t i = asciiPrefixLength(text); i < text.size();) {
         const char32_t cp = decodeOne(text, i);
         if (cp == kInvalid || (afterHigh && isLowSurrogate(cp))) {
             return false;
@@ -101,12 +119,7 @@ bool isValidWtf8(std::string_view text) {
 }
 
 bool isAscii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<uint8_t>(c) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
+    return asciiPrefixLength(text) == text.size();
 }
 
 void appendWtf8FromUtf16(std::string& out, std::u16string_view units) {

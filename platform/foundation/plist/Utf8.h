@@ -3,6 +3,7 @@
 // sequence), and conversion between the latter and UTF-16.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,6 +20,11 @@ bool isValidUtf8(std::string_view text);
 bool isValidWtf8(std::string_view text);
 
 bool isAscii(std::string_view text);
+
+// The number of leading bytes below 0x80. Most strings in property lists are
+// ASCII throughout; this finds that out eight bytes at a time, so the
+// decoders only see the text from the first other byte on.
+size_t asciiPrefixLength(std::string_view text);
 
 // Appends the generalised UTF-8 of any sequence of UTF-16 code units: pairs
 // become one character, lone surrogates keep their own sequence.
