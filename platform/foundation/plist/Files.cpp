@@ -63,11 +63,14 @@ private:
 };
 
 bool readAll(int fd, std::vector<uint8_t>& buffer, size_t expected) {
-    // One byte of slack notices a file that grew after it was measured.
+    // One byte of slack notices a file that grew after it was measured. A
+    // regular file reads short only at its end, so a short read that brings
+    // exactly the measured size is the end, without one more read to see it.
     buffer.resize(expected + 1);
     size_t filled = 0;
     while (filled < buffer.size()) {
-        const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
+        const size_t wanted = buffer.size() - filled;
+        const ssize_t got = ::read(fd, buffer.data() + filled, wanted);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -78,6 +81,9 @@ bool readAll(int fd, std::vector<uint8_t>& buffer, size_t expected) {
             break;
         }
         filled += static_cast<size_t>(got);
+        if (filled == expected && static_cast<size_t>(got) < wanted) {
+            break;
+        }
     }
     if (filled != expected) {
         return false;
