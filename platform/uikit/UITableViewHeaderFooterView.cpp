@@ -24,6 +24,13 @@ struct UITableViewHeaderFooterViewImp {
     }
 };
 
+Ref<UITableViewHeaderFooterView> UITableViewHeaderFooterView::make(NSString* reuseIdentifier,
+                                                                   Class cls) {
+    Ref<NSObject> allocated = send<Ref<NSObject>>(cls, NYX_SEL("alloc"));
+    return staticRefCast<UITableViewHeaderFooterView>(std::move(allocated))
+        ->initWithReuseIdentifier(reuseIdentifier);
+}
+
 Class UITableViewHeaderFooterView::class_() {
     static const Class cls =
         ClassBuilder<UITableViewHeaderFooterView>("UITableViewHeaderFooterView", UIView::class_())

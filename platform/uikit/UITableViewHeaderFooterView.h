@@ -11,6 +11,9 @@ class NYX_EXPORT UITableViewHeaderFooterView : public UIView {
 public:
     static Class class_();
 
+    // +alloc and -initWithReuseIdentifier: sent to `cls` (this class or a
+    // subclass backed by this C++ type or one derived from it).
+    static Ref<UITableViewHeaderFooterView> make(NSString* reuseIdentifier, Class cls = class_());
     Ref<UITableViewHeaderFooterView> initWithReuseIdentifier(NSString* reuseIdentifier) {
         return send<Ref<UITableViewHeaderFooterView>>(this, NYX_SEL("initWithReuseIdentifier:"),
                                                       reuseIdentifier);

@@ -24,9 +24,13 @@ CGRect frameOf(CGPoint center, CGRect bounds) {
 struct UIViewImp {
     // --- Initialisation -----------------------------------------------------
 
+    // A view initialised twice (an initialiser that calls another) keeps the
+    // layer it has, which may already hold its subviews' layers.
     static Ref<UIView> initWithFrame(UIView* self, SEL, CGRect frame) {
-        self->layer_ = CALayer::layer();
-        self->layer_->setDelegate(self);
+        if (!self->layer_) {
+            self->layer_ = CALayer::layer();
+            self->layer_->setDelegate(self);
+        }
         self->setFrame(frame);
         return Ref<UIView>(self);
     }

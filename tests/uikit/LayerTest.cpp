@@ -57,3 +57,17 @@ TEST(Layer, AViewsHiddenAndAlphaAreItsLayers) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Layer, AViewInitialisedAgainKeepsItsLayerAndItsSubviewsLayers) {
+    Ref<UIView> view = makeView<UIView>(UIView::class_());
+    Ref<UIView> child = makeView<UIView>(UIView::class_());
+    view->addSubview(child);
+    Ref<CALayer> layer = view->layer();
+    view->initWithFrame(CGRectMake(0, 0, 10, 10));
+    EXPECT_EQ(view->layer().get(), layer.get());
+    EXPECT_EQ(child->layer()->superlayer().get(), layer.get());
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "uikit/UIScreen.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -51,6 +52,16 @@ TEST_P(ScreenScale, ComesFromTheDeviceSetting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ScreenScale, testing::ValuesIn(kScales), caseName<ScaleCase>);
+
+TEST(ScreenScale, ASettingThatIsNoFileIsRefusedWithoutHanging) {
+    TempDevice folder;
+    std::filesystem::create_directories(folder.host(UIScreen::kSettingPath));
+    EXPECT_EQ(UIScreen::mainScreen()->scale(), 2);
+    TempDevice fifo;
+    std::filesystem::create_directories(fifo.host("/Library/Device"));
+    ASSERT_EQ(mkfifo(fifo.host(UIScreen::kSettingPath).c_str(), 0600), 0);
+    EXPECT_EQ(UIScreen::mainScreen()->scale(), 2) << "a FIFO is never opened, so nothing blocks";
+}
 
 TEST(ScreenScale, IsReadAgainForAnotherDevice) {
     {

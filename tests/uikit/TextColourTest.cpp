@@ -142,8 +142,7 @@ TEST(Cell, LabelsAndContentViewsAreOfUIKitsClassesAndNested) {
     EXPECT_EQ(cell->textLabel().get(), label.get());
 
     Ref<UITableViewHeaderFooterView> header =
-        objc_new<UITableViewHeaderFooterView>(UITableViewHeaderFooterView::class_())
-            ->initWithReuseIdentifier(NSString::make("header"));
+        UITableViewHeaderFooterView::make(NSString::make("header"));
     EXPECT_EQ(object_getClass(header->textLabel()), _UITableViewHeaderFooterViewLabel::class_());
     EXPECT_EQ(object_getClass(header->textLabel()->superview()),
               _UITableViewHeaderFooterContentView::class_());
