@@ -125,11 +125,12 @@ void UIViewTree::applyAppearance(UIView* view) {
     const Class root = UIView::class_();
     for (Class c = object_getClass(view); c; c = class_getSuperclass(c)) {
         if (Ref<UIAppearance> proxy = UIAppearance::existingProxyForClass(c)) {
-            for (auto& [setter, value] : proxy->recordedSettings()) {
+            for (auto& setting : proxy->recordedSettings()) {
+                const SEL setter = setting.first;
                 const bool nearer = std::any_of(chosen.begin(), chosen.end(),
                                                 [&](const auto& s) { return s.first == setter; });
                 if (!nearer) {
-                    chosen.emplace_back(setter, std::move(value));
+                    chosen.push_back(std::move(setting));
                 }
             }
         }
