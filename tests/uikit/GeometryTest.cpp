@@ -1,8 +1,11 @@
 // A view's frame, bounds and center kept consistent as UIKit keeps them,
-// and the tint a view inherits.
+// the sizes controls keep, and the tint a view inherits.
 #include "../support/CaseNames.h"
 #include "Recording.h"
 #include "uikit/UIColorHexForm.h"
+#include "uikit/UIImageView.h"
+#include "uikit/UIScrollView.h"
+#include "uikit/UISwitch.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,39 @@ TEST(Tint, SettingATintTellsTheViewsThatInheritIt) {
     EXPECT_EQ(recording::log(),
               (std::vector<std::string>{"p.tintColorDidChange", "q.tintColorDidChange"}))
         << "r and s keep r's own tint";
+}
+
+} // namespace
+
+namespace {
+
+TEST(ControlGeometry, AnImageViewTakesItsImagesSize) {
+    Ref<UIImage> image = UIImage::make(CGSizeMake(24, 16));
+    Ref<UIImageView> view =
+        staticRefCast<UIImageView>(send<Ref<NSObject>>(UIImageView::class_(), NYX_SEL("alloc")))
+            ->initWithImage(image);
+    EXPECT_EQ(view->frame(), CGRectMake(0, 0, 24, 16));
+    view->setImage(UIImage::make(CGSizeMake(40, 30)));
+    view->setFrame(CGRectMake(5, 5, 1, 1));
+    view->sizeToFit();
+    EXPECT_EQ(view->frame(), CGRectMake(5, 5, 40, 30)) << "the origin stays";
+}
+
+TEST(ControlGeometry, ASwitchKeepsItsOwnSize) {
+    Ref<UISwitch> toggle = makeView<UISwitch>(UISwitch::class_(), CGRectMake(10, 10, 200, 200));
+    EXPECT_EQ(toggle->frame(), CGRectMake(10, 10, 51, 31));
+    toggle->setFrame(CGRectMake(0, 0, 5, 5));
+    EXPECT_EQ(toggle->bounds().size, UISwitch::kSize);
+}
+
+TEST(ControlGeometry, AScrollViewsContentOffsetIsItsBoundsOrigin) {
+    Ref<UIScrollView> scroll =
+        makeView<UIScrollView>(UIScrollView::class_(), CGRectMake(0, 0, 100, 200));
+    scroll->setContentOffset(CGPointMake(0, 150));
+    EXPECT_EQ(scroll->bounds(), CGRectMake(0, 150, 100, 200));
+    EXPECT_EQ(scroll->frame(), CGRectMake(0, 0, 100, 200)) << "scrolling leaves the frame";
+    scroll->setBounds(CGRectMake(0, 40, 100, 200));
+    EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, 40));
 }
 
 } // namespace
