@@ -18,18 +18,20 @@ void store(PerState& values, UIControlState state, objc_object* value) {
     values.emplace_back(state, Ref<objc_object>(value));
 }
 
-// The state's own value, else the normal state's.
-Ref<objc_object> lookUp(const PerState& values, UIControlState state) {
-    Ref<objc_object> normal;
+// What was set for exactly `state`, or nil.
+Ref<objc_object> ownValue(const PerState& values, UIControlState state) {
     for (const auto& [s, v] : values) {
-        if (s == state && v) {
+        if (s == state) {
             return v;
         }
-        if (s == UIControlStateNormal) {
-            normal = v;
-        }
     }
-    return normal;
+    return nullptr;
+}
+
+// The state's own value, else the normal state's.
+Ref<objc_object> lookUp(const PerState& values, UIControlState state) {
+    Ref<objc_object> own = ownValue(values, state);
+    return own ? own : ownValue(values, UIControlStateNormal);
 }
 
 } // namespace
@@ -45,18 +47,11 @@ struct UIButtonImp {
         return lazySubview(self->titleLabel_, UIButtonLabel::class_(), self);
     }
 
-    // Whether a value set for `state` is what the button shows now.
+    // Whether a value set for `state` is what the button shows now: the
+    // state it is in, or the normal state while that one has none of its own.
     static bool showsState(UIButton* self, const PerState& values, UIControlState state) {
         const UIControlState current = self->state();
-        return state == current || (state == UIControlStateNormal && !lookUpOwn(values, current));
-    }
-    static bool lookUpOwn(const PerState& values, UIControlState state) {
-        for (const auto& [s, v] : values) {
-            if (s == state && v) {
-                return true;
-            }
-        }
-        return false;
+        return state == current || (state == UIControlStateNormal && !ownValue(values, current));
     }
 
     static void setTitle(UIButton* self, SEL, NSString* title, UIControlState state) {
