@@ -31,13 +31,13 @@ const Row kRows[] = {
     {"HeaderFooterLabel", "_UITableViewHeaderFooterViewLabel", 2},
 };
 
-IMP gSlots[3] = {};
-std::vector<std::string> gSeen;
+IMP savedSetters[3] = {};
+std::vector<std::string> receivers;
 
 template <int N>
 void replacement(id self, SEL cmd, UIColor*) {
-    gSeen.push_back(class_getName(object_getClass(self)));
-    reinterpret_cast<Setter>(gSlots[N])(self, cmd, UIColor::purpleColor());
+    receivers.push_back(class_getName(object_getClass(self)));
+    reinterpret_cast<Setter>(savedSetters[N])(self, cmd, UIColor::purpleColor());
 }
 
 const IMP kReplacements[] = {reinterpret_cast<IMP>(&replacement<0>),
@@ -53,7 +53,7 @@ IMP labelSetter() {
 const bool installed = [] {
     for (const Row& row : kRows) {
         MSHookMessageEx(objc_getClass(row.className), sel_registerName("setTextColor:"),
-                        kReplacements[row.index], &gSlots[row.index]);
+                        kReplacements[row.index], &savedSetters[row.index]);
     }
     return true;
 }();
@@ -63,7 +63,7 @@ class PrivateLabelReplacement : public testing::TestWithParam<Row> {};
 TEST_P(PrivateLabelReplacement, SavesUILabelsImplementation) {
     ASSERT_TRUE(installed);
     const size_t i = GetParam().index;
-    EXPECT_EQ(gSlots[i], labelSetter());
+    EXPECT_EQ(savedSetters[i], labelSetter());
     EXPECT_EQ(method_getImplementation(class_getInstanceMethod(objc_getClass(GetParam().className),
                                                                sel_registerName("setTextColor:"))),
               kReplacements[i]);
@@ -72,15 +72,15 @@ TEST_P(PrivateLabelReplacement, SavesUILabelsImplementation) {
 INSTANTIATE_TEST_SUITE_P(Table, PrivateLabelReplacement, testing::ValuesIn(kRows), caseName<Row>);
 
 TEST(PrivateLabelReplacement, SeesTheColoursUIKitSets) {
-    gSeen.clear();
+    receivers.clear();
     Ref<UIButton> button = UIButton::buttonWithType(UIButtonTypeSystem);
     button->setTitleColor(UIColor::redColor(), UIControlStateNormal);
     Ref<UITableViewCell> cell = UITableViewCell::make(UITableViewCellStyleDefault, nullptr);
     cell->textLabel()->setTextColor(UIColor::redColor());
     Ref<UITableViewHeaderFooterView> header = UITableViewHeaderFooterView::make(nullptr);
     header->textLabel()->setTextColor(UIColor::redColor());
-    EXPECT_EQ(gSeen, (std::vector<std::string>{"UIButtonLabel", "UITableViewLabel",
-                                               "_UITableViewHeaderFooterViewLabel"}));
+    EXPECT_EQ(receivers, (std::vector<std::string>{"UIButtonLabel", "UITableViewLabel",
+                                                   "_UITableViewHeaderFooterViewLabel"}));
     EXPECT_EQ(button->titleLabel()->textColor().get(), UIColor::purpleColor().get());
     EXPECT_EQ(makeView<UILabel>(UILabel::class_())->textColor().get(), UIColor::blackColor().get())
         << "a plain label is not affected";
