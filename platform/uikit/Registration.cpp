@@ -1,15 +1,82 @@
 // Defines UIKit's classes when the library is loaded, so that objc_getClass
 // finds them before the host's code runs.
 #include "UIAppearance.h"
+#include "UIApplication.h"
+#include "UIButton.h"
+#include "UIButtonLabel.h"
+#include "UICalloutBar.h"
+#include "UICalloutBarBackground.h"
+#include "UICalloutBarButton.h"
+#include "UICollectionView.h"
 #include "UIColor.h"
+#include "UIControl.h"
+#include "UIFont.h"
+#include "UIImage.h"
+#include "UIImageView.h"
+#include "UILabel.h"
+#include "UINavigationBar.h"
+#include "UIPickerTableView.h"
+#include "UIPickerView.h"
+#include "UIResponder.h"
+#include "UIScreen.h"
+#include "UIScrollView.h"
+#include "UISwitch.h"
+#include "UITabBar.h"
+#include "UITableView.h"
+#include "UITableViewCell.h"
+#include "UITableViewCellContentView.h"
+#include "UITableViewHeaderFooterView.h"
+#include "UITableViewLabel.h"
+#include "UITextField.h"
+#include "UITextView.h"
+#include "UIView.h"
+#include "UIViewController.h"
+#include "UIVisualEffectView.h"
+#include "UIWindow.h"
+#include "_UITableViewHeaderFooterContentView.h"
+#include "_UITableViewHeaderFooterViewLabel.h"
+#include "_UIVisualEffectBackdropView.h"
+#include "_UIVisualEffectContentView.h"
+#include "_UIVisualEffectSubview.h"
 
 namespace {
 
 [[maybe_unused]] const bool registered = [] {
     UIImage::class_();
     UIColor::class_();
+    UIFont::class_();
     UIResponder::class_();
+    UIApplication::class_();
+    UIScreen::class_();
+    UIViewController::class_();
     UIView::class_();
+    UIWindow::class_();
+    UIControl::class_();
+    UILabel::class_();
+    UIButtonLabel::class_();
+    UIButton::class_();
+    UITextField::class_();
+    UIScrollView::class_();
+    UITextView::class_();
+    UITableView::class_();
+    UITableViewCellContentView::class_();
+    UITableViewLabel::class_();
+    UIImageView::class_();
+    UITableViewCell::class_();
+    _UITableViewHeaderFooterContentView::class_();
+    _UITableViewHeaderFooterViewLabel::class_();
+    UITableViewHeaderFooterView::class_();
+    UICollectionView::class_();
+    UIPickerTableView::class_();
+    UIPickerView::class_();
+    _UIVisualEffectSubview::class_();
+    _UIVisualEffectBackdropView::class_();
+    _UIVisualEffectContentView::class_();
+    UIVisualEffectView::class_();
+    UICalloutBarBackground::class_();
+    UICalloutBarButton::class_();
+    UICalloutBar::class_();
+    UISwitch::class_();
     UINavigationBar::class_();
     UITabBar::class_();
     UIAppearance::class_();

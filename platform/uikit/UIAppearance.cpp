@@ -43,27 +43,42 @@ Class UIAppearance::class_() {
     return cls;
 }
 
+namespace {
+
 // One proxy per class, for the life of the process: the list keeps one
-// reference to each.
-Ref<UIAppearance> UIAppearance::appearanceForClass(Class cls) {
-    static NoDestructor<std::vector<Ref<UIAppearance>>> proxies;
-    {
-        std::lock_guard guard(proxyLock());
-        for (const Ref<UIAppearance>& p : *proxies) {
-            if (p->class_for_ == cls) {
-                return p;
-            }
+// reference to each. Read and written under proxyLock().
+std::vector<Ref<UIAppearance>>& proxies() {
+    static NoDestructor<std::vector<Ref<UIAppearance>>> list;
+    return *list;
+}
+
+Ref<UIAppearance> findProxyLocked(Class cls) {
+    for (const Ref<UIAppearance>& p : proxies()) {
+        if (p->customizableClass() == cls) {
+            return p;
         }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Ref<UIAppearance> UIAppearance::existingProxyForClass(Class cls) {
+    std::lock_guard guard(proxyLock());
+    return findProxyLocked(cls);
+}
+
+Ref<UIAppearance> UIAppearance::appearanceForClass(Class cls) {
+    if (Ref<UIAppearance> existing = existingProxyForClass(cls)) {
+        return existing;
     }
     Ref<UIAppearance> proxy = objc_new<UIAppearance>(class_());
     proxy->class_for_ = cls;
     std::lock_guard guard(proxyLock());
-    for (const Ref<UIAppearance>& p : *proxies) {
-        if (p->class_for_ == cls) {
-            return p; // made meanwhile on another thread
-        }
+    if (Ref<UIAppearance> made = findProxyLocked(cls)) {
+        return made; // made meanwhile on another thread
     }
-    proxies->push_back(proxy);
+    proxies().push_back(proxy);
     return proxy;
 }
 
@@ -84,4 +99,9 @@ std::vector<SEL> UIAppearance::recordedSetters() const {
         setters.push_back(sel);
     }
     return setters;
+}
+
+std::vector<std::pair<SEL, Ref<objc_object>>> UIAppearance::recordedSettings() const {
+    std::lock_guard guard(proxyLock());
+    return recorded_;
 }

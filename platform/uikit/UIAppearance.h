@@ -1,7 +1,9 @@
 // Appearance proxies: +appearance of a view class answers one proxy object
 // per class, which records the settings sent to it (the last value of each
-// setter). Views of the class take the recorded settings unless they set
-// their own.
+// setter). When a view enters a window it takes, through its own setters,
+// the settings recorded on the proxy of its class or of a superclass (the
+// nearest class's value of each setter wins), but for the properties it set
+// itself (UIViewTree.h).
 //
 //   UINavigationBar::appearance()->setTintColor(mainTextColor);
 #pragma once
@@ -30,8 +32,12 @@ public:
     Class customizableClass() const { return class_for_; }
     Ref<objc_object> recordedValue(SEL setter) const;
     std::vector<SEL> recordedSetters() const;
+    // Every recorded setter with its value, in the order first recorded.
+    std::vector<std::pair<SEL, Ref<objc_object>>> recordedSettings() const;
 
     static Ref<UIAppearance> appearanceForClass(Class cls);
+    // The class's proxy when one was made, else nil; makes none.
+    static Ref<UIAppearance> existingProxyForClass(Class cls);
 
 private:
     UIAppearance() = default;

@@ -8,10 +8,14 @@ struct UINavigationBarImp {
         return self->titleTextAttributes_;
     }
     static void setTitleTextAttributes(UINavigationBar* self, SEL, NSDictionary* a) {
+        self->noteOwnSetting(NYX_SEL("setTitleTextAttributes:"));
         self->titleTextAttributes_ = a;
     }
     static Ref<UIColor> barTintColor(UINavigationBar* self, SEL) { return self->barTintColor_; }
-    static void setBarTintColor(UINavigationBar* self, SEL, UIColor* c) { self->barTintColor_ = c; }
+    static void setBarTintColor(UINavigationBar* self, SEL, UIColor* c) {
+        self->noteOwnSetting(NYX_SEL("setBarTintColor:"));
+        self->barTintColor_ = c;
+    }
 };
 
 Class UINavigationBar::class_() {

@@ -5,7 +5,10 @@
 
 struct UITabBarImp {
     static Ref<UIColor> barTintColor(UITabBar* self, SEL) { return self->barTintColor_; }
-    static void setBarTintColor(UITabBar* self, SEL, UIColor* c) { self->barTintColor_ = c; }
+    static void setBarTintColor(UITabBar* self, SEL, UIColor* c) {
+        self->noteOwnSetting(NYX_SEL("setBarTintColor:"));
+        self->barTintColor_ = c;
+    }
 };
 
 Class UITabBar::class_() {

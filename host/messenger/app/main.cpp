@@ -12,6 +12,8 @@
 #include "substrate/Substrate.h"
 #include "uikit/UIAppearance.h"
 #include "uikit/UIColorHexForm.h"
+#include "uikit/UIScreen.h"
+#include "uikit/UIWindow.h"
 
 #include <cstdio>
 #include <cstring>
@@ -83,6 +85,28 @@ void reportLoader(const Phases& phases) {
     }
 }
 
+// The text colour a set of title text attributes names, "unset" without one.
+std::string titleColor(NSDictionary* attributes) {
+    if (!attributes) {
+        return "unset";
+    }
+    return hex(attributes->objectForKey(NSForegroundColorAttributeName()).get());
+}
+
+// Bars made now, after start-up, and put in a window: what they hold is what
+// the appearance proxies gave them on entering it.
+void reportBars() {
+    Ref<UIWindow> window = makeView<UIWindow>(UIWindow::class_(), UIScreen::mainScreen()->bounds());
+    Ref<UINavigationBar> navigation =
+        makeView<UINavigationBar>(UINavigationBar::class_(), CGRectMake(0, 0, 375, 44));
+    Ref<UITabBar> tab = makeView<UITabBar>(UITabBar::class_(), CGRectMake(0, 763, 375, 49));
+    window->addSubview(navigation);
+    window->addSubview(tab);
+    line("bar.navigation.titleColor", titleColor(navigation->titleTextAttributes()));
+    line("bar.navigation.tintColor", hex(navigation->tintColor()));
+    line("bar.tab.barTintColor", hex(tab->barTintColor()));
+}
+
 void reportAppearance() {
     Ref<UIAppearance> nav = UINavigationBar::appearance();
     Ref<UIAppearance> tab = UITabBar::appearance();
@@ -97,6 +121,7 @@ void reportAppearance() {
     line("appearance.UINavigationBar.tintColor", navTint ? hex(navTint) : "unset");
     Ref<objc_object> barTint = tab->recordedValue(NYX_SEL("setBarTintColor:"));
     line("appearance.UITabBar.barTintColor", barTint ? hex(barTint) : "unset");
+    reportBars();
 }
 
 // Messenger asking its own classes; a class this build lacks reads "missing".

@@ -1,0 +1,58 @@
+// UIApplication: the process's one application object, the windows
+// registered with it, its key window and its delegate; and the layout pass
+// a run-loop turn makes.
+//
+//   UIApplication::sharedApplication()->setDelegate(appDelegate);
+//   for (int turn = 0; turn < 3; ++turn) {
+//       UIApplicationRunLayoutPass();
+//   }
+//
+// Windows are held borrowed: a window registers itself in -init and leaves
+// the list when it is destroyed. The application keeps its delegate (a
+// strong reference here, where UIKit's is weak: the stand-in has no weak
+// references, and the application outlives every delegate it is given).
+// Main thread only, but for sharedApplication, which any thread may ask.
+#pragma once
+
+#include "UIResponder.h"
+#include "foundation/NSArray.h"
+
+#include <vector>
+
+class UIWindow;
+
+class NYX_EXPORT UIApplication : public UIResponder {
+public:
+    static Class class_();
+
+    static Ref<UIApplication> sharedApplication() {
+        return send<Ref<UIApplication>>(class_(), NYX_SEL("sharedApplication"));
+    }
+
+    // The registered windows, oldest first, as a new array.
+    Ref<NSArray> windows() { return send<Ref<NSArray>>(this, NYX_SEL("windows")); }
+    // The window that last received makeKeyAndVisible, while it lives.
+    Ref<UIWindow> keyWindow() { return send<Ref<UIWindow>>(this, NYX_SEL("keyWindow")); }
+    Ref<NSObject> delegate() { return send<Ref<NSObject>>(this, NYX_SEL("delegate")); }
+    void setDelegate(NSObject* delegate) { send<void>(this, NYX_SEL("setDelegate:"), delegate); }
+
+    // Used by UIWindow.
+    static void registerWindow(UIWindow* window);
+    static void unregisterWindow(UIWindow* window);
+    static void makeKey(UIWindow* window);
+
+private:
+    UIApplication() = default;
+    friend class ClassBuilder<UIApplication>;
+    friend struct UIApplicationImp;
+
+    std::vector<UIWindow*> windows_;
+    UIWindow* keyWindow_ = nullptr;
+    Ref<NSObject> delegate_;
+};
+
+// One turn of the run loop's layout: sends layoutIfNeeded to every
+// registered window, oldest first, so that every view marked as needing
+// layout in a window is laid out once, parents before children (UIView.h).
+// Views a layout marks again wait for the next call.
+NYX_EXPORT void UIApplicationRunLayoutPass();

@@ -1,0 +1,20 @@
+// UITextView: a scroll view of editable, multi-line text, with the plain-text
+// properties UILabel has (UITextFacade.h): text, textColor (black when
+// unset) and font.
+#pragma once
+
+#include "UIScrollView.h"
+#include "UITextFacade.h"
+#include "UITextStorage.h"
+
+class NYX_EXPORT UITextView : public UIScrollView, public UITextFacade<UITextView> {
+public:
+    static Class class_();
+
+protected:
+    UITextView() = default;
+    friend class ClassBuilder<UITextView>;
+    friend struct UITextMethods<UITextView>;
+
+    UITextStorage textStorage_;
+};
