@@ -4,6 +4,7 @@
 // Info.plist lists them under "NXSimulatedMissingClasses", and those classes,
 // with their subclasses, are not defined.
 #include "MessengerClasses.h"
+#include "ViewClasses.h"
 #include "foundation/Device.h"
 #include "foundation/NSBundle.h"
 
@@ -35,13 +36,7 @@ std::set<std::string> missingClasses() {
     return missing;
 }
 
-struct Definition {
-    const char* name;
-    const char* superclass;
-    Class (*define)(Class);
-};
-
-const Definition kClasses[] = {
+const ClassDefinition kClasses[] = {
     {"MNM4LocalSwitch", "NSObject", &MNM4LocalSwitch::define},
     {"MIGConfiguration", "NSObject", &MIGConfiguration::define},
     {"MIGDefaultConfiguration", "MIGConfiguration", &MIGDefaultConfiguration::define},
@@ -53,14 +48,19 @@ const Definition kClasses[] = {
 };
 
 // A class whose superclass is missing is missing too.
-bool defineClasses() {
-    const std::set<std::string> missing = missingClasses();
-    for (const Definition& d : kClasses) {
+void define(std::span<const ClassDefinition> definitions, const std::set<std::string>& missing) {
+    for (const ClassDefinition& d : definitions) {
         Class superclass = objc_getClass(d.superclass);
         if (!missing.contains(d.name) && superclass) {
             d.define(superclass);
         }
     }
+}
+
+bool defineClasses() {
+    const std::set<std::string> missing = missingClasses();
+    define(kClasses, missing);
+    define(viewClassDefinitions(), missing);
     return true;
 }
 

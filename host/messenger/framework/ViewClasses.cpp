@@ -1,0 +1,143 @@
+// Messenger's view classes: a table of (name, UIKit superclass, light
+// background, light text colour), each defined over its superclass at run
+// time with an initWithFrame: that asks for those colours after the
+// superclass's own initialiser. The core-text format object answers
+// Messenger's own text and link colours.
+#include "ViewClasses.h"
+
+#include "uikit/UILabel.h"
+#include "uikit/UITextView.h"
+
+#include <array>
+#include <utility>
+
+namespace messenger {
+namespace {
+
+// Messenger writes its colours as 8-bit components.
+Ref<UIColor> rgb(unsigned hex, double alpha = 1.0) {
+    return UIColor::colorWithRed(((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0,
+                                 (hex & 0xFF) / 255.0, alpha);
+}
+
+constexpr unsigned kWhite = 0xFFFFFF;
+constexpr unsigned kLightGrey = 0xF4F4F4;
+constexpr unsigned kBlack = 0x000000;
+constexpr unsigned kBlue = 0x0084FF;
+constexpr int kNone = -1;
+constexpr int kClear = -2;
+
+struct LightLook {
+    const char* name;
+    const char* superclass;
+    int background; // 0xRRGGBB, kClear, or kNone to leave UIKit's own
+    int text;       // for labels and text views, kNone otherwise
+};
+
+// The view classes in definition order. A pass-through view and a rich-text
+// view are light too (white, clear): what the add-on keeps or replaces is
+// visible either way.
+constexpr std::array kLooks = {
+    LightLook{"MNCollectionView", "UICollectionView", kWhite, kNone},
+    LightLook{"MNComposerMoreDrawerView", "UIView", kLightGrey, kNone},
+    LightLook{"FBStickerSearchView", "UIView", kWhite, kNone},
+    LightLook{"MNStickerTrayView", "UIView", kWhite, kNone},
+    LightLook{"FBMStickerInputView", "UIView", kWhite, kNone},
+    LightLook{"FBMStickerTabBar", "UIView", kLightGrey, kNone},
+    LightLook{"MNMediaTrayView", "UIView", kWhite, kNone},
+    LightLook{"MNSettingsCell", "UITableViewCell", kWhite, kNone},
+    LightLook{"MNButton", "UIButton", kLightGrey, kNone},
+    LightLook{"MNPassThroughView", "UIView", kWhite, kNone},
+    LightLook{"FBRichTextComponentView", "UIView", kClear, kNone},
+    LightLook{"MNAudioPlayerControlsView", "UIView", kLightGrey, kNone},
+    LightLook{"_FBLabel", "UILabel", kNone, static_cast<int>(kBlack)},
+    LightLook{"SparkBatteryViewPercentLabel", "UILabel", kNone, static_cast<int>(kBlack)},
+    LightLook{"MNMontageComposerTextView", "UITextView", kNone, static_cast<int>(kWhite)},
+};
+
+template <size_t I>
+Ref<UIView> initWithLightLook(UIView* self, SEL cmd, CGRect frame) {
+    static const Class cls = objc_getClass(kLooks[I].name);
+    Ref<UIView> view = sendSuper<Ref<UIView>>(cls, self, cmd, frame);
+    if (!view) {
+        return view;
+    }
+    if (kLooks[I].background == kClear) {
+        view->setBackgroundColor(UIColor::clearColor().get());
+    } else if (kLooks[I].background != kNone) {
+        view->setBackgroundColor(rgb(static_cast<unsigned>(kLooks[I].background)).get());
+    }
+    if (kLooks[I].text != kNone) {
+        send<void>(view.get(), NYX_SEL("setTextColor:"),
+                   rgb(static_cast<unsigned>(kLooks[I].text)).get());
+    }
+    return view;
+}
+
+template <size_t I>
+Class defineLightView(Class superclass) {
+    Class cls = objc_allocateClassPair(superclass, kLooks[I].name);
+    if (!cls) {
+        return nullptr;
+    }
+    class_addMethod(cls, sel_registerName("initWithFrame:"), &initWithLightLook<I>);
+    objc_registerClassPair(cls);
+    return cls;
+}
+
+// The format object of Messenger's core-text views: black text, its blue
+// links on a light grey, white on the blue when highlighted.
+struct FormatInfo {
+    static Ref<UIColor> textColor(objc_object*, SEL) { return rgb(kBlack); }
+    static Ref<UIColor> linkColor(objc_object*, SEL) { return rgb(kBlue); }
+    static Ref<UIColor> linkBackgroundColor(objc_object*, SEL) { return rgb(kLightGrey); }
+    static Ref<UIColor> highlightedLinkColor(objc_object*, SEL) { return rgb(kWhite); }
+    static Ref<UIColor> highlightedLinkBackgroundColor(objc_object*, SEL) { return rgb(kBlue); }
+    static Ref<UIColor> highlightedTextForegroundColor(objc_object*, SEL) { return rgb(kWhite); }
+};
+
+Class defineFormatInfo(Class superclass) {
+    Class cls = objc_allocateClassPair(superclass, "MNCoreTextViewFormatInfo");
+    if (!cls) {
+        return nullptr;
+    }
+    const std::pair<const char*, Ref<UIColor> (*)(objc_object*, SEL)> getters[] = {
+        {"textColor", &FormatInfo::textColor},
+        {"linkColor", &FormatInfo::linkColor},
+        {"linkBackgroundColor", &FormatInfo::linkBackgroundColor},
+        {"highlightedLinkColor", &FormatInfo::highlightedLinkColor},
+        {"highlightedLinkBackgroundColor", &FormatInfo::highlightedLinkBackgroundColor},
+        {"highlightedTextForegroundColor", &FormatInfo::highlightedTextForegroundColor},
+    };
+    for (const auto& [name, getter] : getters) {
+        class_addMethod(cls, sel_registerName(name), getter);
+    }
+    objc_registerClassPair(cls);
+    return cls;
+}
+
+Class defineComposeViewController(Class superclass) {
+    Class cls = objc_allocateClassPair(superclass, "MNComposeViewController");
+    if (cls) {
+        objc_registerClassPair(cls);
+    }
+    return cls;
+}
+
+template <size_t... I>
+constexpr std::array<ClassDefinition, sizeof...(I) + 2> makeTable(std::index_sequence<I...>) {
+    return {ClassDefinition{kLooks[I].name, kLooks[I].superclass, &defineLightView<I>}...,
+            ClassDefinition{"MNCoreTextViewFormatInfo", "NSObject", &defineFormatInfo},
+            ClassDefinition{"MNComposeViewController", "UIViewController",
+                            &defineComposeViewController}};
+}
+
+constexpr auto kDefinitions = makeTable(std::make_index_sequence<kLooks.size()>());
+
+} // namespace
+
+std::span<const ClassDefinition> viewClassDefinitions() {
+    return kDefinitions;
+}
+
+} // namespace messenger
