@@ -16,7 +16,7 @@ it also counts each launch's instructions under valgrind's callgrind, which
 is deterministic and shows what the ratio is made of.
 
     bench/launch_bench.py [--runs N] [--build DIR] [--without package|dylib|disabled]
-                          [--instructions] [--floor]
+                          [--instructions] [--floor] [--app-args "ARGS"]
 
 --floor adds a third device, launched in turn with the other two: the package
 installed as it is, but its library replaced by one whose initialiser does
@@ -30,6 +30,7 @@ import argparse
 import os
 import plistlib
 import re
+import shlex
 import shutil
 import statistics
 import subprocess
@@ -83,12 +84,17 @@ def stage_floor(device, scratch):
     return root
 
 
+# Further arguments for every launch (--app-args), e.g. a screen laid out
+# many times: "--screen conversation --layout-passes 200".
+APP_ARGS = []
+
+
 def launch(messenger, root):
     """One launch: (cpu seconds, wall seconds). Fails loudly on a bad exit."""
     devnull = os.open(os.devnull, os.O_WRONLY)
     try:
         start = time.perf_counter()
-        pid = os.posix_spawn(messenger, [messenger, "--device-root", root], os.environ,
+        pid = os.posix_spawn(messenger, [messenger, "--device-root", root] + APP_ARGS, os.environ,
                              file_actions=[(os.POSIX_SPAWN_DUP2, devnull, 1)])
         _, status, usage = os.wait4(pid, 0)
         wall = time.perf_counter() - start
@@ -113,7 +119,7 @@ def instructions(messenger, root, scratch):
     out = os.path.join(scratch, "callgrind.out")
     env = dict(os.environ, LD_PRELOAD=openat2_shim(scratch))
     run = subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}",
-                          messenger, "--device-root", root], env=env,
+                          messenger, "--device-root", root] + APP_ARGS, env=env,
                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, check=True)
     if "lacks openat2" in run.stderr or "not installed" in run.stderr:
         sys.exit(f"launch-bench: Messenger did not start under callgrind:\n{run.stderr}")
@@ -140,7 +146,11 @@ def main():
                         help="also count instructions of one launch each under callgrind")
     parser.add_argument("--floor", action="store_true",
                         help="also launch the package with a library that does nothing")
+    parser.add_argument("--app-args", default="",
+                        help="further arguments for Messenger, one string split as a shell "
+                             "splits words (e.g. \"--screen conversation --layout-passes 200\")")
     args = parser.parse_args()
+    APP_ARGS.extend(shlex.split(args.app_args))
 
     messenger = os.path.abspath(os.path.join(args.build, "bin", "Messenger"))
     device = os.path.abspath(os.path.join(args.build, "device"))
@@ -171,7 +181,8 @@ def main():
                 r_cpu.append(ac / bc)
             r_wall.append(aw / bw)
 
-        print(f"Messenger launch, {args.runs} pairs, without = {args.without}")
+        print(f"Messenger launch, {args.runs} pairs, without = {args.without}"
+              + (f", arguments: {args.app_args}" if args.app_args else ""))
         print(row("with cpu", a_cpu))
         print(row("without cpu", b_cpu))
         print(row("with wall", a_wall))
