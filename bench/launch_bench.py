@@ -148,7 +148,8 @@ def main():
                         help="also launch the package with a library that does nothing")
     parser.add_argument("--app-args", default="",
                         help="further arguments for Messenger, one string split as a shell "
-                             "splits words (write --app-args="--screen conversation --layout-passes 200")")
+                             "splits words; write it with '=': --app-args='--screen conversation "
+                             "--layout-passes 200'")
     args = parser.parse_args()
     APP_ARGS.extend(shlex.split(args.app_args))
 
