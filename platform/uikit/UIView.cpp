@@ -8,6 +8,7 @@
 #include "UIWindow.h"
 #include "objc/Class.h"
 #include "objc/NSException.h"
+#include "objc/NoDestructor.h"
 #include "quartzcore/CALayer.h"
 
 #include <algorithm>
@@ -140,7 +141,13 @@ struct UIViewImp {
         if (self->superview_) {
             return self->superview_->tintColor();
         }
-        return UIColor::colorWithRed(0.0, 122.0 / 255.0, 1.0, 1.0);
+        return systemTint();
+    }
+    // The system's default blue, #007AFF: one colour for the process, made on
+    // first use, so that every view without a tint answers the same object.
+    static UIColor* systemTint() {
+        static NoDestructor<Ref<UIColor>> blue(UIColor::colorWithRed(0.0, 122.0 / 255.0, 1.0, 1.0));
+        return blue->get();
     }
     static void setTintColor(UIView* self, SEL, UIColor* c) {
         self->noteOwnSetting(NYX_SEL("setTintColor:"));

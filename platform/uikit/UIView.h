@@ -136,8 +136,9 @@ public:
     }
     // A view without a tint of its own answers its superview's; a view
     // without either (a window, a loose view) answers the system's default
-    // blue (#007AFF). Setting a tint sends tintColorDidChange to the view and
-    // to every view below it that inherits it.
+    // blue (#007AFF, one colour object for the process). Setting a tint sends
+    // tintColorDidChange to the view and to every view below it that
+    // inherits it.
     Ref<UIColor> tintColor() { return send<Ref<UIColor>>(this, NYX_SEL("tintColor")); }
     void setTintColor(UIColor* color) { send<void>(this, NYX_SEL("setTintColor:"), color); }
     void tintColorDidChange() { send<void>(this, NYX_SEL("tintColorDidChange")); }

@@ -66,6 +66,8 @@ TEST(Tint, AViewWithoutItsOwnTakesItsSuperviewsAndTheRootTakesTheSystemBlue) {
     EXPECT_EQ(hexOf(w->tintColor()), "#007AFF");
     EXPECT_EQ(hexOf(q->tintColor()), "#007AFF");
     EXPECT_EQ(hexOf(recording::view("loose")->tintColor()), "#007AFF");
+    EXPECT_EQ(w->tintColor().get(), recording::view("other")->tintColor().get())
+        << "one default for every view";
     w->setTintColor(UIColor::redColor());
     EXPECT_EQ(q->tintColor().get(), UIColor::redColor().get());
     p->setTintColor(UIColor::greenColor());
