@@ -193,7 +193,8 @@ TEST(LinkGraph, TheAddOnNeedsOnlyTheRuntimesAndMessengerDefinesTheRest) {
     // holds when the loader maps the add-on.
     std::map<std::string, std::string> platform;
     for (const char* path : {NYX_OBJC_LIBRARY, NYX_FOUNDATION_LIBRARY, NYX_COREGRAPHICS_LIBRARY,
-                             NYX_UIKIT_LIBRARY, NYX_SUBSTRATE_LIBRARY, NYX_LOADER_LIBRARY}) {
+                             NYX_QUARTZCORE_LIBRARY, NYX_UIKIT_LIBRARY, NYX_SUBSTRATE_LIBRARY,
+                             NYX_LOADER_LIBRARY}) {
         const std::string p = path;
         platform[p.substr(p.rfind('/') + 1)] = p;
     }
