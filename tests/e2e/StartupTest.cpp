@@ -72,6 +72,10 @@ TEST_F(Startup, WithoutPreferencesNothingIsReplacedButThePaletteIsResolved) {
     EXPECT_EQ(r["appearance.UINavigationBar.titleTextAttributes"], "unset");
     EXPECT_EQ(r["appearance.UINavigationBar.tintColor"], "unset");
     EXPECT_EQ(r["appearance.UITabBar.barTintColor"], "unset");
+    // Bars made after start-up hold UIKit's own values.
+    EXPECT_EQ(r["bar.navigation.titleColor"], "unset");
+    EXPECT_EQ(r["bar.navigation.tintColor"], "#007AFF") << "the window's default tint";
+    EXPECT_EQ(r["bar.tab.barTintColor"], "nil");
     EXPECT_EQ(r["palette.bgColor"], "#0B0F14");
     EXPECT_EQ(r["palette.darkerBgColor"], "#121D27") << "from the shipped midnight theme";
     EXPECT_EQ(r["palette.theme"], "midnight");
@@ -110,6 +114,10 @@ TEST_F(Startup, EnabledAttemptsEveryRowInOrderAndSetsTheBars) {
               "NSForegroundColorAttributeName:#FDFDFD");
     EXPECT_EQ(r["appearance.UINavigationBar.tintColor"], "#FDFDFD");
     EXPECT_EQ(r["appearance.UITabBar.barTintColor"], "#0B0F14");
+    // A bar made after start-up takes the proxies' values when it enters a window.
+    EXPECT_EQ(r["bar.navigation.titleColor"], "#FDFDFD");
+    EXPECT_EQ(r["bar.navigation.tintColor"], "#FDFDFD");
+    EXPECT_EQ(r["bar.tab.barTintColor"], "#0B0F14");
 }
 
 TEST_F(Startup, MessengerDarkModeIsForcedAndThemedFromThePalette) {
