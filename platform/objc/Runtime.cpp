@@ -27,10 +27,13 @@
 #include <unordered_map>
 
 struct objc_method {
+    objc_method(SEL s, Class c, IMP i, const std::string* t, uint64_t h)
+        : sel(s), owner(c), imp(i), types(t), signature(h) {}
+
     SEL sel;
     Class owner;
     std::atomic<IMP> imp;
-    std::string types;
+    const std::string* types; // the runtime's interned encoding, never freed
     uint64_t signature;
 };
 
@@ -43,7 +46,8 @@ struct objc_ivar {
 
 struct objc_class_data {
     std::string name;
-    std::unordered_map<SEL, std::unique_ptr<objc_method>> methods;
+    // A method lives in its map node, whose address never changes.
+    std::unordered_map<SEL, objc_method> methods;
     std::vector<std::unique_ptr<objc_ivar>> ivars;
     std::vector<Class> subclasses;
     uintptr_t cacheOccupied = 0;
@@ -62,7 +66,7 @@ struct RuntimeState {
     std::mutex methodLock;
     std::vector<objc_cache_entry*> retiredCaches;
     CacheStatistics cacheStatistics;
-    std::map<uint64_t, std::string> encodings; // hash -> text, to prove hashes exact
+    std::unordered_map<uint64_t, std::string> encodings; // hash -> text, to prove hashes exact
 
     std::shared_mutex classLock;
     std::unordered_map<std::string, Class, StringHash, std::equal_to<>> classes;
@@ -197,7 +201,7 @@ void flushCacheLocked(Class cls) {
 
 objc_method* ownMethodLocked(Class cls, SEL sel) {
     auto it = cls->data_->methods.find(sel);
-    return it == cls->data_->methods.end() ? nullptr : it->second.get();
+    return it == cls->data_->methods.end() ? nullptr : &it->second;
 }
 
 objc_method* findMethodLocked(Class cls, SEL sel) {
@@ -233,14 +237,16 @@ void updateCachesLocked(Class cls, SEL sel, bool changedHere) {
     }
 }
 
-void addMethodLocked(Class cls, SEL sel, IMP imp, std::string_view types, uint64_t signature) {
-    auto method = std::make_unique<objc_method>();
-    method->sel = sel;
-    method->owner = cls;
-    method->imp.store(imp, std::memory_order_relaxed);
-    method->types = std::string(types);
-    method->signature = signature;
-    cls->data_->methods.emplace(sel, std::move(method));
+// A method's encoding: its hash, which dispatch compares, and its text,
+// interned once for every method that shares it.
+struct Encoding {
+    uint64_t hash;
+    const std::string* text;
+};
+
+void addMethodLocked(Class cls, SEL sel, IMP imp, Encoding encoding) {
+    cls->data_->methods.emplace(std::piecewise_construct, std::forward_as_tuple(sel),
+                                std::forward_as_tuple(sel, cls, imp, encoding.text, encoding.hash));
     updateCachesLocked(cls, sel, true);
 }
 
@@ -249,15 +255,17 @@ void setImplementationLocked(objc_method* m, IMP imp) {
     updateCachesLocked(m->owner, m->sel, true);
 }
 
-uint64_t registerEncodingLocked(std::string_view types) {
-    uint64_t hash = objc_encodingHash(types);
-    auto [it, inserted] = state().encodings.emplace(hash, std::string(types));
-    if (!inserted && it->second != types) {
+Encoding registerEncodingLocked(std::string_view types) {
+    const uint64_t hash = objc_encodingHash(types);
+    auto it = state().encodings.find(hash);
+    if (it == state().encodings.end()) {
+        it = state().encodings.emplace(hash, std::string(types)).first;
+    } else if (it->second != types) {
         std::fprintf(stderr, "objc: signature hash collision between %s and %.*s\n",
                      it->second.c_str(), static_cast<int>(types.size()), types.data());
         std::abort();
     }
-    return hash;
+    return {hash, &it->second};
 }
 
 std::string encodingText(uint64_t hash) {
@@ -425,7 +433,7 @@ bool class_addMethod(Class cls, SEL sel, IMP imp, const char* types) {
     if (ownMethodLocked(cls, sel)) {
         return false;
     }
-    addMethodLocked(cls, sel, imp, types, registerEncodingLocked(types));
+    addMethodLocked(cls, sel, imp, registerEncodingLocked(types));
     return true;
 }
 
@@ -440,7 +448,7 @@ IMP class_replaceMethod(Class cls, SEL sel, IMP imp, const char* types) {
         return old;
     }
     if (types) {
-        addMethodLocked(cls, sel, imp, types, registerEncodingLocked(types));
+        addMethodLocked(cls, sel, imp, registerEncodingLocked(types));
     }
     return nullptr;
 }
@@ -480,7 +488,7 @@ ReplacementResult class_installReplacement(Class cls, SEL sel, IMP imp, IMP* slo
         setImplementationLocked(own, imp);
         return {ReplacementOutcome::Replaced, current};
     }
-    addMethodLocked(cls, sel, imp, m->types, m->signature);
+    addMethodLocked(cls, sel, imp, {m->signature, m->types});
     return {ReplacementOutcome::OverrodeInherited, current};
 }
 
@@ -519,7 +527,7 @@ IMP method_setImplementation(Method m, IMP imp) {
 }
 
 const char* method_getTypeEncoding(Method m) {
-    return m ? m->types.c_str() : nullptr;
+    return m ? m->types->c_str() : nullptr;
 }
 uint64_t method_getSignatureHash(Method m) {
     return m ? m->signature : 0;

@@ -388,7 +388,7 @@ R sendSuper(Class cls, id self, SEL sel, A&&... args) {
         }
     }
     constexpr uint64_t expected = signatureHash<R, PassAsT<A>...>();
-    IMP imp = objc_superLookUp(cls, sel, expected, signatureString<R, PassAsT<A>...>(), self);
+    IMP imp = objc_superLookUp(cls, sel, expected, signatureText<R, PassAsT<A>...>(), self);
     return reinterpret_cast<R (*)(id, SEL, PassAsT<A>...)>(imp)(self, sel,
                                                                 static_cast<PassAsT<A>>(args)...);
 }

@@ -138,6 +138,14 @@ std::string signatureString() {
     return s;
 }
 
+// The same text, made once per signature, for the paths that need it on
+// every call (adding a method, sending to super).
+template <class R, class... A>
+const std::string& signatureText() {
+    static const std::string text = signatureString<R, A...>();
+    return text;
+}
+
 } // namespace objc::detail
 
 // The encoding of a method implementation R (*)(Self*, SEL, A...).
@@ -148,7 +156,7 @@ template <class R, class Self, class... A>
 struct MethodSignature<R (*)(Self*, SEL, A...)> {
     static_assert(RuntimeObject<Self>, "a method's receiver is a runtime object");
     static constexpr uint64_t hash = objc::detail::signatureHash<R, A...>();
-    static std::string string() { return objc::detail::signatureString<R, A...>(); }
+    static const std::string& string() { return objc::detail::signatureText<R, A...>(); }
 };
 
 constexpr uint64_t objc_encodingHash(std::string_view types) {
