@@ -29,13 +29,13 @@ Ref<UIView> add(UIView* parent, const char* className, CGRect frame) {
 
 Ref<UIView> label(UIView* parent, const char* className, const char* text, unsigned color,
                   CGRect frame) {
-    Ref<UIView> view = make(className, frame);
+    Ref<UIView> view = add(parent, make(className, frame));
     if (!view) {
         return view;
     }
     send<void>(view.get(), NYX_SEL("setText:"), NSString::make(text).get());
     send<void>(view.get(), NYX_SEL("setTextColor:"), rgb(color).get());
-    return add(parent, view);
+    return view;
 }
 
 } // namespace screen

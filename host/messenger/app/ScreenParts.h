@@ -33,8 +33,9 @@ Ref<UIView> add(UIView* parent, Ref<UIView> view);
 // Makes a view by class name and adds it to `parent`.
 Ref<UIView> add(UIView* parent, const char* className, CGRect frame);
 
-// A label (or text field, or text view) of `className` with its text and
-// the text colour it asks for, added to `parent`.
+// A label (or text field, or text view) of `className`, added to `parent`,
+// then given its text and the text colour it asks for: whoever decides the
+// colour sees the label where it sits.
 Ref<UIView> label(UIView* parent, const char* className, const char* text, unsigned color,
                   CGRect frame);
 

@@ -33,18 +33,19 @@ constexpr int kClear = -2;
 
 // The player controls' own labels: the elapsed time directly inside them,
 // the duration one level deeper, in a container of its own. Both are
-// Messenger's blue.
+// Messenger's blue, asked for once each label is in place.
+void addPlayerLabel(UIView* parent, const char* text, CGRect frame) {
+    Ref<UILabel> label = makeView<UILabel>(UILabel::class_(), frame);
+    parent->addSubview(label.get());
+    label->setText(NSString::make(text));
+    label->setTextColor(rgb(kBlue).get());
+}
+
 void addPlayerLabels(UIView* controls) {
-    auto label = [](const char* text, CGRect frame) {
-        Ref<UILabel> l = makeView<UILabel>(UILabel::class_(), frame);
-        l->setText(NSString::make(text));
-        l->setTextColor(rgb(kBlue).get());
-        return l;
-    };
-    controls->addSubview(label("0:12", CGRectMake(44, 8, 40, 20)).get());
+    addPlayerLabel(controls, "0:12", CGRectMake(44, 8, 40, 20));
     Ref<UIView> duration = makeView<UIView>(UIView::class_(), CGRectMake(240, 4, 60, 28));
-    duration->addSubview(label("1:47", CGRectMake(0, 4, 40, 20)).get());
     controls->addSubview(duration.get());
+    addPlayerLabel(duration.get(), "1:47", CGRectMake(0, 4, 40, 20));
 }
 
 struct LightLook {
