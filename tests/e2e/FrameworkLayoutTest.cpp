@@ -60,19 +60,31 @@ void recordText(id self, SEL cmd, UIColor* color) {
     reinterpret_cast<Setter>(savedTextSetter)(self, cmd, color);
 }
 
+// Messenger's app and framework on the device, without our add-on.
+install::Options messengerOnly() {
+    install::Options options;
+    options.package = false;
+    return options;
+}
+
+bool loadFramework() {
+    Ref<NSBundle> bundle = NSBundle::bundleWithPath(NSString::make(messenger::kFrameworkPath));
+    return bundle && bundle->load();
+}
+
+void replaceColourSetters() {
+    MSHookMessageEx(UIView::class_(), NYX_SEL("setBackgroundColor:"),
+                    reinterpret_cast<IMP>(&recordBackground), &savedBackgroundSetter);
+    MSHookMessageEx(UILabel::class_(), NYX_SEL("setTextColor:"), reinterpret_cast<IMP>(&recordText),
+                    &savedTextSetter);
+}
+
 class FrameworkWithRecorders : public testing::Environment {
 public:
     void SetUp() override {
-        install::Options options;
-        options.package = false;
-        ASSERT_EQ(install::installDevice(device_.root(), options), "");
-        Ref<NSBundle> framework =
-            NSBundle::bundleWithPath(NSString::make(messenger::kFrameworkPath));
-        ASSERT_TRUE(framework && framework->load());
-        MSHookMessageEx(UIView::class_(), NYX_SEL("setBackgroundColor:"),
-                        reinterpret_cast<IMP>(&recordBackground), &savedBackgroundSetter);
-        MSHookMessageEx(UILabel::class_(), NYX_SEL("setTextColor:"),
-                        reinterpret_cast<IMP>(&recordText), &savedTextSetter);
+        ASSERT_EQ(install::installDevice(device_.root(), messengerOnly()), "");
+        ASSERT_TRUE(loadFramework());
+        replaceColourSetters();
         ASSERT_NE(savedBackgroundSetter, nullptr);
         ASSERT_NE(savedTextSetter, nullptr);
     }
