@@ -164,8 +164,9 @@ TEST(ScreenDumpLines, NameTheIdentifierAndTheHiddenState) {
 // Expected colours. A background or text is a colour ("#RRGGBB", opaque),
 // "-" for none, "clear" for the clear colour, or a palette member: "bg",
 // "darker" (darkerBgColor), "main" (mainTextColor), "header" (the darker
-// variant of the main text colour headers get). A null text means the view
-// has no text colour.
+// variant of the main text colour headers get), "tint" (tintColor: what
+// Messenger's blue is made as once the add-on remaps its accent colours). A null text means the
+// view has no text colour.
 struct Expect {
     const char* selector;
     const char* light;
@@ -197,7 +198,7 @@ const std::vector<Expect> kConversation = {
     {"_FBLabel", "-", "#000000", "-", "main"},
     {"FBRichTextComponentView", "clear", nullptr, "bg", nullptr},
     {"MNAudioPlayerControlsView", "#F4F4F4", nullptr, "bg", nullptr},
-    {"MNAudioPlayerControlsView/UILabel", "-", "#0084FF", "-", "#0084FF"},
+    {"MNAudioPlayerControlsView/UILabel", "-", "#0084FF", "-", "tint"},
     {"MNAudioPlayerControlsView/UIView/UILabel", "-", "#0084FF", "-", "main"},
     {"BarmojiCollectionView", "#FFFFFF", nullptr, "#FFFFFF", nullptr, true},
     {"#composer", "#FFFFFF", nullptr, "bg", nullptr},
@@ -259,6 +260,9 @@ public:
         }
         if (name == "main") {
             return report_.at("palette.mainTextColor");
+        }
+        if (name == "tint") {
+            return report_.at("palette.tintColor");
         }
         // brightness × 0.75 of the shipped main text colour, #FDFDFD.
         return name == "header" ? "#BDBDBD" : name;

@@ -6,6 +6,7 @@
 #include "uikit/UITextField.h"
 #include "uikit/UITextView.h"
 
+#include <initializer_list>
 #include <optional>
 
 namespace screen {
@@ -32,18 +33,33 @@ std::string alphaText(UIColor* color) {
     return buffer;
 }
 
-bool holdsText(UIView* view) {
-    return object_isKindOfClass(view, UILabel::class_()) ||
-           object_isKindOfClass(view, UITextField::class_()) ||
-           object_isKindOfClass(view, UITextView::class_());
+// The UIKit class whose storage holds the view's text colour: UILabel,
+// UITextField or UITextView; nil for other views.
+Class textHolder(UIView* view) {
+    for (Class cls : {UILabel::class_(), UITextField::class_(), UITextView::class_()}) {
+        if (object_isKindOfClass(view, cls)) {
+            return cls;
+        }
+    }
+    return nullptr;
 }
 
-// The text colour of a label, field or text view; nothing for other views.
+// The text colour the view holds, which it draws its text with. It is read
+// through the holder class's own accessor, as it stands: a private label
+// class may answer -textColor with another colour than it draws (what it
+// reports and what it shows are then two things, and a person sees the
+// second).
 std::optional<std::string> textColour(UIView* view) {
-    if (!holdsText(view)) {
+    Class holder = textHolder(view);
+    if (!holder) {
         return std::nullopt;
     }
-    return colourText(send<Ref<UIColor>>(view, NYX_SEL("textColor")).get());
+    using Getter = Ref<UIColor> (*)(id, SEL);
+    IMP own = class_getMethodImplementation(holder, NYX_SEL("textColor"));
+    if (!own) {
+        return "-";
+    }
+    return colourText(reinterpret_cast<Getter>(own)(view, NYX_SEL("textColor")).get());
 }
 
 template <class Visit>

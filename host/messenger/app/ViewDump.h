@@ -9,8 +9,9 @@
 // Colours are their identity text ("#RRGGBB", UIColorHexForm.h), "-" for
 // none. Since that text leaves alpha out (the clear colour reads
 // "#000000"), each line ends with the background's alpha. `text=` appears
-// only for labels, text fields and text views, and is what the view answers
-// to -textColor.
+// only for labels, text fields and text views, and is the colour the view
+// holds and draws with: what UILabel's (UITextField's, UITextView's) own
+// -textColor answers, whatever a private label class answers in its place.
 #pragma once
 
 #include "uikit/UIView.h"
