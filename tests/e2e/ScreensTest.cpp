@@ -26,11 +26,17 @@ enum class AddOn { Removed, Disabled, Enabled };
 // add-ons on request; runs Messenger on it.
 class MessengerDevice {
 public:
-    MessengerDevice(AddOn addOn, bool outsideAddOns, std::vector<std::string> missingClasses = {}) {
-        install::Options options;
+    MessengerDevice(AddOn addOn, bool outsideAddOns, std::vector<std::string> missingClasses = {})
+        : MessengerDevice(addOn, [&] {
+              install::Options options;
+              options.outsideAddOns = outsideAddOns;
+              options.missingClasses = std::move(missingClasses);
+              return options;
+          }()) {}
+
+    // `options` as given, but for the package, which `addOn` decides.
+    MessengerDevice(AddOn addOn, install::Options options) {
         options.package = addOn != AddOn::Removed;
-        options.outsideAddOns = outsideAddOns;
-        options.missingClasses = std::move(missingClasses);
         error_ = install::installDevice(dev_.root(), options);
         if (addOn != AddOn::Removed) {
             const char* enabled = addOn == AddOn::Enabled ? "<true/>" : "<false/>";
@@ -494,6 +500,25 @@ TEST(ScreenMissingClasses, LeaveTheirViewsOutAndTheRestStands) {
     EXPECT_FALSE(conversation.holds("FBStickerSearchView")) << "it lives in the tray";
     EXPECT_TRUE(conversation.holds("MNCollectionView"));
     EXPECT_EQ(conversation.views[1].background, "-") << "a plain controller leaves its view alone";
+}
+
+// Without its framework the app has only UIKit's views to show, and shows
+// them, with the add-on enabled too.
+TEST(ScreenMissingClasses, WithoutTheFrameworkOnlyUIKitsViewsRemain) {
+    install::Options options;
+    options.framework = false;
+    MessengerDevice device(AddOn::Enabled, options);
+    ASSERT_EQ(device.installError(), "");
+    for (const char* screen : kScreens) {
+        ScreenDump dump = device.dump(screen);
+        ASSERT_EQ(dump.error, "") << screen;
+        EXPECT_TRUE(dump.holds("UINavigationBar")) << screen;
+        for (const DumpedView& v : dump.views) {
+            for (const char* prefix : {"MN", "FB", "_FB", "Spark"}) {
+                EXPECT_NE(v.className.rfind(prefix, 0), 0u) << screen << ": " << v.className;
+            }
+        }
+    }
 }
 
 } // namespace
