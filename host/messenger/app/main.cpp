@@ -272,14 +272,9 @@ bool parse(int argc, char** argv, Options& options) {
     return modes <= 1 && (options.layoutScreen != nullptr) == options.layoutPasses.has_value();
 }
 
-// The app's screens, once the app has started.
-int runScreens(const Options& options) {
-    const char* name = options.dumpScreen ? options.dumpScreen : options.layoutScreen;
-    const screen::Definition* d = findScreen(name);
-    if (!d) {
-        return 2;
-    }
-    screen::Screen built = screen::build(*d);
+// The app's screen, once the app has started.
+int runScreen(const screen::Definition& definition, const Options& options) {
+    screen::Screen built = screen::build(definition);
     if (options.dumpScreen) {
         screen::dumpViews(built.window.get(), stdout);
         return 0;
@@ -295,9 +290,11 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, options)) {
         return usage();
     }
+    // A screen the app does not have is refused before the app starts.
     const char* screenName = options.dumpScreen ? options.dumpScreen : options.layoutScreen;
-    if (screenName && !screen::find(screenName)) {
-        return findScreen(screenName) ? 0 : 2;
+    const screen::Definition* requested = screenName ? findScreen(screenName) : nullptr;
+    if (screenName && !requested) {
+        return 2;
     }
     if (!NSBundle::bundleWithPath(NSString::make(messenger::kBundlePath))) {
         std::fprintf(stderr, "Messenger: not installed on the device at %s (run nyxtone-install)\n",
@@ -321,8 +318,8 @@ int main(int argc, char** argv) {
     if (framework && !framework->isLoaded()) {
         framework->load();
     }
-    if (screenName) {
-        return runScreens(options);
+    if (requested) {
+        return runScreen(*requested, options);
     }
     if (!options.report) {
         std::printf("Messenger started on the device at %s; %zu add-on(s) loaded, %zu method "
