@@ -29,7 +29,7 @@ void markScrollingViews(UIView* view) {
     }
     Ref<NSArray> subviews = view->subviews();
     for (const Ref<objc_object>& subview : subviews->elements()) {
-        markScrollingViews(static_cast<UIView*>(subview.get()));
+        markScrollingViews(objc_cast<UIView>(subview.get()));
     }
 }
 

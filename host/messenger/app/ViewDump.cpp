@@ -67,7 +67,7 @@ void walk(UIView* view, int depth, const Visit& visit) {
     visit(view, depth);
     Ref<NSArray> subviews = view->subviews();
     for (const Ref<objc_object>& subview : subviews->elements()) {
-        walk(static_cast<UIView*>(subview.get()), depth + 1, visit);
+        walk(objc_cast<UIView>(subview.get()), depth + 1, visit);
     }
 }
 
