@@ -1,7 +1,9 @@
 // The replacement table and its installation.
 #include "ReplacementTable.h"
 
+#include "BackgroundRule.h"
 #include "DarkMode.h"
+#include "PlainText.h"
 #include "substrate/Substrate.h"
 
 #include <cstring>
@@ -12,16 +14,47 @@ namespace nyxtone {
 namespace {
 
 using Row = ReplacementRow;
+namespace bg = background;
 namespace dm = darkmode;
+namespace tx = text;
 
 // Rows are numbered as in the add-on's documentation; rows of areas that are
 // not part of the add-on yet will take their places between these.
 const std::vector<Row>& table() {
     static const std::vector<Row> rows = {
+        // 7 to 12
+        Row::instance("MNCoreTextViewFormatInfo", "highlightedLinkBackgroundColor",
+                      tx::highlightedLinkBackgroundColor),
+        Row::instance("MNCoreTextViewFormatInfo", "highlightedLinkColor", tx::highlightedLinkColor),
+        Row::instance("MNCoreTextViewFormatInfo", "highlightedTextForegroundColor",
+                      tx::highlightedTextForegroundColor),
+        Row::instance("MNCoreTextViewFormatInfo", "linkBackgroundColor", tx::linkBackgroundColor),
+        Row::instance("MNCoreTextViewFormatInfo", "linkColor", tx::linkColor),
+        Row::instance("MNCoreTextViewFormatInfo", "textColor", tx::formatTextColor),
         // 13
         Row::instance("MIGTheme",
                       "initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:",
                       dm::initWithPrimaryColor),
+        // 18
+        Row::instance("UIView", "setBackgroundColor:", bg::setBackgroundColor),
+        // 22, 23
+        Row::instance("UIButtonLabel", "setTextColor:", tx::buttonLabelSetTextColor),
+        Row::instance("UIButtonLabel", "textColor", tx::buttonLabelTextColor),
+        // 25 to 29: the label subclasses before UILabel, so that their slots
+        // hold UILabel's own setter and getter, not the rule below.
+        Row::instance("UITableViewLabel", "setTextColor:", tx::tableLabelSetTextColor),
+        Row::instance("UITableViewLabel", "textColor", tx::tableLabelTextColor),
+        Row::instance("_UITableViewHeaderFooterViewLabel",
+                      "setTextColor:", tx::headerFooterLabelSetTextColor),
+        Row::instance("_UITableViewHeaderFooterViewLabel", "textColor",
+                      tx::headerFooterLabelTextColor),
+        Row::instance("UILabel", "setTextColor:", tx::labelSetTextColor),
+        // 31
+        Row::instance("UITextField", "setTextColor:", tx::textFieldSetTextColor),
+        // 33
+        Row::instance("UITextView", "setTextColor:", tx::textViewSetTextColor),
+        // 35
+        Row::instance("_FBLabel", "setTextColor:", tx::fbLabelSetTextColor),
         // 47 to 53
         Row::instance("MNM4LocalSwitch", "isOff", dm::isOff),
         Row::instance("MIGConfiguration", "usesDarkMode", dm::usesDarkMode),

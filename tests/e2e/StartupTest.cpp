@@ -22,16 +22,46 @@ std::string str(const char* key, const char* value) {
     return std::string("<key>") + key + "</key><string>" + value + "</string>";
 }
 
-// The table's rows, in the order they must be attempted.
-const std::vector<std::string> kRows = {
-    "-[MIGTheme initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:]",
-    "-[MNM4LocalSwitch isOff]",
-    "-[MIGConfiguration usesDarkMode]",
-    "-[MIGDefaultConfiguration toggleDarkModeWithSource:]",
-    "-[MNDarkModeSettings darkModeEnabled]",
-    "-[MIGAppConfiguration themeUsingM4:usingDarkMode:]",
-    "-[MNUserSettings objectForKey:]",
-    "+[UIColor colorWithRed:green:blue:alpha:]",
+// The table's rows, in the order they must be attempted: each row's method,
+// whether its class inherits the method (installing overrides it for that
+// class alone), and whether only Messenger's framework defines the class.
+struct TableRow {
+    std::string method;
+    bool inherited;
+    bool messengers;
+
+    std::string installed() const {
+        return method + (inherited ? " replaced (inherited method overridden)" : " replaced");
+    }
+};
+
+const std::vector<TableRow> kRows = {
+    {"-[MNCoreTextViewFormatInfo highlightedLinkBackgroundColor]", false, true},
+    {"-[MNCoreTextViewFormatInfo highlightedLinkColor]", false, true},
+    {"-[MNCoreTextViewFormatInfo highlightedTextForegroundColor]", false, true},
+    {"-[MNCoreTextViewFormatInfo linkBackgroundColor]", false, true},
+    {"-[MNCoreTextViewFormatInfo linkColor]", false, true},
+    {"-[MNCoreTextViewFormatInfo textColor]", false, true},
+    {"-[MIGTheme initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:]", false,
+     true},
+    {"-[UIView setBackgroundColor:]", false, false},
+    {"-[UIButtonLabel setTextColor:]", true, false},
+    {"-[UIButtonLabel textColor]", true, false},
+    {"-[UITableViewLabel setTextColor:]", true, false},
+    {"-[UITableViewLabel textColor]", true, false},
+    {"-[_UITableViewHeaderFooterViewLabel setTextColor:]", true, false},
+    {"-[_UITableViewHeaderFooterViewLabel textColor]", true, false},
+    {"-[UILabel setTextColor:]", false, false},
+    {"-[UITextField setTextColor:]", false, false},
+    {"-[UITextView setTextColor:]", false, false},
+    {"-[_FBLabel setTextColor:]", true, true},
+    {"-[MNM4LocalSwitch isOff]", false, true},
+    {"-[MIGConfiguration usesDarkMode]", false, true},
+    {"-[MIGDefaultConfiguration toggleDarkModeWithSource:]", false, true},
+    {"-[MNDarkModeSettings darkModeEnabled]", false, true},
+    {"-[MIGAppConfiguration themeUsingM4:usingDarkMode:]", false, true},
+    {"-[MNUserSettings objectForKey:]", false, true},
+    {"+[UIColor colorWithRed:green:blue:alpha:]", false, false},
 };
 
 class Startup : public testing::Test {
@@ -104,8 +134,8 @@ TEST_F(Startup, DisabledInThePreferencesIsTheSame) {
 TEST_F(Startup, EnabledAttemptsEveryRowInOrderAndSetsTheBars) {
     Report r = launch({}, prefs(on("enabled")));
     std::vector<std::string> expected;
-    for (const std::string& row : kRows) {
-        expected.push_back(row + " replaced");
+    for (const TableRow& row : kRows) {
+        expected.push_back(row.installed());
     }
     EXPECT_EQ(hooks(r), expected);
     EXPECT_EQ(r["bundle.load.1"].rfind("by the add-ons: ", 0), 0u) << r["bundle.load.1"];
@@ -145,10 +175,10 @@ TEST_F(Startup, AMissingClassSkipsOnlyItsRow) {
     std::vector<std::string> lines = hooks(r);
     ASSERT_EQ(lines.size(), kRows.size());
     for (size_t i = 0; i < kRows.size(); ++i) {
-        if (kRows[i] == "-[MNM4LocalSwitch isOff]") {
+        if (kRows[i].method == "-[MNM4LocalSwitch isOff]") {
             EXPECT_EQ(lines[i], "-[(nil) isOff] skipped: no such class");
         } else {
-            EXPECT_EQ(lines[i], kRows[i] + " replaced");
+            EXPECT_EQ(lines[i], kRows[i].installed());
         }
     }
     EXPECT_EQ(r["messenger.MNM4LocalSwitch.isOff"], "missing");
@@ -161,9 +191,12 @@ TEST_F(Startup, WithoutTheFrameworkOnlyUIKitRowsInstall) {
     Report r = launch(options, prefs(on("enabled")));
     std::vector<std::string> lines = hooks(r);
     ASSERT_EQ(lines.size(), kRows.size());
-    EXPECT_EQ(lines.back(), "+[UIColor colorWithRed:green:blue:alpha:] replaced");
-    for (size_t i = 0; i + 1 < lines.size(); ++i) {
-        EXPECT_NE(lines[i].find("skipped: no such class"), std::string::npos) << lines[i];
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (kRows[i].messengers) {
+            EXPECT_NE(lines[i].find("skipped: no such class"), std::string::npos) << lines[i];
+        } else {
+            EXPECT_EQ(lines[i], kRows[i].installed());
+        }
     }
     EXPECT_FALSE(r.count("bundle.load.1")) << "no bundle to load";
     EXPECT_EQ(r["appearance.UITabBar.barTintColor"], "#0B0F14") << "the routine went on";

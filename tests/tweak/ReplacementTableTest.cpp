@@ -98,14 +98,34 @@ TEST(ReplacementTable, TheAddOnsTableIsInItsFixedOrder) {
     for (const ReplacementRow& row : nyxtone::replacementTable()) {
         rows.push_back(std::string(row.className) + " " + row.selector);
     }
-    EXPECT_EQ(rows, (std::vector<std::string>{
-                        "MIGTheme initWithPrimaryColor:redColor:greenColor:purpleColor:"
-                        "backgroundColor:",
-                        "MNM4LocalSwitch isOff", "MIGConfiguration usesDarkMode",
-                        "MIGDefaultConfiguration toggleDarkModeWithSource:",
-                        "MNDarkModeSettings darkModeEnabled",
-                        "MIGAppConfiguration themeUsingM4:usingDarkMode:",
-                        "MNUserSettings objectForKey:", "UIColor colorWithRed:green:blue:alpha:"}));
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{
+                  "MNCoreTextViewFormatInfo highlightedLinkBackgroundColor",
+                  "MNCoreTextViewFormatInfo highlightedLinkColor",
+                  "MNCoreTextViewFormatInfo highlightedTextForegroundColor",
+                  "MNCoreTextViewFormatInfo linkBackgroundColor",
+                  "MNCoreTextViewFormatInfo linkColor",
+                  "MNCoreTextViewFormatInfo textColor",
+                  "MIGTheme initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:",
+                  "UIView setBackgroundColor:",
+                  "UIButtonLabel setTextColor:",
+                  "UIButtonLabel textColor",
+                  "UITableViewLabel setTextColor:",
+                  "UITableViewLabel textColor",
+                  "_UITableViewHeaderFooterViewLabel setTextColor:",
+                  "_UITableViewHeaderFooterViewLabel textColor",
+                  "UILabel setTextColor:",
+                  "UITextField setTextColor:",
+                  "UITextView setTextColor:",
+                  "_FBLabel setTextColor:",
+                  "MNM4LocalSwitch isOff",
+                  "MIGConfiguration usesDarkMode",
+                  "MIGDefaultConfiguration toggleDarkModeWithSource:",
+                  "MNDarkModeSettings darkModeEnabled",
+                  "MIGAppConfiguration themeUsingM4:usingDarkMode:",
+                  "MNUserSettings objectForKey:",
+                  "UIColor colorWithRed:green:blue:alpha:",
+              }));
 }
 
 // Replacements of one signature could be given one another's slots and

@@ -1,9 +1,15 @@
 // The simulated Messenger app: one process that starts the platform, lets
 // the injection loader map the add-ons that name Messenger, then runs the
-// app's own code. With --report it prints what the add-on did and what
-// Messenger's classes answer afterwards, one "key = value" per line.
+// app's own code. With --report it prints what the add-on did, what
+// Messenger's classes answer afterwards and what colours its screens ended
+// with, one "key = value" per line; with --dump-views it prints a screen's
+// view tree after layout (ViewDump.h); with --screen and --layout-passes it
+// builds a screen and lays it out as often as asked, as a run loop would.
 //
-//   Messenger [--device-root DIR] [--report] [--preload-framework]
+//   Messenger [--device-root DIR] [--preload-framework]
+//             [--report | --dump-views SCREEN | --screen SCREEN --layout-passes N]
+#include "Screens.h"
+#include "ViewDump.h"
 #include "foundation/Device.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSNumber.h"
@@ -15,9 +21,11 @@
 #include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <optional>
 #include <string>
 
 namespace {
@@ -25,6 +33,9 @@ namespace {
 struct Options {
     bool report = false;
     bool preloadFramework = false;
+    const char* dumpScreen = nullptr;   // --dump-views
+    const char* layoutScreen = nullptr; // --screen
+    std::optional<long> layoutPasses;   // --layout-passes
 };
 
 // How many -load messages had been sent when each phase of the start ended:
@@ -190,25 +201,100 @@ void reportMessenger() {
     }
 }
 
+// Per screen, how many views ended with each background and text colour.
+void reportScreens() {
+    for (const screen::Definition& d : screen::definitions()) {
+        screen::Screen built = screen::build(d);
+        const screen::ColourCounts counts = screen::countColours(built.window.get());
+        const std::string prefix = std::string("screen.") + d.name;
+        line(prefix + ".views", std::to_string(counts.views));
+        for (const auto& [colour, n] : counts.backgrounds) {
+            line(prefix + ".bg." + colour, std::to_string(n));
+        }
+        for (const auto& [colour, n] : counts.texts) {
+            line(prefix + ".text." + colour, std::to_string(n));
+        }
+    }
+}
+
 int usage() {
-    std::fputs("usage: Messenger [--device-root DIR] [--report] [--preload-framework]\n", stderr);
+    std::fputs("usage: Messenger [--device-root DIR] [--preload-framework]\n"
+               "                 [--report | --dump-views SCREEN |"
+               " --screen SCREEN --layout-passes N]\n",
+               stderr);
     return 2;
+}
+
+std::optional<long> count(const char* text) {
+    long n = 0;
+    const char* end = text + std::strlen(text);
+    auto [rest, error] = std::from_chars(text, end, n);
+    if (error != std::errc() || rest != end || n < 0) {
+        return std::nullopt;
+    }
+    return n;
+}
+
+// One clear line for a screen the app does not have.
+const screen::Definition* findScreen(const char* name) {
+    const screen::Definition* d = screen::find(name);
+    if (!d) {
+        std::fprintf(stderr, "Messenger: no screen named \"%s\" (the screens are %s)\n", name,
+                     screen::screenNames().c_str());
+    }
+    return d;
+}
+
+bool parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (!std::strcmp(argv[i], "--report")) {
+            options.report = true;
+        } else if (!std::strcmp(argv[i], "--preload-framework")) {
+            options.preloadFramework = true;
+        } else if (!std::strcmp(argv[i], "--device-root") && hasValue) {
+            device::setRoot(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--dump-views") && hasValue) {
+            options.dumpScreen = argv[++i];
+        } else if (!std::strcmp(argv[i], "--screen") && hasValue) {
+            options.layoutScreen = argv[++i];
+        } else if (!std::strcmp(argv[i], "--layout-passes") && hasValue) {
+            options.layoutPasses = count(argv[++i]);
+            if (!options.layoutPasses) {
+                return false;
+            }
+        } else {
+            return false;
+        }
+    }
+    const int modes = options.report + (options.dumpScreen != nullptr) +
+                      (options.layoutScreen != nullptr || options.layoutPasses.has_value());
+    return modes <= 1 && (options.layoutScreen != nullptr) == options.layoutPasses.has_value();
+}
+
+// The app's screen, once the app has started.
+int runScreen(const screen::Definition& definition, const Options& options) {
+    screen::Screen built = screen::build(definition);
+    if (options.dumpScreen) {
+        screen::dumpViews(built.window.get(), stdout);
+        return 0;
+    }
+    screen::runLayoutPasses(built, *options.layoutPasses);
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--report")) {
-            options.report = true;
-        } else if (!std::strcmp(argv[i], "--preload-framework")) {
-            options.preloadFramework = true;
-        } else if (!std::strcmp(argv[i], "--device-root") && i + 1 < argc) {
-            device::setRoot(argv[++i]);
-        } else {
-            return usage();
-        }
+    if (!parse(argc, argv, options)) {
+        return usage();
+    }
+    // A screen the app does not have is refused before the app starts.
+    const char* screenName = options.dumpScreen ? options.dumpScreen : options.layoutScreen;
+    const screen::Definition* requested = screenName ? findScreen(screenName) : nullptr;
+    if (screenName && !requested) {
+        return 2;
     }
     if (!NSBundle::bundleWithPath(NSString::make(messenger::kBundlePath))) {
         std::fprintf(stderr, "Messenger: not installed on the device at %s (run nyxtone-install)\n",
@@ -232,6 +318,9 @@ int main(int argc, char** argv) {
     if (framework && !framework->isLoaded()) {
         framework->load();
     }
+    if (requested) {
+        return runScreen(*requested, options);
+    }
     if (!options.report) {
         std::printf("Messenger started on the device at %s; %zu add-on(s) loaded, %zu method "
                     "replacement(s) requested. Run with --report for details.\n",
@@ -243,5 +332,6 @@ int main(int argc, char** argv) {
     reportLoader(phases);
     reportAppearance();
     reportMessenger();
+    reportScreens();
     return 0;
 }

@@ -1,12 +1,16 @@
 // Messenger's view classes: a table of (name, UIKit superclass, light
-// background, light text colour), each defined over its superclass at run
-// time with an initWithFrame: that asks for those colours after the
-// superclass's own initialiser. The core-text format object answers
-// Messenger's own text and link colours.
+// background, light text colour, parts), each defined over its superclass at
+// run time with an initWithFrame: that asks for those colours after the
+// superclass's own initialiser and makes the view's own parts, and a
+// layoutSubviews that asks for the colours again, as Messenger's views do
+// once they sit in a window and the responder chain reaches their
+// controller. The core-text format object answers Messenger's own text and
+// link colours; the compose controller gives its view a clear background.
 #include "ViewClasses.h"
 
 #include "uikit/UILabel.h"
 #include "uikit/UITextView.h"
+#include "uikit/UIViewController.h"
 
 #include <array>
 #include <utility>
@@ -27,11 +31,29 @@ constexpr unsigned kBlue = 0x0084FF;
 constexpr int kNone = -1;
 constexpr int kClear = -2;
 
+// The player controls' own labels: the elapsed time directly inside them,
+// the duration one level deeper, in a container of its own. Both are
+// Messenger's blue, asked for once each label is in place.
+void addPlayerLabel(UIView* parent, const char* text, CGRect frame) {
+    Ref<UILabel> label = makeView<UILabel>(UILabel::class_(), frame);
+    parent->addSubview(label.get());
+    label->setText(NSString::make(text));
+    label->setTextColor(rgb(kBlue).get());
+}
+
+void addPlayerLabels(UIView* controls) {
+    addPlayerLabel(controls, "0:12", CGRectMake(44, 8, 40, 20));
+    Ref<UIView> duration = makeView<UIView>(UIView::class_(), CGRectMake(240, 4, 60, 28));
+    controls->addSubview(duration.get());
+    addPlayerLabel(duration.get(), "1:47", CGRectMake(0, 4, 40, 20));
+}
+
 struct LightLook {
     const char* name;
     const char* superclass;
-    int background; // 0xRRGGBB, kClear, or kNone to leave UIKit's own
-    int text;       // for labels and text views, kNone otherwise
+    int background;                      // 0xRRGGBB, kClear, or kNone to leave UIKit's own
+    int text;                            // for labels and text views, kNone otherwise
+    void (*addParts)(UIView*) = nullptr; // subviews the view makes for itself
 };
 
 // The view classes in definition order. A pass-through view and a rich-text
@@ -49,29 +71,49 @@ constexpr std::array kLooks = {
     LightLook{"MNButton", "UIButton", kLightGrey, kNone},
     LightLook{"MNPassThroughView", "UIView", kWhite, kNone},
     LightLook{"FBRichTextComponentView", "UIView", kClear, kNone},
-    LightLook{"MNAudioPlayerControlsView", "UIView", kLightGrey, kNone},
+    LightLook{"MNAudioPlayerControlsView", "UIView", kLightGrey, kNone, &addPlayerLabels},
     LightLook{"_FBLabel", "UILabel", kNone, static_cast<int>(kBlack)},
     LightLook{"SparkBatteryViewPercentLabel", "UILabel", kNone, static_cast<int>(kBlack)},
     LightLook{"MNMontageComposerTextView", "UITextView", kNone, static_cast<int>(kWhite)},
 };
 
 template <size_t I>
-Ref<UIView> initWithLightLook(UIView* self, SEL cmd, CGRect frame) {
-    static const Class cls = objc_getClass(kLooks[I].name);
-    Ref<UIView> view = sendSuper<Ref<UIView>>(cls, self, cmd, frame);
-    if (!view) {
-        return view;
-    }
+void applyLightLook(UIView* view) {
     if (kLooks[I].background == kClear) {
         view->setBackgroundColor(UIColor::clearColor().get());
     } else if (kLooks[I].background != kNone) {
         view->setBackgroundColor(rgb(static_cast<unsigned>(kLooks[I].background)).get());
     }
     if (kLooks[I].text != kNone) {
-        send<void>(view.get(), NYX_SEL("setTextColor:"),
+        send<void>(view, NYX_SEL("setTextColor:"),
                    rgb(static_cast<unsigned>(kLooks[I].text)).get());
     }
+}
+
+template <size_t I>
+Class lightClass() {
+    static const Class cls = objc_getClass(kLooks[I].name);
+    return cls;
+}
+
+template <size_t I>
+Ref<UIView> initWithLightLook(UIView* self, SEL cmd, CGRect frame) {
+    Ref<UIView> view = sendSuper<Ref<UIView>>(lightClass<I>(), self, cmd, frame);
+    if (!view) {
+        return view;
+    }
+    applyLightLook<I>(view.get());
+    if constexpr (kLooks[I].addParts != nullptr) {
+        kLooks[I].addParts(view.get());
+    }
     return view;
+}
+
+// Every layout pass asks for the colours again, through the same setters.
+template <size_t I>
+void layoutWithLightLook(UIView* self, SEL cmd) {
+    sendSuper<void>(lightClass<I>(), self, cmd);
+    applyLightLook<I>(self);
 }
 
 template <size_t I>
@@ -81,6 +123,7 @@ Class defineLightView(Class superclass) {
         return nullptr;
     }
     class_addMethod(cls, sel_registerName("initWithFrame:"), &initWithLightLook<I>);
+    class_addMethod(cls, sel_registerName("layoutSubviews"), &layoutWithLightLook<I>);
     objc_registerClassPair(cls);
     return cls;
 }
@@ -116,11 +159,22 @@ Class defineFormatInfo(Class superclass) {
     return cls;
 }
 
+// The conversation's controller: its view is clear, so that what the
+// conversation lays beneath shows through. The view is the controller's
+// own, so the responder chain of everything in it reaches the controller.
+void composeViewDidLoad(UIViewController* self, SEL cmd) {
+    static const Class cls = objc_getClass("MNComposeViewController");
+    sendSuper<void>(cls, self, cmd);
+    self->view()->setBackgroundColor(UIColor::clearColor().get());
+}
+
 Class defineComposeViewController(Class superclass) {
     Class cls = objc_allocateClassPair(superclass, "MNComposeViewController");
-    if (cls) {
-        objc_registerClassPair(cls);
+    if (!cls) {
+        return nullptr;
     }
+    class_addMethod(cls, sel_registerName("viewDidLoad"), &composeViewDidLoad);
+    objc_registerClassPair(cls);
     return cls;
 }
 

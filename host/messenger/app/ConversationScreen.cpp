@@ -1,0 +1,86 @@
+// A conversation, under Messenger's compose controller: the navigation bar,
+// the list of messages, a voice message's player controls, the emoji bar of
+// the outside add-on when it is loaded, the composer with its text views and
+// its drawer, the sticker input (tab bar, tray, search), and the media tray
+// whose gallery is run by a controller of its own.
+#include "ScreenParts.h"
+#include "Screens.h"
+#include "uikit/UIViewController.h"
+
+namespace screen {
+namespace {
+
+constexpr const char* kSenders[] = {"Ada", "You", "Ada"};
+
+// Each message: a bubble with the sender's name and the rich-text body
+// (which draws its text itself and has no text colour of its own).
+void addMessages(UIView* list) {
+    CGFloat y = 8;
+    for (const char* sender : kSenders) {
+        Ref<UIView> bubble = add(list, "UIView", CGRectMake(12, y, 300, 64));
+        bubble->setBackgroundColor(rgb(kLightGrey).get());
+        label(bubble.get(), "_FBLabel", sender, kBlack, CGRectMake(12, 4, 200, 16));
+        add(bubble.get(), "FBRichTextComponentView", CGRectMake(12, 22, 276, 36));
+        y += 72;
+    }
+}
+
+void addComposer(UIView* root) {
+    Ref<UIView> composer = add(root, "UIView", CGRectMake(0, 548, 375, 48));
+    composer->setBackgroundColor(rgb(kWhite).get());
+    composer->setAccessibilityIdentifier(NSString::make("composer"));
+    label(composer.get(), "UITextView", "Aa", kBlack, CGRectMake(48, 6, 220, 36));
+    Ref<UIView> montage =
+        add(composer.get(), "MNMontageComposerTextView", CGRectMake(276, 6, 60, 36));
+    send<void>(montage.get(), NYX_SEL("setText:"), NSString::make("Story").get());
+    add(composer.get(), "MNComposerMoreDrawerView", CGRectMake(0, 0, 40, 48));
+}
+
+void addStickerInput(UIView* root) {
+    Ref<UIView> input = add(root, "FBMStickerInputView", CGRectMake(0, 596, 375, 216));
+    add(input.get(), "FBMStickerTabBar", CGRectMake(0, 0, 375, 40));
+    Ref<UIView> tray = add(input.get(), "MNStickerTrayView", CGRectMake(0, 40, 375, 176));
+    Ref<UIView> search = add(tray.get(), "FBStickerSearchView", CGRectMake(0, 0, 375, 176));
+    Ref<UIView> results = make("UICollectionView", CGRectMake(0, 36, 375, 140));
+    results->setAccessibilityIdentifier(NSString::make("sticker-search-collection-view"));
+    results->setBackgroundColor(rgb(kBlack).get());
+    add(search.get(), results);
+}
+
+// The gallery's black collection view belongs to the gallery's controller,
+// not to the compose controller: its responder chain ends there.
+void addMediaTray(Screen& screen, UIView* root) {
+    Ref<UIView> tray = add(root, "MNMediaTrayView", CGRectMake(0, 596, 375, 216));
+    if (!tray) {
+        return;
+    }
+    tray->setHidden(true);
+    Ref<UIViewController> gallery = objc_new<UIViewController>(UIViewController::class_());
+    Ref<UIView> galleryView = gallery->view();
+    galleryView->setFrame(tray->bounds());
+    Ref<UIView> photos = make("UICollectionView", galleryView->bounds());
+    photos->setAccessibilityIdentifier(NSString::make("media-tray-gallery"));
+    photos->setBackgroundColor(rgb(kBlack).get());
+    add(galleryView.get(), photos);
+    add(tray.get(), galleryView);
+    screen.partControllers.push_back(gallery);
+}
+
+} // namespace
+
+void fillConversation(Screen& screen, UIView* root) {
+    Ref<UIView> bar = add(root, "UINavigationBar", CGRectMake(0, 0, 375, 88));
+    label(bar.get(), "UILabel", "Ada Moreau", kBlack, CGRectMake(100, 44, 175, 36));
+    Ref<UIView> list = add(root, "MNCollectionView", CGRectMake(0, 88, 375, 380));
+    if (list) {
+        list->setAccessibilityIdentifier(NSString::make("message-list"));
+        addMessages(list.get());
+    }
+    add(root, "MNAudioPlayerControlsView", CGRectMake(12, 472, 300, 36));
+    add(root, "BarmojiCollectionView", CGRectMake(0, 512, 375, 36));
+    addComposer(root);
+    addStickerInput(root);
+    addMediaTray(screen, root);
+}
+
+} // namespace screen

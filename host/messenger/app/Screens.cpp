@@ -1,0 +1,82 @@
+// The table of Messenger's screens, their windows and their layout turns.
+#include "Screens.h"
+
+#include "uikit/UIApplication.h"
+#include "uikit/UICollectionView.h"
+#include "uikit/UIScreen.h"
+#include "uikit/UITableView.h"
+
+#include <array>
+#include <string>
+
+namespace screen {
+namespace {
+
+constexpr std::array kDefinitions = {
+    Definition{"inbox", "UIViewController", "UIViewController", &fillInbox},
+    Definition{"conversation", "MNComposeViewController", "UIViewController", &fillConversation},
+    Definition{"settings", "UIViewController", "UIViewController", &fillSettings},
+};
+
+bool scrolls(UIView* view) {
+    return object_isKindOfClass(view, UITableView::class_()) ||
+           object_isKindOfClass(view, UICollectionView::class_());
+}
+
+void markScrollingViews(UIView* view) {
+    if (scrolls(view)) {
+        view->setNeedsLayout();
+    }
+    Ref<NSArray> subviews = view->subviews();
+    for (const Ref<objc_object>& subview : subviews->elements()) {
+        markScrollingViews(objc_cast<UIView>(subview.get()));
+    }
+}
+
+} // namespace
+
+std::span<const Definition> definitions() {
+    return kDefinitions;
+}
+
+const Definition* find(std::string_view name) {
+    for (const Definition& d : kDefinitions) {
+        if (name == d.name) {
+            return &d;
+        }
+    }
+    return nullptr;
+}
+
+std::string screenNames() {
+    std::string names;
+    for (const Definition& d : kDefinitions) {
+        names += names.empty() ? "" : ", ";
+        names += d.name;
+    }
+    return names;
+}
+
+Screen build(const Definition& definition) {
+    Screen screen;
+    screen.window = makeView<UIWindow>(UIWindow::class_(), UIScreen::mainScreen()->bounds());
+    Class cls = objc_getClass(definition.controllerClass);
+    if (!cls) {
+        cls = objc_getClass(definition.fallbackControllerClass);
+    }
+    Ref<UIViewController> controller = objc_new<UIViewController>(cls);
+    screen.window->setRootViewController(controller.get());
+    definition.fill(screen, controller->view().get());
+    screen.window->makeKeyAndVisible();
+    UIApplicationRunLayoutPass();
+    return screen;
+}
+
+void runLayoutPasses(Screen& screen, long passes) {
+    for (long i = 0; i < passes; ++i) {
+        markScrollingViews(screen.window.get());
+        UIApplicationRunLayoutPass();
+    }
+}
+
+} // namespace screen

@@ -1,0 +1,150 @@
+// The background rule. Each call first prepares what the tests read (the
+// colour's identity text, the owner found on the responder chain and its
+// class name), then makes the tests in their fixed order; the first that
+// holds decides. Classes are tested by name through the class cache, so the
+// outside add-ons' classes count only while they are loaded.
+#include "BackgroundRule.h"
+
+#include "ClassCache.h"
+#include "Palette.h"
+#include "tweakutils/UIColor+Larkspan.h"
+
+#include <cstring>
+#include <span>
+#include <string_view>
+
+namespace nyxtone::background {
+namespace {
+
+// Views that keep the colour they asked for, tested first (steps 1 to 4):
+// a picker's table keeps its own colour although it is a table view.
+constinit CachedClass keepsRequested[] = {
+    CachedClass{"UIPickerTableView"},
+    CachedClass{"BarmojiCollectionView"},
+    CachedClass{"_UIVisualEffectSubview"},
+    CachedClass{"MNPassThroughView"},
+};
+constinit CachedClass calloutBarBackground{"UICalloutBarBackground"};
+
+// Containers that always get the main background (steps 6 to 15).
+constinit CachedClass getsBackground[] = {
+    CachedClass{"MNCollectionView"},
+    CachedClass{"UITableView"},
+    CachedClass{"FLEXHierarchyTableViewCell"},
+    CachedClass{"MNComposerMoreDrawerView"},
+    CachedClass{"FBStickerSearchView"},
+    CachedClass{"MNStickerTrayView"},
+    CachedClass{"FBMStickerInputView"},
+    CachedClass{"FBMStickerTabBar"},
+    CachedClass{"MNMediaTrayView"},
+    CachedClass{"FLEXFieldEditorView"},
+};
+
+// Views that always get the darker background (steps 17 and 18).
+constinit CachedClass getsDarkerBackground[] = {
+    CachedClass{"MNSettingsCell"},
+    CachedClass{"MNButton"},
+};
+
+constinit CachedClass collectionView{"UICollectionView"};
+constinit CachedClass richTextComponentView{"FBRichTextComponentView"};
+
+constexpr std::string_view kBlack = "#000000";
+constexpr std::string_view kLightGrey = "#F4F4F4";
+constexpr std::string_view kWhite = "#FFFFFF";
+constexpr const char* kStickerSearchIdentifier = "sticker-search-collection-view";
+constexpr const char* kComposeController = "MNComposeViewController";
+
+bool isKindOfAny(UIView* view, std::span<CachedClass> classes) {
+    for (CachedClass& cls : classes) {
+        if (cls.isKindOf(view)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first object on the view's responder chain that is not a view: its
+// controller, the application for a view in a window without one, nil for
+// a view outside any hierarchy.
+Ref<UIResponder> ownerOf(UIView* view) {
+    Ref<UIResponder> current(view);
+    while (current && current->isKindOfClass(UIView::class_())) {
+        current = current->nextResponder();
+    }
+    return current;
+}
+
+// What a call reads before any test. The owner's class name is the
+// runtime's own text for the class, the text NSStringFromClass would copy.
+struct Request {
+    UIView* view;
+    UIColor* color;
+    std::string_view identity; // empty for a nil colour
+    const char* ownerName;     // nullptr without an owner
+};
+
+bool hasStickerSearchIdentifier(UIView* view) {
+    Ref<NSString> identifier = view->accessibilityIdentifier();
+    return identifier && identifier->text() == kStickerSearchIdentifier;
+}
+
+bool ownedByComposeController(const Request& r) {
+    return r.ownerName && std::strcmp(r.ownerName, kComposeController) == 0;
+}
+
+// Steps 1 to 18, which do not look at the colour. Answers whether one of
+// them decided, and sets `chosen` when it did.
+bool decideByView(UIView* view, UIColor* requested, UIColor*& chosen) {
+    if (isKindOfAny(view, keepsRequested) || calloutBarBackground.isKindOf(view->superview())) {
+        chosen = requested;
+        return true;
+    }
+    if (isKindOfAny(view, getsBackground) || hasStickerSearchIdentifier(view)) {
+        chosen = bgColor;
+        return true;
+    }
+    if (isKindOfAny(view, getsDarkerBackground)) {
+        chosen = darkerBgColor;
+        return true;
+    }
+    return false;
+}
+
+// Steps 19 to 23.
+Ref<UIColor> decideByColor(const Request& r) {
+    const bool black = r.identity == kBlack;
+    if (black && ownedByComposeController(r)) {
+        return Ref<UIColor>(bgColor);
+    }
+    if (black && collectionView.isKindOf(r.view)) {
+        return UIColor::clearColor();
+    }
+    if (black && richTextComponentView.isKindOf(r.view)) {
+        return Ref<UIColor>(bgColor);
+    }
+    if (r.identity == kLightGrey || r.identity == kWhite) {
+        return Ref<UIColor>(bgColor);
+    }
+    return Ref<UIColor>(r.color);
+}
+
+void setBackgroundColorImp(UIView* self, SEL cmd, UIColor* requested) {
+    HexForm buffer;
+    const std::string_view identity = lk_hexFormOfColor(requested, buffer);
+    Ref<UIResponder> owner = ownerOf(self);
+    const Request request{self, requested, identity,
+                          owner ? class_getName(object_getClass(owner.get())) : nullptr};
+    UIColor* byView = nullptr;
+    if (decideByView(self, requested, byView)) {
+        setBackgroundColor.callOriginal(self, cmd, byView);
+        return;
+    }
+    setBackgroundColor.callOriginal(self, cmd, decideByColor(request).get());
+}
+
+} // namespace
+
+constinit decltype(setBackgroundColor) setBackgroundColor{&setBackgroundColorImp};
+
+} // namespace nyxtone::background
