@@ -1,13 +1,10 @@
 // The colour constructor as the add-on replaces it, against the constructor
 // as UIKit has it, for a colour that matches no remapped entry: it runs for
 // every colour made anywhere in the app.
-#include "foundation/Device.h"
+#include "AddOnRows.h"
 #include "tweak/DarkMode.h"
-#include "tweak/Palette.h"
-#include "tweak/ReplacementTable.h"
 
 #include <benchmark/benchmark.h>
-#include <cstring>
 
 namespace {
 
@@ -15,15 +12,7 @@ namespace {
 // answers the constructor's method, whose implementation each benchmark sets.
 Method constructor() {
     static const Method method = [] {
-        device::setRoot("/nonexistent-nyxtone-bench-device");
-        nyxtone::resetPaletteForTesting();
-        nyxtone::loadPreferences();
-        nyxtone::resolvePalette();
-        for (const nyxtone::ReplacementRow& row : nyxtone::replacementTable()) {
-            if (std::strcmp(row.className, "UIColor") == 0) {
-                nyxtone::installReplacementTable({&row, 1});
-            }
-        }
+        bench::installRowsOf("UIColor");
         return class_getClassMethod(UIColor::class_(),
                                     sel_registerName("colorWithRed:green:blue:alpha:"));
     }();

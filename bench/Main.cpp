@@ -23,6 +23,9 @@ constexpr Goal kGoals[] = {
     {"BM_DispatchCachedSendMixed", "BM_DispatchVirtualCallMixed", 1.5},
     {"BM_HexStringFromColor", "BM_HexStringSnprintf", 1.0},
     {"BM_ColorConstructorReplaced", "BM_ColorConstructorOriginal", 1.5},
+    // The whole setter with the rule, on an ordinary view six responders
+    // deep, against the one identity-string conversion the rule makes.
+    {"BM_BackgroundRuleOrdinaryView", "BM_HexStringFromColor", 2.0},
     // Property lists: four times the input takes at most 4.5 times as long
     // (linear time); the theme file costs at most 1.6 times what expat alone
     // takes to tokenise it. Binary data is reported without a goal: it is

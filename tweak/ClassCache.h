@@ -20,12 +20,13 @@
 #include "objc/Runtime.h"
 
 #include <atomic>
+#include <string_view>
 
 namespace nyxtone {
 
 class CachedClass {
 public:
-    constexpr explicit CachedClass(const char* name) : name_(name) {}
+    constexpr explicit CachedClass(std::string_view name) : name_(name) {}
     CachedClass(const CachedClass&) = delete;
     CachedClass& operator=(const CachedClass&) = delete;
 
@@ -52,10 +53,10 @@ public:
         return cls && object->isKindOfClass(cls);
     }
 
-    const char* name() const { return name_; }
+    std::string_view name() const { return name_; }
 
 private:
-    const char* name_;
+    std::string_view name_;
     std::atomic<Class> slot_{nullptr};
 };
 

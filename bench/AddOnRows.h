@@ -1,0 +1,32 @@
+// What the add-on's benchmarks share: the built-in palette resolved once (on
+// a device root with no files, so no preference or theme is read) and the
+// table's rows for one class installed, without the rest of the start-up.
+#pragma once
+
+#include "foundation/Device.h"
+#include "tweak/Palette.h"
+#include "tweak/ReplacementTable.h"
+
+#include <cstring>
+
+namespace bench {
+
+// Resolves the palette on first call; installs the rows of `className` once
+// per class (installing them again would change nothing).
+inline void installRowsOf(const char* className) {
+    static const bool resolved = [] {
+        device::setRoot("/nonexistent-nyxtone-bench-device");
+        nyxtone::resetPaletteForTesting();
+        nyxtone::loadPreferences();
+        nyxtone::resolvePalette();
+        return true;
+    }();
+    (void)resolved;
+    for (const nyxtone::ReplacementRow& row : nyxtone::replacementTable()) {
+        if (std::strcmp(row.className, className) == 0) {
+            nyxtone::installReplacementTable({&row, 1});
+        }
+    }
+}
+
+} // namespace bench
