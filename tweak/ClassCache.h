@@ -7,8 +7,9 @@
 //
 // One object is one static slot: two rules that must share a slot use the
 // same object. A name the runtime does not know leaves the slot empty, makes
-// every test against it false and is looked up again on the next call, so a
-// class defined later (an outside add-on mapped after ours) is found then.
+// every test against it false and is looked up again on a later call once
+// any class has been registered since, so a class defined later (an outside
+// add-on mapped after ours) is found then.
 // A class, once found, is never forgotten: classes live for the process.
 //
 // Safe on any thread: concurrent first calls store the same class, and the
@@ -20,6 +21,7 @@
 #include "objc/Runtime.h"
 
 #include <atomic>
+#include <cstdint>
 #include <string_view>
 
 namespace nyxtone {
@@ -30,15 +32,23 @@ public:
     CachedClass(const CachedClass&) = delete;
     CachedClass& operator=(const CachedClass&) = delete;
 
-    // The class, or nil while the process has none of that name.
+    // The class, or nil while the process has none of that name. A name not
+    // found is asked for again only once another class has been registered
+    // since: until then the runtime's answer could not differ.
     Class get() {
         Class cls = slot_.load(std::memory_order_relaxed);
         if (cls) {
             return cls;
         }
+        const uint64_t registrations = objc_classRegistrations();
+        if (registrations == missingSince_.load(std::memory_order_relaxed)) {
+            return nullptr;
+        }
         cls = objc_getClass(name_);
         if (cls) {
             slot_.store(cls, std::memory_order_relaxed);
+        } else {
+            missingSince_.store(registrations, std::memory_order_relaxed);
         }
         return cls;
     }
@@ -58,6 +68,8 @@ public:
 private:
     std::string_view name_;
     std::atomic<Class> slot_{nullptr};
+    // The registration count at the last look-up that found nothing; none yet.
+    std::atomic<uint64_t> missingSince_{UINT64_MAX};
 };
 
 } // namespace nyxtone

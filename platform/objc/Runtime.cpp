@@ -69,6 +69,7 @@ struct RuntimeState {
     std::unordered_map<uint64_t, std::string> encodings; // hash -> text, to prove hashes exact
 
     std::shared_mutex classLock;
+    std::atomic<uint64_t> classRegistrations{0};
     std::unordered_map<std::string, Class, StringHash, std::equal_to<>> classes;
 
     std::mutex selectorLock;
@@ -401,6 +402,11 @@ void objc_registerClassPair(Class cls) {
     }
     cls->data_->registered = true;
     s.classes.emplace(cls->data_->name, cls);
+    s.classRegistrations.fetch_add(1, std::memory_order_release);
+}
+
+uint64_t objc_classRegistrations() {
+    return state().classRegistrations.load(std::memory_order_acquire);
 }
 
 Class objc_defineNativeClass(std::string_view name, Class superclass, ClassFactory factory) {

@@ -117,6 +117,10 @@ NYX_EXPORT const char* sel_getName(SEL sel);
 // --- Classes -----------------------------------------------------------------
 
 NYX_EXPORT Class objc_getClass(std::string_view name);
+// How many classes have been registered so far. A name objc_getClass did
+// not find stays unknown while this number is unchanged, so a cache of
+// look-ups by name can skip asking again until it moves.
+NYX_EXPORT uint64_t objc_classRegistrations();
 NYX_EXPORT Class objc_getMetaClass(std::string_view name);
 NYX_EXPORT Class object_getClass(id obj);
 NYX_EXPORT const char* class_getName(Class cls);
