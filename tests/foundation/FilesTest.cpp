@@ -19,6 +19,7 @@ using testsupport::caseName;
 using testsupport::PrintTo;
 
 struct PathCase {
+    const char* name;
     const char* device;
     const char* host; // relative to the root; nullptr when refused
 };
@@ -38,14 +39,18 @@ TEST_P(DevicePaths, ResolveUnderTheRoot) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DevicePaths,
-    testing::Values(PathCase{"/var/mobile/Library/Preferences/a.plist",
+    testing::Values(PathCase{"Plain", "/var/mobile/Library/Preferences/a.plist",
                              "/var/mobile/Library/Preferences/a.plist"},
-                    PathCase{"/Library/MobileSubstrate//DynamicLibraries/./x.dylib",
+                    PathCase{"SlashesAndDots",
+                             "/Library/MobileSubstrate//DynamicLibraries/./x.dylib",
                              "/Library/MobileSubstrate/DynamicLibraries/x.dylib"},
-                    PathCase{"/var/mobile/../mobile/x", "/var/mobile/x"}, PathCase{"/", ""},
-                    PathCase{"relative/file", "/relative/file"}, PathCase{"/..", nullptr},
-                    PathCase{"/var/../../etc/passwd", nullptr}, PathCase{"../x", nullptr},
-                    PathCase{"", nullptr}));
+                    PathCase{"DotDotInside", "/var/mobile/../mobile/x", "/var/mobile/x"},
+                    PathCase{"Root", "/", ""},
+                    PathCase{"Relative", "relative/file", "/relative/file"},
+                    PathCase{"ParentOfRoot", "/..", nullptr},
+                    PathCase{"ClimbsOut", "/var/../../etc/passwd", nullptr},
+                    PathCase{"RelativeParent", "../x", nullptr}, PathCase{"Empty", "", nullptr}),
+    caseName<PathCase>);
 
 TEST(Device, RootFromSettingAndInverse) {
     device::setRoot("/tmp/other-root/");
