@@ -4,6 +4,7 @@
 // the colour on unchanged, as an add-on's replacement would see them. A
 // program of its own: the replacements stay for the life of the process.
 #include "../support/CaseNames.h"
+#include "../support/ColorHex.h"
 #include "../support/TempDevice.h"
 #include "foundation/NSBundle.h"
 #include "host/install/Install.h"
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::hexOf;
 
 using testsupport::caseName;
 using testsupport::PrintTo;
@@ -36,17 +39,12 @@ std::vector<Request> textRequests;
 IMP savedBackgroundSetter = nullptr;
 IMP savedTextSetter = nullptr;
 
-std::string hex(UIColor* color) {
-    UIColorHexForm form;
-    return color ? std::string(UIColorGetHexForm(color, form)) : "nil";
-}
-
 std::string className(objc_object* object) {
     return object ? class_getName(object_getClass(object)) : "-";
 }
 
 Request request(UIView* self, UIColor* color) {
-    return {className(self), hex(color), className(self->superview().get()),
+    return {className(self), hexOf(color), className(self->superview().get()),
             className(self->nextResponder().get())};
 }
 

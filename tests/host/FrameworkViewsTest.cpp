@@ -2,6 +2,7 @@
 // add-on: each over the UIKit class it extends, each asking for Messenger's
 // light colours through the ordinary setters when it is made.
 #include "../support/CaseNames.h"
+#include "../support/ColorHex.h"
 #include "../support/TempDevice.h"
 #include "foundation/NSBundle.h"
 #include "host/install/Install.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::hexOf;
 
 using testsupport::caseName;
 using testsupport::PrintTo;
@@ -34,11 +37,6 @@ private:
 [[maybe_unused]] testing::Environment* const kEnvironment =
     testing::AddGlobalTestEnvironment(new FrameworkLoaded);
 
-std::string hex(UIColor* color) {
-    UIColorHexForm form;
-    return color ? std::string(UIColorGetHexForm(color, form)) : "nil";
-}
-
 struct ViewCase {
     const char* name;
     const char* superclass;
@@ -56,9 +54,9 @@ TEST_P(FrameworkViews, ExtendTheirUIKitClassAndAskForTheLightLook) {
     Ref<UIView> view = makeView<UIView>(cls);
     ASSERT_TRUE(view);
     EXPECT_EQ(object_getClass(view.get()), cls);
-    EXPECT_EQ(hex(view->backgroundColor().get()), c.background);
+    EXPECT_EQ(hexOf(view->backgroundColor().get()), c.background);
     if (*c.text) {
-        EXPECT_EQ(hex(send<Ref<UIColor>>(view.get(), NYX_SEL("textColor")).get()), c.text);
+        EXPECT_EQ(hexOf(send<Ref<UIColor>>(view.get(), NYX_SEL("textColor")).get()), c.text);
     }
 }
 
@@ -95,7 +93,7 @@ TEST(FrameworkFormatInfo, AnswersMessengersTextAndLinkColours) {
         {"highlightedTextForegroundColor", "#FFFFFF"},
     };
     for (const auto& [selector, colour] : expected) {
-        EXPECT_EQ(hex(send<Ref<UIColor>>(info.get(), sel_registerName(selector)).get()), colour)
+        EXPECT_EQ(hexOf(send<Ref<UIColor>>(info.get(), sel_registerName(selector)).get()), colour)
             << selector;
     }
 }

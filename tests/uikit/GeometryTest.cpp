@@ -1,6 +1,7 @@
 // A view's frame, bounds and center kept consistent as UIKit keeps them,
 // the sizes controls keep, and the tint a view inherits.
 #include "../support/CaseNames.h"
+#include "../support/ColorHex.h"
 #include "Recording.h"
 #include "uikit/UIColorHexForm.h"
 #include "uikit/UIImageView.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::hexOf;
 
 using testsupport::caseName;
 using testsupport::PrintTo;
@@ -52,20 +55,15 @@ TEST_P(Geometry, FrameBoundsAndCenterAgree) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Geometry, testing::ValuesIn(kGeometry), caseName<GeometryCase>);
 
-std::string hexOf(const Ref<UIColor>& c) {
-    UIColorHexForm form;
-    return std::string(UIColorGetHexForm(c, form));
-}
-
 TEST(Tint, AViewWithoutItsOwnTakesItsSuperviewsAndTheRootTakesTheSystemBlue) {
     Ref<UIWindow> w = recording::window("W");
     Ref<UIView> p = recording::view("p");
     Ref<UIView> q = recording::view("q");
     w->addSubview(p);
     p->addSubview(q);
-    EXPECT_EQ(hexOf(w->tintColor()), "#007AFF");
-    EXPECT_EQ(hexOf(q->tintColor()), "#007AFF");
-    EXPECT_EQ(hexOf(recording::view("loose")->tintColor()), "#007AFF");
+    EXPECT_EQ(hexOf(w->tintColor().get()), "#007AFF");
+    EXPECT_EQ(hexOf(q->tintColor().get()), "#007AFF");
+    EXPECT_EQ(hexOf(recording::view("loose")->tintColor().get()), "#007AFF");
     EXPECT_EQ(w->tintColor().get(), recording::view("other")->tintColor().get())
         << "one default for every view";
     w->setTintColor(UIColor::redColor());
@@ -74,7 +72,7 @@ TEST(Tint, AViewWithoutItsOwnTakesItsSuperviewsAndTheRootTakesTheSystemBlue) {
     EXPECT_EQ(q->tintColor().get(), UIColor::greenColor().get());
     EXPECT_EQ(w->tintColor().get(), UIColor::redColor().get());
     q->removeFromSuperview();
-    EXPECT_EQ(hexOf(q->tintColor()), "#007AFF") << "inherited, not copied";
+    EXPECT_EQ(hexOf(q->tintColor().get()), "#007AFF") << "inherited, not copied";
 }
 
 TEST(Tint, SettingATintTellsTheViewsThatInheritIt) {

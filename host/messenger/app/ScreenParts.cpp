@@ -3,11 +3,6 @@
 
 namespace screen {
 
-Ref<UIColor> rgb(unsigned hex) {
-    return UIColor::colorWithRed(((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0,
-                                 (hex & 0xFF) / 255.0, 1.0);
-}
-
 Ref<UIView> make(const char* className, CGRect frame) {
     Class cls = objc_getClass(className);
     if (!cls) {

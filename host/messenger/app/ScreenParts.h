@@ -10,17 +10,17 @@
 // an outside add-on, simply shows less.
 #pragma once
 
+#include "host/messenger/MessengerColors.h"
 #include "uikit/UILabel.h"
 #include "uikit/UIView.h"
 
 namespace screen {
 
-inline constexpr unsigned kWhite = 0xFFFFFF;
-inline constexpr unsigned kLightGrey = 0xF4F4F4;
-inline constexpr unsigned kBlack = 0x000000;
-inline constexpr unsigned kBlue = 0x0084FF;
-
-Ref<UIColor> rgb(unsigned hex);
+using messenger::kBlack;
+using messenger::kBlue;
+using messenger::kLightGrey;
+using messenger::kWhite;
+using messenger::rgb;
 
 // A view of the class called `className` (UIKit's, Messenger's or an
 // outside add-on's) made with -initWithFrame:, or nil when no such class is

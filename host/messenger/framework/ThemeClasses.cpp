@@ -1,14 +1,10 @@
 // Messenger's theme objects and accent colours.
 #include "MessengerClasses.h"
+#include "host/messenger/MessengerColors.h"
 #include "objc/Class.h"
 
 namespace messenger {
 namespace {
-
-// Messenger writes its colours as 8-bit components.
-Ref<UIColor> rgb(int r, int g, int b) {
-    return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1.0);
-}
 
 Ref<MIGTheme> initTheme(MIGTheme* self, SEL, UIColor* primary, UIColor* red, UIColor* green,
                         UIColor* purple, UIColor* background) {
@@ -44,26 +40,26 @@ Ref<objc_object> themeUsingM4(MIGAppConfiguration* self, SEL, bool usingM4, bool
     self->lastUsingDarkMode_ = usingDarkMode;
     ++self->themeRequests_;
     Ref<NSObject> theme = send<Ref<NSObject>>(objc_getClass("MIGTheme"), NYX_SEL("alloc"));
-    Ref<UIColor> primary = usingM4 ? rgb(0x00, 0x84, 0xFF) : rgb(0x19, 0xA3, 0xFF);
-    Ref<UIColor> green = usingM4 ? rgb(0x31, 0xA2, 0x4C) : rgb(0x42, 0xB7, 0x2A);
-    Ref<UIColor> red = usingDarkMode ? rgb(0xFF, 0x5C, 0x5C) : rgb(0xFA, 0x3E, 0x3E);
-    Ref<UIColor> background = usingDarkMode ? rgb(0x00, 0x00, 0x00) : rgb(0xFF, 0xFF, 0xFF);
+    Ref<UIColor> primary = usingM4 ? rgb(0x0084FF) : rgb(0x19A3FF);
+    Ref<UIColor> green = usingM4 ? rgb(0x31A24C) : rgb(0x42B72A);
+    Ref<UIColor> red = usingDarkMode ? rgb(0xFF5C5C) : rgb(0xFA3E3E);
+    Ref<UIColor> background = usingDarkMode ? rgb(0x000000) : rgb(0xFFFFFF);
     return send<Ref<objc_object>>(
         theme, NYX_SEL("initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:"),
-        primary.get(), red.get(), green.get(), rgb(0xA0, 0x33, 0xFF).get(), background.get());
+        primary.get(), red.get(), green.get(), rgb(0xA033FF).get(), background.get());
 }
 
 Ref<UIColor> messengerBlue(objc_object*, SEL) {
-    return rgb(0x00, 0x84, 0xFF);
+    return rgb(0x0084FF);
 }
 Ref<UIColor> messengerLightBlue(objc_object*, SEL) {
-    return rgb(0x19, 0xA3, 0xFF);
+    return rgb(0x19A3FF);
 }
 Ref<UIColor> darkGray(objc_object*, SEL) {
-    return rgb(0x33, 0x33, 0x33);
+    return rgb(0x333333);
 }
 Ref<UIColor> lightBackground(objc_object*, SEL) {
-    return rgb(0xF4, 0xF4, 0xF4);
+    return rgb(0xF4F4F4);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // link colours; the compose controller gives its view a clear background.
 #include "ViewClasses.h"
 
+#include "host/messenger/MessengerColors.h"
 #include "uikit/UILabel.h"
 #include "uikit/UITextView.h"
 #include "uikit/UIViewController.h"
@@ -18,16 +19,6 @@
 namespace messenger {
 namespace {
 
-// Messenger writes its colours as 8-bit components.
-Ref<UIColor> rgb(unsigned hex, double alpha = 1.0) {
-    return UIColor::colorWithRed(((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0,
-                                 (hex & 0xFF) / 255.0, alpha);
-}
-
-constexpr unsigned kWhite = 0xFFFFFF;
-constexpr unsigned kLightGrey = 0xF4F4F4;
-constexpr unsigned kBlack = 0x000000;
-constexpr unsigned kBlue = 0x0084FF;
 constexpr int kNone = -1;
 constexpr int kClear = -2;
 

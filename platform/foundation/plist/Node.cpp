@@ -178,58 +178,40 @@ Node::~Node() {
 }
 
 Node Node::makeBoolean(bool value) {
-    Node node;
-    node.value_ = value;
-    return node;
+    return holding(value);
 }
 
 Node Node::makeInteger(int64_t value) {
-    Node node;
-    node.value_ = Integer{static_cast<uint64_t>(value), false};
-    return node;
+    return holding(Integer{static_cast<uint64_t>(value), false});
 }
 
 Node Node::makeUnsigned(uint64_t value) {
-    Node node;
     const bool aboveSigned = value > static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-    node.value_ = Integer{value, aboveSigned};
-    return node;
+    return holding(Integer{value, aboveSigned});
 }
 
 Node Node::makeReal(double value) {
-    Node node;
-    node.value_ = value;
-    return node;
+    return holding(value);
 }
 
 Node Node::makeString(std::string value) {
-    Node node;
-    node.value_ = std::move(value);
-    return node;
+    return holding(std::move(value));
 }
 
 Node Node::makeData(Bytes value) {
-    Node node;
-    node.value_ = std::move(value);
-    return node;
+    return holding(std::move(value));
 }
 
 Node Node::makeDate(double secondsSince2001) {
-    Node node;
-    node.value_ = Date{secondsSince2001};
-    return node;
+    return holding(Date{secondsSince2001});
 }
 
 Node Node::makeArray(Array items) {
-    Node node;
-    node.value_ = std::move(items);
-    return node;
+    return holding(std::move(items));
 }
 
 Node Node::makeDictionary(Dictionary entries) {
-    Node node;
-    node.value_ = std::move(entries);
-    return node;
+    return holding(std::move(entries));
 }
 
 bool operator==(const Node& lhs, const Node& rhs) {

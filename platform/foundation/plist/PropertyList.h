@@ -97,6 +97,14 @@ private:
 
     // The alternatives are in the order of Kind.
     std::variant<bool, Integer, double, std::string, Bytes, Date, Array, Dictionary> value_;
+
+    // A node holding one alternative of the variant; the make* factories.
+    template <class V>
+    static Node holding(V&& value) {
+        Node node;
+        node.value_ = std::forward<V>(value);
+        return node;
+    }
 };
 
 // Bounds applied to untrusted input.
