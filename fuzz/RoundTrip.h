@@ -13,7 +13,10 @@
 
 namespace nyx::plist::fuzz {
 
-// The same tree with every date rounded down to the whole second.
+// The same tree with every date rounded down to the whole second. XML
+// writes an instant, which has no sign of zero: a date of -0.0 seconds reads
+// back as +0.0, the same moment, so the copy's dates carry no negative zero
+// either (adding +0.0 turns -0.0 into +0.0 and changes nothing else).
 inline Node wholeSeconds(const Node& tree) {
     Node copy = tree;
     std::vector<Node*> pending{&copy};
@@ -21,7 +24,7 @@ inline Node wholeSeconds(const Node& tree) {
         Node* node = pending.back();
         pending.pop_back();
         if (node->kind() == Kind::Date) {
-            *node = Node::makeDate(std::floor(node->date()));
+            *node = Node::makeDate(std::floor(node->date()) + 0.0);
         } else if (node->kind() == Kind::Array) {
             for (Node& item : node->array()) {
                 pending.push_back(&item);
