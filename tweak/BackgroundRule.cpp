@@ -67,12 +67,17 @@ bool isKindOfAny(UIView* view, std::span<CachedClass> classes) {
 // The first object on the view's responder chain that is not a view: its
 // controller, the application for a view in a window without one, nil for
 // a view outside any hierarchy.
+// The view itself is only borrowed: a reference is taken from the first
+// answer of nextResponder on.
 Ref<UIResponder> ownerOf(UIView* view) {
-    Ref<UIResponder> current(view);
-    while (current && current->isKindOfClass(UIView::class_())) {
-        current = current->nextResponder();
+    Ref<UIResponder> held;
+    UIResponder* current = view;
+    const Class viewClass = UIView::class_();
+    while (current && current->isKindOfClass(viewClass)) {
+        held = current->nextResponder();
+        current = held.get();
     }
-    return current;
+    return current == view ? Ref<UIResponder>(view) : held;
 }
 
 // What a call reads before any test. The owner's class name is the

@@ -34,10 +34,6 @@ Class superclassOfClassImp(objc_object* self, SEL) {
     return static_cast<Class>(self)->superclass_;
 }
 
-bool isKindOfClassImp(objc_object* self, SEL, Class cls) {
-    return object_isKindOfClass(self, cls);
-}
-
 bool isMemberOfClassImp(objc_object* self, SEL, Class cls) {
     return object_isMemberOfClass(self, cls);
 }
@@ -71,7 +67,7 @@ Class NSObject::class_() {
             .method("init", &initImp)
             .method("class", &classImp)
             .method("superclass", &superclassImp)
-            .method("isKindOfClass:", &isKindOfClassImp)
+            .method("isKindOfClass:", &objc::detail::defaultIsKindOfClass)
             .method("isMemberOfClass:", &isMemberOfClassImp)
             .method("respondsToSelector:", &respondsToSelectorImp)
             .method("isEqual:", &isEqualImp)

@@ -16,7 +16,8 @@ public:
 
     Class class__() { return send<Class>(this, NYX_SEL("class")); }
     Class superclass() { return send<Class>(this, NYX_SEL("superclass")); }
-    bool isKindOfClass(Class cls) { return send<bool>(this, NYX_SEL("isKindOfClass:"), cls); }
+    // Sent unless NSObject's own answer applies (objc_opt_isKindOfClass).
+    [[gnu::always_inline]] bool isKindOfClass(Class cls) { return objc_opt_isKindOfClass(this, cls); }
     bool isMemberOfClass(Class cls) { return send<bool>(this, NYX_SEL("isMemberOfClass:"), cls); }
     bool respondsToSelector(SEL sel) {
         return send<bool>(this, NYX_SEL("respondsToSelector:"), sel);

@@ -69,13 +69,15 @@ struct RuntimeState {
     std::unordered_map<uint64_t, std::string> encodings; // hash -> text, to prove hashes exact
 
     std::shared_mutex classLock;
-    std::atomic<uint64_t> classRegistrations{0};
     std::unordered_map<std::string, Class, StringHash, std::equal_to<>> classes;
 
     std::mutex selectorLock;
     std::unordered_map<std::string, objc_selector*, StringHash, std::equal_to<>> selectors;
     std::deque<objc_selector> selectorStore;
 };
+
+// Counted apart from the tables so that reading it needs no guarded static.
+constinit std::atomic<uint64_t> classRegistrations{0};
 
 // Immortal: classes and selectors outlive every static destructor that might
 // still send a message.
@@ -245,15 +247,40 @@ struct Encoding {
     const std::string* text;
 };
 
+SEL kindOfSelector() {
+    static const SEL sel = sel_registerName("isKindOfClass:");
+    return sel;
+}
+
+// After -isKindOfClass: changed on `cls` (added, overridden or given another
+// implementation): `cls` and its subclasses answer it from the hierarchy
+// while it resolves to NSObject's own implementation.
+void refreshKindOfLocked(Class cls) {
+    const objc_method* m = findMethodLocked(cls, kindOfSelector());
+    const bool fromHierarchy =
+        m && m->imp.load(std::memory_order_relaxed) ==
+                 reinterpret_cast<IMP>(&objc::detail::defaultIsKindOfClass);
+    cls->kindOfFromHierarchy_.store(fromHierarchy, std::memory_order_release);
+    for (Class sub : cls->data_->subclasses) {
+        refreshKindOfLocked(sub);
+    }
+}
+
 void addMethodLocked(Class cls, SEL sel, IMP imp, Encoding encoding) {
     cls->data_->methods.emplace(std::piecewise_construct, std::forward_as_tuple(sel),
                                 std::forward_as_tuple(sel, cls, imp, encoding.text, encoding.hash));
     updateCachesLocked(cls, sel, true);
+    if (sel == kindOfSelector()) {
+        refreshKindOfLocked(cls);
+    }
 }
 
 void setImplementationLocked(objc_method* m, IMP imp) {
     m->imp.store(imp, std::memory_order_release);
     updateCachesLocked(m->owner, m->sel, true);
+    if (m->sel == kindOfSelector()) {
+        refreshKindOfLocked(m->owner);
+    }
 }
 
 Encoding registerEncodingLocked(std::string_view types) {
@@ -294,6 +321,10 @@ Class makeClassPair(std::string_view name, Class superclass, ClassFactory factor
     meta->isa_ = superclass ? superclass->isa_->isa_ : meta;
     cls->factory_ = factory ? factory : (superclass ? superclass->factory_ : nullptr);
     std::lock_guard guard(state().methodLock);
+    cls->kindOfFromHierarchy_.store(cls->superclass_ && cls->superclass_->kindOfFromHierarchy_,
+                                    std::memory_order_relaxed);
+    meta->kindOfFromHierarchy_.store(meta->superclass_->kindOfFromHierarchy_,
+                                     std::memory_order_relaxed);
     if (superclass) {
         superclass->data_->subclasses.push_back(cls);
         superclass->isa_->data_->subclasses.push_back(meta);
@@ -402,11 +433,11 @@ void objc_registerClassPair(Class cls) {
     }
     cls->data_->registered = true;
     s.classes.emplace(cls->data_->name, cls);
-    s.classRegistrations.fetch_add(1, std::memory_order_release);
+    classRegistrations.fetch_add(1, std::memory_order_release);
 }
 
 uint64_t objc_classRegistrations() {
-    return state().classRegistrations.load(std::memory_order_acquire);
+    return classRegistrations.load(std::memory_order_acquire);
 }
 
 Class objc_defineNativeClass(std::string_view name, Class superclass, ClassFactory factory) {
@@ -695,6 +726,14 @@ bool object_isKindOfClass(id obj, Class cls) {
         }
     }
     return false;
+}
+
+bool objc::detail::defaultIsKindOfClass(id self, SEL, Class cls) {
+    return object_isKindOfClass(self, cls);
+}
+
+bool objc::detail::sendKindOf(id self, Class cls) {
+    return sendTyped<bool, Class>(self, kindOfSelector(), cls);
 }
 
 bool object_isMemberOfClass(id obj, Class cls) {

@@ -95,6 +95,10 @@ struct NYX_EXPORT objc_class : objc_object {
     objc_class* superclass_ = nullptr;
     const char* name_ = "";
     bool isMeta_ = false;
+    // Whether -isKindOfClass: sent to an instance of this class resolves to
+    // NSObject's own implementation, so that the class hierarchy alone answers
+    // it (objc_opt_isKindOfClass). Kept by the runtime under its method lock.
+    std::atomic<bool> kindOfFromHierarchy_{false};
     ClassFactory factory_ = nullptr;
     objc_class_data* data_ = nullptr;
 
@@ -401,6 +405,35 @@ R sendSuper(Class cls, id self, SEL sel, A&&... args) {
 
 NYX_EXPORT bool object_isKindOfClass(id obj, Class cls); // subclasses count
 NYX_EXPORT bool object_isMemberOfClass(id obj, Class cls);
+
+namespace objc::detail {
+// NSObject's -isKindOfClass:. The runtime knows it by address: a class whose
+// -isKindOfClass: resolves to it is answered from the hierarchy.
+NYX_EXPORT bool defaultIsKindOfClass(id self, SEL sel, Class cls);
+// The message itself, out of line so that the walk above stays small.
+NYX_EXPORT bool sendKindOf(id self, Class cls);
+} // namespace objc::detail
+
+// What `[obj isKindOfClass:cls]` answers, as a compiler emits it: when the
+// receiver's class answers with NSObject's own implementation, the class
+// hierarchy is walked in line without a send; otherwise (any class on the way
+// defines or replaces -isKindOfClass:, or the receiver's root is not NSObject)
+// the message is sent. Either way the answer is the message's.
+[[gnu::always_inline]] inline bool objc_opt_isKindOfClass(id obj, Class cls) {
+    if (!obj) {
+        return false;
+    }
+    Class c = obj->isa_;
+    if (c->kindOfFromHierarchy_.load(std::memory_order_relaxed)) [[likely]] {
+        for (; c; c = c->superclass_) {
+            if (c == cls) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return objc::detail::sendKindOf(obj, cls);
+}
 
 // One spelling for "is it one, and give it to me as one": p as a T when it is
 // an instance of T's class or of a subclass, otherwise nil.

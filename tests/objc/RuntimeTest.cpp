@@ -264,6 +264,68 @@ TEST(AddMethod, FacadeCallsReachAReplacement) {
     EXPECT_EQ(calls, 1);
 }
 
+// -isKindOfClass: is answered from the class hierarchy without a send only
+// while the receiver's class answers with NSObject's own implementation: an
+// override reaches its class and every subclass, made before it or after.
+TEST(KindOf, AnOverrideReachesItsSubclassesButNotItsSiblings) {
+    Class base = objc_allocateClassPair(Animal::class_(), "TestKindOfBase");
+    objc_registerClassPair(base);
+    Class before = objc_allocateClassPair(base, "TestKindOfBefore");
+    objc_registerClassPair(before);
+    static int calls = 0;
+    auto liar = +[](objc_object*, SEL, Class) -> bool {
+        ++calls;
+        return true;
+    };
+    class_addMethod(base, NYX_SEL("isKindOfClass:"), liar);
+    Class after = objc_allocateClassPair(base, "TestKindOfAfter");
+    objc_registerClassPair(after);
+    for (Class cls : {base, before, after}) {
+        calls = 0;
+        Ref<NSObject> obj = objc_new(cls);
+        EXPECT_TRUE(obj->isKindOfClass(Dog::class_())) << class_getName(cls);
+        EXPECT_TRUE(objc_opt_isKindOfClass(obj.get(), Dog::class_())) << class_getName(cls);
+        EXPECT_EQ(calls, 2) << class_getName(cls);
+    }
+    calls = 0;
+    Ref<Animal> sibling = objc_new<Animal>(Animal::class_());
+    EXPECT_FALSE(sibling->isKindOfClass(Dog::class_()));
+    EXPECT_TRUE(sibling->isKindOfClass(NSObject::class_()));
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(KindOf, ANewImplementationOfTheRootsMethodReachesEveryReceiverUntilRestored) {
+    Method root = class_getInstanceMethod(NSObject::class_(), NYX_SEL("isKindOfClass:"));
+    ASSERT_NE(root, nullptr);
+    static int calls = 0;
+    static IMP original = nullptr;
+    auto counting = +[](objc_object* self, SEL sel, Class cls) -> bool {
+        ++calls;
+        return reinterpret_cast<bool (*)(objc_object*, SEL, Class)>(original)(self, sel, cls);
+    };
+    original = method_setImplementation(root, reinterpret_cast<IMP>(counting));
+    Ref<Dog> dog = objc_new<Dog>(Dog::class_());
+    const bool instanceAnswer = dog->isKindOfClass(Animal::class_());
+    // A class object's chain runs through the metaclasses to the root class.
+    NSObject* dogClass = static_cast<NSObject*>(static_cast<objc_object*>(Dog::class_()));
+    const bool classAnswer = dogClass->isKindOfClass(NSObject::class_());
+    const int callsWhileReplaced = calls;
+    method_setImplementation(root, original);
+    EXPECT_TRUE(instanceAnswer);
+    EXPECT_TRUE(classAnswer);
+    EXPECT_EQ(callsWhileReplaced, 2);
+
+    calls = 0;
+    EXPECT_TRUE(dog->isKindOfClass(Animal::class_()));
+    Class puppy = objc_allocateClassPair(Dog::class_(), "TestKindOfPuppy");
+    objc_registerClassPair(puppy);
+    EXPECT_FALSE(dog->isKindOfClass(puppy));
+    EXPECT_TRUE(dogClass->isKindOfClass(object_getClass(Animal::class_())));
+    EXPECT_FALSE(dogClass->isKindOfClass(Animal::class_()));
+    EXPECT_FALSE(dog->isKindOfClass(nullptr));
+    EXPECT_EQ(calls, 0);
+}
+
 // --- Instance variables ------------------------------------------------------
 
 TEST(Ivars, FoundByNameThroughSuperclasses) {
