@@ -307,8 +307,8 @@ TEST(KindOf, ANewImplementationOfTheRootsMethodReachesEveryReceiverUntilRestored
     Ref<Dog> dog = objc_new<Dog>(Dog::class_());
     const bool instanceAnswer = dog->isKindOfClass(Animal::class_());
     // A class object's chain runs through the metaclasses to the root class.
-    NSObject* dogClass = static_cast<NSObject*>(static_cast<objc_object*>(Dog::class_()));
-    const bool classAnswer = dogClass->isKindOfClass(NSObject::class_());
+    objc_object* dogClass = Dog::class_();
+    const bool classAnswer = objc_opt_isKindOfClass(dogClass, NSObject::class_());
     const int callsWhileReplaced = calls;
     method_setImplementation(root, original);
     EXPECT_TRUE(instanceAnswer);
@@ -320,8 +320,8 @@ TEST(KindOf, ANewImplementationOfTheRootsMethodReachesEveryReceiverUntilRestored
     Class puppy = objc_allocateClassPair(Dog::class_(), "TestKindOfPuppy");
     objc_registerClassPair(puppy);
     EXPECT_FALSE(dog->isKindOfClass(puppy));
-    EXPECT_TRUE(dogClass->isKindOfClass(object_getClass(Animal::class_())));
-    EXPECT_FALSE(dogClass->isKindOfClass(Animal::class_()));
+    EXPECT_TRUE(objc_opt_isKindOfClass(dogClass, object_getClass(Animal::class_())));
+    EXPECT_FALSE(objc_opt_isKindOfClass(dogClass, Animal::class_()));
     EXPECT_FALSE(dog->isKindOfClass(nullptr));
     EXPECT_EQ(calls, 0);
 }
