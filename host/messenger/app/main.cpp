@@ -310,6 +310,10 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, options)) {
         return usage();
     }
+    if (options.out && !*options.out) {
+        std::fputs("Messenger: --out needs a file name\n", stderr);
+        return usage();
+    }
     if ((options.shotScreen != nullptr) != (options.out != nullptr)) {
         std::fputs(options.out ? "Messenger: --out needs --screenshot SCREEN\n"
                                : "Messenger: --screenshot needs --out FILE.png\n",
