@@ -10,9 +10,10 @@
 // renamed into place; a file already there keeps its permission bits.
 //
 // The drawing lives in a plug-in of the app, libMessengerScreenshot.so
-// (ScreenshotDrawing.cpp), which links UIKit's drawing library with cairo and
-// pango. The app loads it only when asked for a picture, so that a launch
-// that draws nothing maps none of them.
+// (ScreenshotDrawing.cpp) in the folder of the platform's libraries, which
+// links UIKit's drawing library with cairo and pango. The app loads it only
+// when asked for a picture, so that a launch that draws nothing maps none of
+// them.
 #pragma once
 
 #include "Screens.h"
