@@ -3,8 +3,8 @@
 #include "UITextDrawing.h"
 
 #include "UILabel.h"
-#include "UITextHolder.h"
 #include "UITextField.h"
+#include "UITextHolder.h"
 #include "UITextView.h"
 
 #include <algorithm>
@@ -77,12 +77,11 @@ FontDescription describe(UIFont* font) {
     const std::string name = font && font->fontName() ? font->fontName()->text() : ".SFUIText";
     const double size = font ? font->pointSize() : 17.0;
     pango_font_description_set_family(description.get(), familyFor(name));
-    pango_font_description_set_weight(description.get(), nameSays(name, {"bold"})
-                                                              ? PANGO_WEIGHT_BOLD
-                                                              : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_weight(
+        description.get(), nameSays(name, {"bold"}) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(description.get(), nameSays(name, {"italic", "oblique"})
-                                                             ? PANGO_STYLE_ITALIC
-                                                             : PANGO_STYLE_NORMAL);
+                                                            ? PANGO_STYLE_ITALIC
+                                                            : PANGO_STYLE_NORMAL);
     // Absolute: in the context's user units (points), whatever resolution
     // pango assumes for a point.
     pango_font_description_set_absolute_size(description.get(), std::max(size, 0.0) * PANGO_SCALE);
@@ -204,9 +203,9 @@ void UITextDrawViewText(UIView* view, cairo_t* cr, CGRect bounds) {
     if (UITextView* textView = objc_cast<UITextView>(view)) {
         // The text scrolls with the content: it starts at the content's
         // origin, not at the visible top.
-        const CGRect content = CGRectMake(
-            kTextViewInsetSide, kTextViewInsetTop, bounds.size.width - 2 * kTextViewInsetSide,
-            std::max(bounds.size.height, CGFloat(0)));
+        const CGRect content = CGRectMake(kTextViewInsetSide, kTextViewInsetTop,
+                                          bounds.size.width - 2 * kTextViewInsetSide,
+                                          std::max(bounds.size.height, CGFloat(0)));
         TextBlock block = blockOf(textView, content);
         block.maxLines = 0;
         block.fitsBoxHeight = false;

@@ -3,8 +3,8 @@
 // scale, its backgrounds are Messenger's light colours without the add-on
 // and the palette's with it, and the command line refuses what it cannot
 // do without leaving a file behind.
-#include "../support/CaseNames.h"
 #include "../support/CairoPixels.h"
+#include "../support/CaseNames.h"
 #include "../support/ChildProcess.h"
 #include "../support/TempDevice.h"
 #include "host/install/Install.h"

@@ -22,7 +22,6 @@ namespace {
 using testsupport::caseName;
 using testsupport::PrintTo;
 
-const Pixel kClear{0, 0, 0, 0};
 const Pixel kWhite{255, 255, 255, 255};
 const Pixel kBlack{255, 0, 0, 0};
 const Pixel kRed{255, 255, 0, 0};
@@ -65,20 +64,20 @@ TEST_P(Compositing, PlacesABackgroundByItsFrameInTheSuperview) {
     const int s = static_cast<int>(scale());
     EXPECT_EQ(canvas.pixel(0, 0), kWhite);
     EXPECT_EQ(canvas.pixel(2 * s, 2 * s), kGreen);
-    EXPECT_EQ(canvas.pixel(5 * s, 6 * s), kRed);              // the first pixel of the box
-    EXPECT_EQ(canvas.pixel(10 * s - 1, 12 * s - 1), kRed);    // its last
-    EXPECT_EQ(canvas.pixel(5 * s - 1, 6 * s), kGreen);        // left of it
-    EXPECT_EQ(canvas.pixel(5 * s, 6 * s - 1), kGreen);        // above it
-    EXPECT_EQ(canvas.pixel(10 * s, 12 * s - 1), kGreen);      // right of it
-    EXPECT_EQ(canvas.pixel(10 * s - 1, 12 * s), kGreen);      // below it
+    EXPECT_EQ(canvas.pixel(5 * s, 6 * s), kRed);           // the first pixel of the box
+    EXPECT_EQ(canvas.pixel(10 * s - 1, 12 * s - 1), kRed); // its last
+    EXPECT_EQ(canvas.pixel(5 * s - 1, 6 * s), kGreen);     // left of it
+    EXPECT_EQ(canvas.pixel(5 * s, 6 * s - 1), kGreen);     // above it
+    EXPECT_EQ(canvas.pixel(10 * s, 12 * s - 1), kGreen);   // right of it
+    EXPECT_EQ(canvas.pixel(10 * s - 1, 12 * s), kGreen);   // below it
     EXPECT_EQ(canvas.pixel(18 * s, 18 * s), kWhite);
 }
 
 TEST_P(Compositing, ShiftsSubviewsByTheSuperviewsBoundsOrigin) {
     Ref<UIView> root = box(CGRectMake(0, 0, 20, 20), kWhite);
     Ref<UIView> scroller = addBox(root.get(), CGRectMake(0, 0, 20, 20), kGreen);
-    scroller->setBounds(CGRectMake(4, 10, 20, 20)); // scrolled right by 4 and down by 10
-    addBox(scroller.get(), CGRectMake(4, 10, 5, 5), kRed); // at the visible top-left
+    scroller->setBounds(CGRectMake(4, 10, 20, 20));         // scrolled right by 4 and down by 10
+    addBox(scroller.get(), CGRectMake(4, 10, 5, 5), kRed);  // at the visible top-left
     addBox(scroller.get(), CGRectMake(0, 0, 4, 10), kBlue); // scrolled out of sight
     Canvas canvas(20, 20, scale());
     canvas.draw(root.get());

@@ -33,7 +33,8 @@ std::string writeScreenshot(const Screen& screen, const std::string& path) {
     if (!plugin) {
         return std::string("cannot load the drawing: ") + dlerror();
     }
-    auto write = reinterpret_cast<MessengerWriteScreenshotFunction>(dlsym(plugin, kScreenshotEntry));
+    auto write =
+        reinterpret_cast<MessengerWriteScreenshotFunction>(dlsym(plugin, kScreenshotEntry));
     if (!write) {
         return std::string("cannot load the drawing: ") + dlerror();
     }

@@ -32,8 +32,8 @@ std::string writeScreenshot(const Screen& screen, const std::string& path);
 // to `path`. Answers true, or false with why in `error` (NUL-terminated,
 // cut to `errorSize`).
 extern "C" {
-using MessengerWriteScreenshotFunction = bool (*)(UIWindow* window, const char* path,
-                                                  char* error, size_t errorSize);
+using MessengerWriteScreenshotFunction = bool (*)(UIWindow* window, const char* path, char* error,
+                                                  size_t errorSize);
 }
 inline constexpr const char* kScreenshotPlugin = "libMessengerScreenshot.so";
 inline constexpr const char* kScreenshotEntry = "MessengerWriteScreenshot";

@@ -1,8 +1,7 @@
 // The screenshot plug-in: a window drawn into an image surface and written
 // as PNG.
-#include "Screenshot.h"
-
 #include "PropertyList.h"
+#include "Screenshot.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIViewRendering.h"
 
@@ -69,8 +68,8 @@ std::string writePng(cairo_surface_t* surface, const std::string& path) {
 } // namespace
 } // namespace screen
 
-extern "C" NYX_EXPORT bool MessengerWriteScreenshot(UIWindow* window, const char* path,
-                                                    char* error, size_t errorSize) {
+extern "C" NYX_EXPORT bool MessengerWriteScreenshot(UIWindow* window, const char* path, char* error,
+                                                    size_t errorSize) {
     std::string problem = "cannot draw the screen";
     if (screen::Surface image = screen::render(window, UIScreen::mainScreen()->scale())) {
         problem = screen::writePng(image.get(), path);
