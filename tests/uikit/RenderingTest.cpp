@@ -125,6 +125,18 @@ TEST_P(Compositing, PaintsAViewAndItsSubviewsAsOneGroupWithTheViewsAlpha) {
     }
 }
 
+// Groups nest: white at 0.5 inside a view at 0.5 is a quarter of white.
+TEST_P(Compositing, MultipliesTheAlphasOfNestedGroups) {
+    Ref<UIView> root = box(CGRectMake(0, 0, 10, 10), kBlack);
+    Ref<UIView> outer = makeView<UIView>(UIView::class_(), CGRectMake(0, 0, 10, 10));
+    root->addSubview(outer.get());
+    outer->setAlpha(0.5);
+    addBox(outer.get(), CGRectMake(0, 0, 10, 10), kWhite)->setAlpha(0.5);
+    Canvas canvas(10, 10, scale());
+    canvas.draw(root.get());
+    EXPECT_NEAR(canvas.at(5, 5).r, 0x40, 1);
+}
+
 TEST_P(Compositing, DrawsTheBackgroundsAlpha) {
     Ref<UIView> root = box(CGRectMake(0, 0, 10, 10), kBlack);
     Ref<UIView> veil = makeView<UIView>(UIView::class_(), CGRectMake(0, 0, 10, 10));
@@ -322,6 +334,58 @@ const AlignmentCase kAlignments[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Table, Alignment, testing::ValuesIn(kAlignments), caseName<AlignmentCase>);
 
+struct PlacementCase {
+    const char* name;
+    Class cls;
+    double lowest, highest; // where the ink's middle row may lie, in points
+};
+
+class VerticalPlacement : public testing::TestWithParam<PlacementCase> {};
+
+// In a box 100 points high: labels and text fields centre their line, a
+// text view starts below its top inset of 8 points.
+TEST_P(VerticalPlacement, PutsTheLineWhereTheHolderDoes) {
+    Ref<UIView> root = box(CGRectMake(0, 0, 120, 100), kWhite);
+    addText<UIView>(root.get(), GetParam().cls, CGRectMake(0, 0, 120, 100), "Mmm");
+    Canvas canvas(120, 100, 1);
+    canvas.draw(root.get());
+    const Ink ink = inkOf(canvas, kWhite);
+    ASSERT_GT(ink.pixels, 0);
+    const double middle = (ink.top + ink.bottom) / 2.0;
+    EXPECT_GE(middle, GetParam().lowest);
+    EXPECT_LE(middle, GetParam().highest);
+    if (GetParam().cls == UITextView::class_()) {
+        EXPECT_GE(ink.left, 5); // and right of its side inset
+    }
+}
+
+const PlacementCase kPlacements[] = {
+    {"Label", UILabel::class_(), 44, 56},
+    {"TextField", UITextField::class_(), 44, 56},
+    {"TextView", UITextView::class_(), 12, 24},
+};
+INSTANTIATE_TEST_SUITE_P(Table, VerticalPlacement, testing::ValuesIn(kPlacements),
+                         caseName<PlacementCase>);
+
+// A text view's text scrolls with its bounds origin; a label's stays put.
+TEST(TextDrawing, ScrollsATextViewsTextWithItsBoundsOrigin) {
+    auto inkTop = [](Class cls) {
+        Ref<UIView> root = box(CGRectMake(0, 0, 120, 100), kWhite);
+        Ref<UIView> view = addText<UIView>(root.get(), cls, CGRectMake(0, 0, 120, 100), "Mmm");
+        const int before = [&] {
+            Canvas canvas(120, 100, 1);
+            canvas.draw(root.get());
+            return inkOf(canvas, kWhite).top;
+        }();
+        view->setBounds(CGRectMake(0, 6, 120, 100));
+        Canvas canvas(120, 100, 1);
+        canvas.draw(root.get());
+        return inkOf(canvas, kWhite).top - before;
+    };
+    EXPECT_EQ(inkTop(UITextView::class_()), -6);
+    EXPECT_EQ(inkTop(UILabel::class_()), 0);
+}
+
 TEST(TextDrawing, ALabelStartsLeftAlignedOnOneLine) {
     Ref<UILabel> label = makeView<UILabel>(UILabel::class_());
     EXPECT_EQ(label->textAlignment(), NSTextAlignmentNatural);
@@ -424,6 +488,23 @@ TEST(TextDrawing, FollowsTheFontsWeightAndSize) {
     EXPECT_GT(bold.pixels, regular.pixels * 5 / 4);
     EXPECT_NEAR(bold.rows(), regular.rows(), 2);
     EXPECT_GT(large.rows(), regular.rows() * 3 / 2);
+}
+
+// A monospaced name maps to the monospaced face: narrow letters take as
+// much room as any other, so "iiii" runs wider than in the system font.
+TEST(TextDrawing, MapsAMonospacedNameToTheMonospacedFace) {
+    auto width = [](const char* name) {
+        Ref<UIView> root = box(CGRectMake(0, 0, 200, 40), kWhite);
+        Ref<UILabel> label =
+            addText(root.get(), UILabel::class_(), CGRectMake(0, 0, 200, 40), "iiii");
+        label->setFont(UIFont::fontWithName(NSString::make(name), 17).get());
+        Canvas canvas(200, 40, 1);
+        canvas.draw(root.get());
+        const Ink ink = inkOf(canvas, kWhite);
+        return ink.right - ink.left;
+    };
+    EXPECT_GT(width("Courier"), width(".SFUIText") * 3 / 2);
+    EXPECT_EQ(width("Menlo-Regular"), width("Courier"));
 }
 
 } // namespace
