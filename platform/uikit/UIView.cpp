@@ -120,6 +120,8 @@ struct UIViewImp {
     static void setAlpha(UIView* self, SEL, CGFloat a) {
         self->layer()->setOpacity(static_cast<float>(a));
     }
+    static bool clipsToBounds(UIView* self, SEL) { return self->layer()->masksToBounds(); }
+    static void setClipsToBounds(UIView* self, SEL, bool c) { self->layer()->setMasksToBounds(c); }
     static Ref<NSString> accessibilityIdentifier(UIView* self, SEL) {
         return self->accessibilityIdentifier_;
     }
@@ -243,6 +245,8 @@ Class UIView::class_() {
             .method("setHidden:", &UIViewImp::setHidden)
             .method("alpha", &UIViewImp::alpha)
             .method("setAlpha:", &UIViewImp::setAlpha)
+            .method("clipsToBounds", &UIViewImp::clipsToBounds)
+            .method("setClipsToBounds:", &UIViewImp::setClipsToBounds)
             .method("accessibilityIdentifier", &UIViewImp::accessibilityIdentifier)
             .method("setAccessibilityIdentifier:", &UIViewImp::setAccessibilityIdentifier)
             .method("backgroundColor", &UIViewImp::backgroundColor)

@@ -122,6 +122,10 @@ public:
     void setHidden(bool hidden) { send<void>(this, NYX_SEL("setHidden:"), hidden); }
     CGFloat alpha() { return send<CGFloat>(this, NYX_SEL("alpha")); }
     void setAlpha(CGFloat alpha) { send<void>(this, NYX_SEL("setAlpha:"), alpha); }
+    // The layer's masksToBounds: whether the subviews are cut to the view's
+    // bounds (rounded by the layer's corner radius). NO by default.
+    bool clipsToBounds() { return send<bool>(this, NYX_SEL("clipsToBounds")); }
+    void setClipsToBounds(bool clips) { send<void>(this, NYX_SEL("setClipsToBounds:"), clips); }
     Ref<NSString> accessibilityIdentifier() {
         return send<Ref<NSString>>(this, NYX_SEL("accessibilityIdentifier"));
     }

@@ -45,12 +45,17 @@ TEST(Layer, ASublayerOutlivingItsSuperlayerHasNone) {
     EXPECT_EQ(child->superlayer(), nullptr);
 }
 
-TEST(Layer, AViewsHiddenAndAlphaAreItsLayers) {
+TEST(Layer, AViewsHiddenAlphaAndClippingAreItsLayers) {
     Ref<UIView> view = makeView<UIView>(UIView::class_());
+    EXPECT_FALSE(view->clipsToBounds());
     view->setHidden(true);
     view->setAlpha(0.5);
+    view->setClipsToBounds(true);
     EXPECT_TRUE(view->layer()->isHidden());
     EXPECT_EQ(view->layer()->opacity(), 0.5f);
+    EXPECT_TRUE(view->layer()->masksToBounds());
+    view->layer()->setMasksToBounds(false);
+    EXPECT_FALSE(view->clipsToBounds());
     view->layer()->setOpacity(0.25f);
     EXPECT_EQ(view->alpha(), 0.25);
     EXPECT_EQ(view->layer()->delegate().get(), view.get());

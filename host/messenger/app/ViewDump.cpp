@@ -2,11 +2,8 @@
 #include "ViewDump.h"
 
 #include "uikit/UIColorHexForm.h"
-#include "uikit/UILabel.h"
-#include "uikit/UITextField.h"
-#include "uikit/UITextView.h"
+#include "uikit/UITextHolder.h"
 
-#include <initializer_list>
 #include <optional>
 
 namespace screen {
@@ -33,33 +30,14 @@ std::string alphaText(UIColor* color) {
     return buffer;
 }
 
-// The UIKit class whose storage holds the view's text colour: UILabel,
-// UITextField or UITextView; nil for other views.
-Class textHolder(UIView* view) {
-    for (Class cls : {UILabel::class_(), UITextField::class_(), UITextView::class_()}) {
-        if (object_isKindOfClass(view, cls)) {
-            return cls;
-        }
-    }
-    return nullptr;
-}
-
-// The text colour the view holds, which it draws its text with. It is read
-// through the holder class's own accessor, as it stands: a private label
-// class may answer -textColor with another colour than it draws (what it
-// reports and what it shows are then two things, and a person sees the
-// second).
+// The text colour the view holds and draws its text with (UITextDrawing.h),
+// nullopt for a view that holds no text. A private label class may answer
+// -textColor with another colour than it draws; a person sees the drawn one.
 std::optional<std::string> textColour(UIView* view) {
-    Class holder = textHolder(view);
-    if (!holder) {
+    if (!UITextHolderClass(view)) {
         return std::nullopt;
     }
-    using Getter = Ref<UIColor> (*)(id, SEL);
-    IMP own = class_getMethodImplementation(holder, NYX_SEL("textColor"));
-    if (!own) {
-        return "-";
-    }
-    return colourText(reinterpret_cast<Getter>(own)(view, NYX_SEL("textColor")).get());
+    return colourText(UITextDrawnColor(view).get());
 }
 
 template <class Visit>

@@ -4,11 +4,15 @@
 // Messenger's classes answer afterwards and what colours its screens ended
 // with, one "key = value" per line; with --dump-views it prints a screen's
 // view tree after layout (ViewDump.h); with --screen and --layout-passes it
-// builds a screen and lays it out as often as asked, as a run loop would.
+// builds a screen and lays it out as often as asked, as a run loop would;
+// with --screenshot it draws a screen at the device's scale into a PNG file
+// (Screenshot.h).
 //
 //   Messenger [--device-root DIR] [--preload-framework]
-//             [--report | --dump-views SCREEN | --screen SCREEN --layout-passes N]
+//             [--report | --dump-views SCREEN | --screen SCREEN --layout-passes N |
+//              --screenshot SCREEN --out FILE.png]
 #include "Screens.h"
+#include "Screenshot.h"
 #include "ViewDump.h"
 #include "foundation/Device.h"
 #include "foundation/NSBundle.h"
@@ -36,6 +40,8 @@ struct Options {
     const char* dumpScreen = nullptr;   // --dump-views
     const char* layoutScreen = nullptr; // --screen
     std::optional<long> layoutPasses;   // --layout-passes
+    const char* shotScreen = nullptr;   // --screenshot
+    const char* out = nullptr;          // --out: a host path
 };
 
 // How many -load messages had been sent when each phase of the start ended:
@@ -220,7 +226,8 @@ void reportScreens() {
 int usage() {
     std::fputs("usage: Messenger [--device-root DIR] [--preload-framework]\n"
                "                 [--report | --dump-views SCREEN |"
-               " --screen SCREEN --layout-passes N]\n",
+               " --screen SCREEN --layout-passes N |\n"
+               "                  --screenshot SCREEN --out FILE.png]\n",
                stderr);
     return 2;
 }
@@ -258,6 +265,10 @@ bool parse(int argc, char** argv, Options& options) {
             options.dumpScreen = argv[++i];
         } else if (!std::strcmp(argv[i], "--screen") && hasValue) {
             options.layoutScreen = argv[++i];
+        } else if (!std::strcmp(argv[i], "--screenshot") && hasValue) {
+            options.shotScreen = argv[++i];
+        } else if (!std::strcmp(argv[i], "--out") && hasValue) {
+            options.out = argv[++i];
         } else if (!std::strcmp(argv[i], "--layout-passes") && hasValue) {
             options.layoutPasses = count(argv[++i]);
             if (!options.layoutPasses) {
@@ -268,7 +279,8 @@ bool parse(int argc, char** argv, Options& options) {
         }
     }
     const int modes = options.report + (options.dumpScreen != nullptr) +
-                      (options.layoutScreen != nullptr || options.layoutPasses.has_value());
+                      (options.layoutScreen != nullptr || options.layoutPasses.has_value()) +
+                      (options.shotScreen != nullptr || options.out != nullptr);
     return modes <= 1 && (options.layoutScreen != nullptr) == options.layoutPasses.has_value();
 }
 
@@ -277,6 +289,14 @@ int runScreen(const screen::Definition& definition, const Options& options) {
     screen::Screen built = screen::build(definition);
     if (options.dumpScreen) {
         screen::dumpViews(built.window.get(), stdout);
+        return 0;
+    }
+    if (options.shotScreen) {
+        const std::string error = screen::writeScreenshot(built, options.out);
+        if (!error.empty()) {
+            std::fprintf(stderr, "Messenger: %s\n", error.c_str());
+            return 1;
+        }
         return 0;
     }
     screen::runLayoutPasses(built, *options.layoutPasses);
@@ -290,8 +310,20 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, options)) {
         return usage();
     }
+    if (options.out && !*options.out) {
+        std::fputs("Messenger: --out needs a file name\n", stderr);
+        return usage();
+    }
+    if ((options.shotScreen != nullptr) != (options.out != nullptr)) {
+        std::fputs(options.out ? "Messenger: --out needs --screenshot SCREEN\n"
+                               : "Messenger: --screenshot needs --out FILE.png\n",
+                   stderr);
+        return usage();
+    }
     // A screen the app does not have is refused before the app starts.
-    const char* screenName = options.dumpScreen ? options.dumpScreen : options.layoutScreen;
+    const char* screenName = options.dumpScreen     ? options.dumpScreen
+                             : options.layoutScreen ? options.layoutScreen
+                                                    : options.shotScreen;
     const screen::Definition* requested = screenName ? findScreen(screenName) : nullptr;
     if (screenName && !requested) {
         return 2;

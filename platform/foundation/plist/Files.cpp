@@ -111,12 +111,11 @@ std::string folderOf(const std::string& path) {
     return folder.empty() ? std::string(".") : folder;
 }
 
-// A replaced file keeps the permissions it had; a new one stays private to
-// its owner, as mkstemp created it.
-bool adoptTargetMode(int fd, const std::string& target) {
+// A replaced file keeps the permissions it had; a new one gets `newMode`.
+bool adoptTargetMode(int fd, const std::string& target, mode_t newMode) {
     struct stat info {};
     if (::stat(target.c_str(), &info) != 0) {
-        return errno == ENOENT;
+        return errno == ENOENT && ::fchmod(fd, newMode & 07777) == 0;
     }
     return ::fchmod(fd, info.st_mode & 07777) == 0;
 }
@@ -151,28 +150,33 @@ std::optional<Node> readFile(const std::string& path, const Limits& limits) {
     return readFd(fd.get(), limits);
 }
 
-bool writeXmlFile(const Node& node, const std::string& path) {
-    const std::optional<std::string> xml = toXml(node);
-    if (!xml || path.empty()) {
-        return false;
+int writeFileAtomically(const std::string& path, std::string_view bytes, mode_t newMode) {
+    if (path.empty()) {
+        return ENOENT;
     }
     const std::string folder = folderOf(path);
     std::string name = std::filesystem::path(path).filename().string();
     std::string pattern = folder + "/." + name + ".XXXXXX";
     UniqueFd fd(::mkstemp(pattern.data()));
     if (!fd) {
-        return false;
+        return errno;
     }
     TempFileGuard temp(pattern);
-    if (!adoptTargetMode(fd.get(), path) || !writeAll(fd.get(), *xml) || ::fsync(fd.get()) != 0 ||
-        !fd.close()) {
-        return false;
+    errno = 0;
+    if (!adoptTargetMode(fd.get(), path, newMode) || !writeAll(fd.get(), bytes) ||
+        ::fsync(fd.get()) != 0 || !fd.close()) {
+        return errno ? errno : EIO;
     }
     if (::rename(temp.path().c_str(), path.c_str()) != 0) {
-        return false;
+        return errno;
     }
     temp.release();
-    return syncFolder(folder);
+    return syncFolder(folder) ? 0 : errno;
+}
+
+bool writeXmlFile(const Node& node, const std::string& path) {
+    const std::optional<std::string> xml = toXml(node);
+    return xml && writeFileAtomically(path, *xml, 0600) == 0;
 }
 
 } // namespace nyx::plist

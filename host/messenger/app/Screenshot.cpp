@@ -1,0 +1,48 @@
+// Loading the screenshot plug-in and handing it the screen's window.
+#include "Screenshot.h"
+
+#include "uikit/UIView.h"
+
+#include <dlfcn.h>
+#include <string>
+
+namespace screen {
+namespace {
+
+// The plug-in lies in the folder of the platform's libraries, found from
+// where UIKit was mapped from. It is not left to the dynamic linker's search:
+// that would follow the run path of whoever calls dlopen, which under a
+// sanitizer is the sanitizer's runtime, not the app.
+std::string pluginPath() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&UIView::class_), &info) || !info.dli_fname) {
+        return kScreenshotPlugin;
+    }
+    const std::string uikit = info.dli_fname;
+    const size_t slash = uikit.rfind('/');
+    return slash == std::string::npos ? std::string(kScreenshotPlugin)
+                                      : uikit.substr(0, slash + 1) + kScreenshotPlugin;
+}
+
+} // namespace
+
+std::string writeScreenshot(const Screen& screen, const std::string& path) {
+    // Kept loaded: the process ends soon after, and cairo and pango keep
+    // state that outlives a dlclose.
+    void* plugin = dlopen(pluginPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!plugin) {
+        return std::string("cannot load the drawing: ") + dlerror();
+    }
+    auto write =
+        reinterpret_cast<MessengerWriteScreenshotFunction>(dlsym(plugin, kScreenshotEntry));
+    if (!write) {
+        return std::string("cannot load the drawing: ") + dlerror();
+    }
+    char error[512] = "";
+    if (!write(screen.window.get(), path.c_str(), error, sizeof error)) {
+        return error;
+    }
+    return "";
+}
+
+} // namespace screen

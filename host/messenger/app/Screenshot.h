@@ -1,0 +1,39 @@
+// A screen as a picture: its window drawn at the device's scale into an
+// ARGB image of (window size x scale) pixels, written as a PNG file.
+//
+//   screen::Screen built = screen::build(*screen::find("inbox"));
+//   std::string error = screen::writeScreenshot(built, "/tmp/inbox.png");
+//   if (!error.empty()) { ... }   // nothing was written
+//
+// The path is the user's, on the host (not a device path). The file appears
+// whole or not at all: it is written to a temporary file beside it and
+// renamed into place; a file already there keeps its permission bits.
+//
+// The drawing lives in a plug-in of the app, libMessengerScreenshot.so
+// (ScreenshotDrawing.cpp) in the folder of the platform's libraries, which
+// links UIKit's drawing library with cairo and pango. The app loads it only
+// when asked for a picture, so that a launch that draws nothing maps none of
+// them.
+#pragma once
+
+#include "Screens.h"
+
+#include <cstddef>
+#include <string>
+
+namespace screen {
+
+// Answers an empty string, or one line saying why no file was written.
+std::string writeScreenshot(const Screen& screen, const std::string& path);
+
+} // namespace screen
+
+// The plug-in's entry, looked up by name: draws `window` and writes the PNG
+// to `path`. Answers true, or false with why in `error` (NUL-terminated,
+// cut to `errorSize`).
+extern "C" {
+using MessengerWriteScreenshotFunction = bool (*)(UIWindow* window, const char* path, char* error,
+                                                  size_t errorSize);
+}
+inline constexpr const char* kScreenshotPlugin = "libMessengerScreenshot.so";
+inline constexpr const char* kScreenshotEntry = "MessengerWriteScreenshot";

@@ -1,0 +1,215 @@
+// Plain text drawn with pango: the font a UIFont maps to, the lines a label
+// allows, and where the block of lines sits in the view.
+#include "UITextDrawing.h"
+
+#include "UILabel.h"
+#include "UITextField.h"
+#include "UITextHolder.h"
+#include "UITextView.h"
+
+#include <algorithm>
+#include <cctype>
+#include <initializer_list>
+#include <memory>
+#include <pango/pangocairo.h>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// Owners of pango's handles: each releases its handle once, copying is
+// not possible.
+struct GObjectUnref {
+    void operator()(void* object) const { g_object_unref(object); }
+};
+struct FontDescriptionFree {
+    void operator()(PangoFontDescription* description) const {
+        pango_font_description_free(description);
+    }
+};
+struct FontOptionsDestroy {
+    void operator()(cairo_font_options_t* options) const { cairo_font_options_destroy(options); }
+};
+using Layout = std::unique_ptr<PangoLayout, GObjectUnref>;
+using FontDescription = std::unique_ptr<PangoFontDescription, FontDescriptionFree>;
+using FontOptions = std::unique_ptr<cairo_font_options_t, FontOptionsDestroy>;
+
+// UIKit's text view insets its text container by 8 points above and below
+// and its line fragments by 5 points on either side.
+constexpr CGFloat kTextViewInsetTop = 8;
+constexpr CGFloat kTextViewInsetSide = 5;
+
+enum class Placement { CentredVertically, FromTop };
+
+// One block of text to draw, as the view that holds it asks for it.
+struct TextBlock {
+    std::string text;
+    Ref<UIFont> font;
+    Ref<UIColor> color;
+    NSTextAlignment alignment = NSTextAlignmentNatural;
+    long maxLines = 1;         // 0 or less: as many as the text needs
+    bool fitsBoxHeight = true; // lines past the box's height are left out
+    Placement placement = Placement::CentredVertically;
+    CGRect box{};
+};
+
+bool nameSays(std::string_view name, std::initializer_list<std::string_view> words) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return std::any_of(words.begin(), words.end(), [&](std::string_view word) {
+        return lower.find(word) != std::string::npos;
+    });
+}
+
+const char* familyFor(std::string_view name) {
+    if (nameSays(name, {"mono", "courier", "menlo"})) {
+        return "DejaVu Sans Mono";
+    }
+    if (nameSays(name, {"serif", "times", "georgia"}) && !nameSays(name, {"sans"})) {
+        return "DejaVu Serif";
+    }
+    return "DejaVu Sans";
+}
+
+FontDescription describe(UIFont* font) {
+    FontDescription description(pango_font_description_new());
+    const std::string name = font && font->fontName() ? font->fontName()->text() : ".SFUIText";
+    const double size = font ? font->pointSize() : 17.0;
+    pango_font_description_set_family(description.get(), familyFor(name));
+    pango_font_description_set_weight(
+        description.get(), nameSays(name, {"bold"}) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(description.get(), nameSays(name, {"italic", "oblique"})
+                                                            ? PANGO_STYLE_ITALIC
+                                                            : PANGO_STYLE_NORMAL);
+    // Absolute: in the context's user units (points), whatever resolution
+    // pango assumes for a point.
+    pango_font_description_set_absolute_size(description.get(), std::max(size, 0.0) * PANGO_SCALE);
+    return description;
+}
+
+PangoAlignment pangoAlignment(NSTextAlignment alignment) {
+    switch (alignment) {
+    case NSTextAlignmentCenter:
+        return PANGO_ALIGN_CENTER;
+    case NSTextAlignmentRight:
+        return PANGO_ALIGN_RIGHT;
+    default:
+        return PANGO_ALIGN_LEFT;
+    }
+}
+
+// Outlines unhinted and glyphs placed at their exact advances, so that text
+// lands where its metrics say at every scale and on every machine.
+void setUnhinted(PangoLayout* layout) {
+    FontOptions options(cairo_font_options_create());
+    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(pango_layout_get_context(layout), options.get());
+    pango_layout_context_changed(layout);
+}
+
+// The bottom, in pango units, of the layout's line `index` (0-based).
+int bottomOfLine(PangoLayout* layout, int index) {
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    for (int i = 0; i < index && pango_layout_iter_next_line(iter); ++i) {
+    }
+    PangoRectangle logical{};
+    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+    pango_layout_iter_free(iter);
+    return logical.y + logical.height;
+}
+
+// Leaves out the lines past the block's limits; the last line kept ends
+// with an ellipsis when text was left out. Pango counts a negative height
+// per paragraph, so the limit is given as a height that ends at the last
+// line allowed.
+void limitLines(PangoLayout* layout, const TextBlock& block) {
+    int limit = block.fitsBoxHeight ? static_cast<int>(block.box.size.height * PANGO_SCALE) : -1;
+    const int lines = pango_layout_get_line_count(layout);
+    if (block.maxLines > 0 && lines > block.maxLines) {
+        const int bottom = bottomOfLine(layout, static_cast<int>(block.maxLines) - 1);
+        limit = limit < 0 ? bottom : std::min(limit, bottom);
+    }
+    if (limit < 0) {
+        return;
+    }
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    pango_layout_set_height(layout, std::max(limit, 1));
+}
+
+bool setSourceColor(cairo_t* cr, UIColor* color) {
+    CGFloat r = 0, g = 0, b = 0, a = 0;
+    if (!color || !color->getRed(&r, &g, &b, &a)) {
+        return false;
+    }
+    cairo_set_source_rgba(cr, r, g, b, a);
+    return true;
+}
+
+void drawBlock(cairo_t* cr, const TextBlock& block) {
+    const CGRect box = block.box;
+    if (block.text.empty() || !(box.size.width > 0) || !setSourceColor(cr, block.color.get())) {
+        return;
+    }
+    Layout layout(pango_cairo_create_layout(cr));
+    setUnhinted(layout.get());
+    FontDescription font = describe(block.font.get());
+    pango_layout_set_font_description(layout.get(), font.get());
+    pango_layout_set_text(layout.get(), block.text.data(), static_cast<int>(block.text.size()));
+    pango_layout_set_width(layout.get(), static_cast<int>(box.size.width * PANGO_SCALE));
+    pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_alignment(layout.get(), pangoAlignment(block.alignment));
+    pango_layout_set_justify(layout.get(), block.alignment == NSTextAlignmentJustified);
+    limitLines(layout.get(), block);
+
+    PangoRectangle logical{};
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    const double height = static_cast<double>(logical.height) / PANGO_SCALE;
+    double y = box.origin.y;
+    if (block.placement == Placement::CentredVertically) {
+        y += (box.size.height - height) / 2;
+    }
+    cairo_move_to(cr, box.origin.x, y);
+    pango_cairo_show_layout(cr, layout.get());
+}
+
+template <class Holder>
+TextBlock blockOf(Holder* holder, CGRect box) {
+    TextBlock block;
+    Ref<NSString> text = holder->text();
+    block.text = text ? text->text() : std::string();
+    block.font = holder->font();
+    block.color = UITextDrawnColor(holder);
+    block.box = box;
+    return block;
+}
+
+} // namespace
+
+void UITextDrawViewText(UIView* view, cairo_t* cr, CGRect bounds) {
+    if (UILabel* label = objc_cast<UILabel>(view)) {
+        TextBlock block = blockOf(label, bounds);
+        block.alignment = label->textAlignment();
+        block.maxLines = label->numberOfLines();
+        drawBlock(cr, block);
+        return;
+    }
+    if (UITextField* field = objc_cast<UITextField>(view)) {
+        drawBlock(cr, blockOf(field, bounds));
+        return;
+    }
+    if (UITextView* textView = objc_cast<UITextView>(view)) {
+        // The text scrolls with the content: it starts at the content's
+        // origin, not at the visible top.
+        const CGRect content = CGRectMake(kTextViewInsetSide, kTextViewInsetTop,
+                                          bounds.size.width - 2 * kTextViewInsetSide,
+                                          std::max(bounds.size.height, CGFloat(0)));
+        TextBlock block = blockOf(textView, content);
+        block.maxLines = 0;
+        block.fitsBoxHeight = false;
+        block.placement = Placement::FromTop;
+        drawBlock(cr, block);
+    }
+}

@@ -1,0 +1,143 @@
+// The compositing walk over the view tree, and the one place where each
+// kind of view's own content is drawn.
+#include "UIViewRendering.h"
+
+#include "UITextDrawing.h"
+#include "UITextHolder.h"
+#include "coregraphics/CGColor.h"
+#include "quartzcore/CALayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Restores the context's state when the scope ends, whichever way it ends.
+class SavedState {
+public:
+    explicit SavedState(cairo_t* cr) : cr_(cr) { cairo_save(cr_); }
+    ~SavedState() { cairo_restore(cr_); }
+    SavedState(const SavedState&) = delete;
+    SavedState& operator=(const SavedState&) = delete;
+
+private:
+    cairo_t* cr_;
+};
+
+bool isFinite(CGPoint p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// A view whose geometry is not a number would put the context into an error
+// state for every later drawing, so it is left out instead.
+bool isFinite(CGRect r) {
+    return isFinite(r.origin) && std::isfinite(r.size.width) && std::isfinite(r.size.height);
+}
+
+// The bounds as a path, its corners rounded by `radius` (at most half the
+// shorter side, as a layer draws a radius too large for it).
+void boundsPath(cairo_t* cr, CGRect r, CGFloat radius) {
+    const double x = r.origin.x, y = r.origin.y, w = r.size.width, h = r.size.height;
+    radius = std::clamp(radius, CGFloat(0), std::max(CGFloat(0), std::min(w, h) / 2));
+    if (radius <= 0) {
+        cairo_rectangle(cr, x, y, w, h);
+        return;
+    }
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - radius, y + radius, radius, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, M_PI / 2);
+    cairo_arc(cr, x + radius, y + h - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(cr, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+// Grey and RGB colours; a pattern colour carries no pixels here and is not
+// drawn.
+bool setSource(cairo_t* cr, CGColorRef color) {
+    const CGFloat* c = CGColorGetComponents(color);
+    switch (CGColorSpaceGetModel(CGColorGetColorSpace(color))) {
+    case kCGColorSpaceModelMonochrome:
+        cairo_set_source_rgba(cr, c[0], c[0], c[0], c[1]);
+        return true;
+    case kCGColorSpaceModelRGB:
+        cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3]);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void drawBackground(cairo_t* cr, CALayer* layer, CGRect bounds) {
+    Ref<CGColor> color = layer->backgroundColor();
+    if (!color || !setSource(cr, color.get())) {
+        return;
+    }
+    boundsPath(cr, bounds, layer->cornerRadius());
+    cairo_fill(cr);
+}
+
+// What the view draws of its own, in its bounds: the one switch over the
+// kinds of content. Text holders draw their text. An image view's image is
+// not drawn yet; its drawing belongs here, beside the text's.
+void drawViewContent(UIView* view, cairo_t* cr, CGRect bounds) {
+    if (UITextHolderClass(view)) {
+        UITextDrawViewText(view, cr, bounds);
+    }
+}
+
+void drawView(UIView* view, cairo_t* cr, CGPoint topLeft);
+
+void drawSubviews(UIView* view, cairo_t* cr) {
+    Ref<NSArray> subviews = view->subviews();
+    for (const Ref<objc_object>& element : subviews->elements()) {
+        if (UIView* subview = objc_cast<UIView>(element.get())) {
+            drawView(subview, cr, subview->frame().origin);
+        }
+    }
+}
+
+// Draws `view` with its bounds' top-left corner at `topLeft` of the current
+// user space.
+void drawView(UIView* view, cairo_t* cr, CGPoint topLeft) {
+    const CGFloat alpha = view->alpha();
+    if (view->isHidden() || !(alpha > 0)) {
+        return;
+    }
+    const CGRect bounds = view->bounds();
+    if (!isFinite(bounds) || !isFinite(topLeft)) {
+        return;
+    }
+    SavedState saved(cr);
+    cairo_translate(cr, topLeft.x - bounds.origin.x, topLeft.y - bounds.origin.y);
+    const bool grouped = alpha < 1;
+    if (grouped) {
+        cairo_push_group(cr);
+    }
+    Ref<CALayer> layer = view->layer();
+    drawBackground(cr, layer.get(), bounds);
+    if (layer->masksToBounds()) {
+        boundsPath(cr, bounds, layer->cornerRadius());
+        cairo_clip(cr);
+    }
+    {
+        SavedState content(cr);
+        cairo_rectangle(cr, bounds.origin.x, bounds.origin.y, bounds.size.width,
+                        bounds.size.height);
+        cairo_clip(cr);
+        drawViewContent(view, cr, bounds);
+    }
+    drawSubviews(view, cr);
+    if (grouped) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, alpha);
+    }
+}
+
+} // namespace
+
+void UIViewRenderTree(UIView* root, cairo_t* cr) {
+    if (!root || !cr || cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        return;
+    }
+    drawView(root, cr, CGPointZero);
+}

@@ -1,0 +1,240 @@
+// `Messenger --screenshot SCREEN --out FILE.png`, each case a fresh app
+// process on a device of its own: the picture's size follows the device's
+// scale, its backgrounds are Messenger's light colours without the add-on
+// and the palette's with it, and the command line refuses what it cannot
+// do without leaving a file behind.
+#include "../support/CairoPixels.h"
+#include "../support/CaseNames.h"
+#include "../support/ChildProcess.h"
+#include "../support/TempDevice.h"
+#include "host/install/Install.h"
+
+#include <cairo.h>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::caseName;
+using testsupport::PrintTo;
+
+// A folder of the host for the pictures, removed afterwards.
+class OutputFolder {
+public:
+    OutputFolder() {
+        std::string pattern = (fs::temp_directory_path() / "nyxtone-shots-XXXXXX").string();
+        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~OutputFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    OutputFolder(const OutputFolder&) = delete;
+    OutputFolder& operator=(const OutputFolder&) = delete;
+
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    // Every entry of the folder, hidden ones included.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& e : fs::directory_iterator(path_)) {
+            names.push_back(e.path().filename().string());
+        }
+        return names;
+    }
+
+private:
+    std::string path_;
+};
+
+// A PNG file read back; pixels as 0xRRGGBB of opaque points.
+class Picture {
+public:
+    explicit Picture(const std::string& path)
+        : surface_(cairo_image_surface_create_from_png(path.c_str())) {}
+    ~Picture() { cairo_surface_destroy(surface_); }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    bool valid() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
+    int width() const { return cairo_image_surface_get_width(surface_); }
+    int height() const { return cairo_image_surface_get_height(surface_); }
+    // "#RRGGBB AA" of the pixel under the point (x, y) at `scale`.
+    std::string colourAt(double x, double y, int scale) const {
+        const uint32_t argb =
+            cairoPixel(surface_, static_cast<int>(x * scale), static_cast<int>(y * scale));
+        char text[16];
+        std::snprintf(text, sizeof text, "#%02X%02X%02X %02X", (argb >> 16) & 0xFF,
+                      (argb >> 8) & 0xFF, argb & 0xFF, argb >> 24);
+        return text;
+    }
+
+private:
+    cairo_surface_t* surface_;
+};
+
+enum class AddOn { Removed, Enabled };
+
+class Device {
+public:
+    Device(AddOn addOn, int scale) {
+        install::Options options;
+        options.package = addOn == AddOn::Enabled;
+        options.samplePreferences = addOn == AddOn::Enabled;
+        error_ = install::installDevice(dev_.root(), options);
+        if (scale == 3) {
+            dev_.write("/Library/Device/Screen.plist",
+                       "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>scale</key>"
+                       "<integer>3</integer></dict></plist>");
+        }
+    }
+
+    const std::string& installError() const { return error_; }
+    const TempDevice& device() const { return dev_; }
+
+    ChildResult run(std::vector<std::string> arguments) const {
+        std::vector<std::string> argv = {NYX_MESSENGER_EXECUTABLE, "--device-root", dev_.root()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return runChild(argv);
+    }
+
+    // The colour the palette gives backgrounds, as --report prints it.
+    std::string paletteBackground() const {
+        ChildResult r = run({"--report"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return parseReport(r.out)["palette.bgColor"];
+    }
+
+private:
+    TempDevice dev_;
+    std::string error_;
+};
+
+struct ScaleCase {
+    const char* name;
+    int scale;
+};
+
+class Screenshot : public testing::TestWithParam<ScaleCase> {};
+
+// Points of the inbox where nothing but a background shows: the root view
+// right of the title and above the search field, and the search field right
+// of its text.
+struct Point {
+    double x, y;
+};
+constexpr Point kRootPoint{200, 20};
+constexpr Point kSearchFieldPoint{300, 114};
+
+// What the two points of the inbox show, drawn on a device of the case's
+// scale; the picture must have the window's size in pixels.
+std::pair<std::string, std::string> inboxBackgrounds(const Device& device, int scale) {
+    OutputFolder out;
+    ChildResult r = device.run({"--screenshot", "inbox", "--out", out / "inbox.png"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    Picture picture(out / "inbox.png");
+    EXPECT_TRUE(picture.valid());
+    if (!picture.valid()) {
+        return {};
+    }
+    EXPECT_EQ(picture.width(), 375 * scale);
+    EXPECT_EQ(picture.height(), 812 * scale);
+    return {picture.colourAt(kRootPoint.x, kRootPoint.y, scale),
+            picture.colourAt(kSearchFieldPoint.x, kSearchFieldPoint.y, scale)};
+}
+
+TEST_P(Screenshot, InboxIsTheWindowAtTheDevicesScaleInMessengersLightColours) {
+    Device device(AddOn::Removed, GetParam().scale);
+    ASSERT_EQ(device.installError(), "");
+    const auto [root, searchField] = inboxBackgrounds(device, GetParam().scale);
+    EXPECT_EQ(root, "#FFFFFF FF");
+    EXPECT_EQ(searchField, "#F4F4F4 FF");
+}
+
+TEST_P(Screenshot, InboxWithTheAddOnShowsThePalettesBackground) {
+    Device device(AddOn::Enabled, GetParam().scale);
+    ASSERT_EQ(device.installError(), "");
+    const std::string background = device.paletteBackground() + " FF";
+    ASSERT_NE(background, "#FFFFFF FF");
+    const auto [root, searchField] = inboxBackgrounds(device, GetParam().scale);
+    EXPECT_EQ(root, background);
+    EXPECT_EQ(searchField, background);
+}
+
+const ScaleCase kScales[] = {{"NoScreenSetting", 2}, {"Scale3", 3}};
+INSTANTIATE_TEST_SUITE_P(Devices, Screenshot, testing::ValuesIn(kScales), caseName<ScaleCase>);
+
+TEST(ScreenshotFiles, EveryScreenIsDrawnWithTheAddOn) {
+    Device device(AddOn::Enabled, 2);
+    ASSERT_EQ(device.installError(), "");
+    OutputFolder out;
+    for (const char* name : {"inbox", "conversation", "settings"}) {
+        ChildResult r = device.run({"--screenshot", name, "--out", out / "shot.png"});
+        ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+        Picture picture(out / "shot.png");
+        ASSERT_TRUE(picture.valid()) << name;
+        EXPECT_EQ(picture.width(), 750) << name;
+        EXPECT_EQ(picture.height(), 1624) << name;
+    }
+}
+
+// The path is the host's: nothing lands under the device root. A file
+// already there is replaced whole and keeps its permission bits.
+TEST(ScreenshotFiles, ReplacesAHostFileKeepingItsPermissions) {
+    Device device(AddOn::Removed, 2);
+    ASSERT_EQ(device.installError(), "");
+    OutputFolder out;
+    const std::string path = out / "inbox.png";
+    { std::ofstream(path) << "an older picture"; }
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    ChildResult r = device.run({"--screenshot", "inbox", "--out", path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Picture(path).valid());
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(out.entries(), std::vector<std::string>{"inbox.png"});
+    EXPECT_FALSE(fs::exists(device.device().host(path)));
+}
+
+struct RefusalCase {
+    const char* name;
+    std::vector<std::string> arguments; // "OUT" is the output folder
+    int status;
+    const char* message; // part of what the standard error says
+};
+
+class ScreenshotRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ScreenshotRefusal, ExitsNonZeroSayingWhyAndWritesNothing) {
+    Device device(AddOn::Enabled, 2);
+    ASSERT_EQ(device.installError(), "");
+    OutputFolder out;
+    fs::create_directory(out / "folder.png");
+    std::vector<std::string> arguments;
+    for (const std::string& a : GetParam().arguments) {
+        arguments.push_back(a.starts_with("OUT/") ? out / a.substr(4) : a);
+    }
+    ChildResult r = device.run(arguments);
+    EXPECT_EQ(r.status, GetParam().status);
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_EQ(out.entries(), std::vector<std::string>{"folder.png"});
+    EXPECT_TRUE(fs::is_empty(out / "folder.png"));
+}
+
+const RefusalCase kRefusals[] = {
+    {"UnknownScreen", {"--screenshot", "profile", "--out", "OUT/a.png"}, 2, "no screen named"},
+    {"NoOut", {"--screenshot", "inbox"}, 2, "needs --out"},
+    {"OutWithoutScreenshot", {"--out", "OUT/a.png"}, 2, "needs --screenshot"},
+    {"OutWithAnotherMode", {"--dump-views", "inbox", "--out", "OUT/a.png"}, 2, "usage"},
+    {"FolderMissing", {"--screenshot", "inbox", "--out", "OUT/none/a.png"}, 1, "cannot write"},
+    {"OutIsAFolder", {"--screenshot", "inbox", "--out", "OUT/folder.png"}, 1, "cannot write"},
+    {"EmptyOut", {"--screenshot", "inbox", "--out", ""}, 2, "needs a file name"},
+};
+INSTANTIATE_TEST_SUITE_P(Table, ScreenshotRefusal, testing::ValuesIn(kRefusals),
+                         caseName<RefusalCase>);
+
+} // namespace

@@ -1,0 +1,510 @@
+// Drawing a view tree: where backgrounds land, what is left out, opacity,
+// rounded corners and clipping, order, and the text of labels, text fields
+// and text views. Every expected pixel is worked out by hand from the
+// geometry and colours the case sets up, at scale 1 and at scale 2.
+#include "../support/CaseNames.h"
+#include "Canvas.h"
+#include "objc/Class.h"
+#include "quartzcore/CALayer.h"
+#include "uikit/UILabel.h"
+#include "uikit/UITableViewLabel.h"
+#include "uikit/UITextField.h"
+#include "uikit/UITextView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+
+namespace {
+
+using testsupport::caseName;
+using testsupport::PrintTo;
+
+const Pixel kWhite{255, 255, 255, 255};
+const Pixel kBlack{255, 0, 0, 0};
+const Pixel kRed{255, 255, 0, 0};
+const Pixel kGreen{255, 0, 255, 0};
+const Pixel kBlue{255, 0, 0, 255};
+
+Ref<UIColor> colour(const Pixel& p) {
+    return UIColor::colorWithRed(p.r / 255.0, p.g / 255.0, p.b / 255.0, p.a / 255.0);
+}
+
+Ref<UIView> box(CGRect frame, const Pixel& background) {
+    Ref<UIView> view = makeView<UIView>(UIView::class_(), frame);
+    view->setBackgroundColor(colour(background).get());
+    return view;
+}
+
+Ref<UIView> addBox(UIView* parent, CGRect frame, const Pixel& background) {
+    Ref<UIView> view = box(frame, background);
+    parent->addSubview(view.get());
+    return view;
+}
+
+// --- Compositing, at two scales --------------------------------------------
+
+class Compositing : public testing::TestWithParam<double> {
+protected:
+    double scale() const { return GetParam(); }
+};
+
+std::string scaleName(const testing::TestParamInfo<double>& info) {
+    return "Scale" + std::to_string(static_cast<int>(info.param));
+}
+
+TEST_P(Compositing, PlacesABackgroundByItsFrameInTheSuperview) {
+    Ref<UIView> root = box(CGRectMake(30, 40, 20, 20), kWhite); // its own origin is not applied
+    Ref<UIView> parent = addBox(root.get(), CGRectMake(2, 2, 16, 16), kGreen);
+    addBox(parent.get(), CGRectMake(3, 4, 5, 6), kRed); // at (5, 6) to (10, 12) in the root
+    Canvas canvas(20, 20, scale());
+    canvas.draw(root.get());
+    const int s = static_cast<int>(scale());
+    EXPECT_EQ(canvas.pixel(0, 0), kWhite);
+    EXPECT_EQ(canvas.pixel(2 * s, 2 * s), kGreen);
+    EXPECT_EQ(canvas.pixel(5 * s, 6 * s), kRed);           // the first pixel of the box
+    EXPECT_EQ(canvas.pixel(10 * s - 1, 12 * s - 1), kRed); // its last
+    EXPECT_EQ(canvas.pixel(5 * s - 1, 6 * s), kGreen);     // left of it
+    EXPECT_EQ(canvas.pixel(5 * s, 6 * s - 1), kGreen);     // above it
+    EXPECT_EQ(canvas.pixel(10 * s, 12 * s - 1), kGreen);   // right of it
+    EXPECT_EQ(canvas.pixel(10 * s - 1, 12 * s), kGreen);   // below it
+    EXPECT_EQ(canvas.pixel(18 * s, 18 * s), kWhite);
+}
+
+TEST_P(Compositing, ShiftsSubviewsByTheSuperviewsBoundsOrigin) {
+    Ref<UIView> root = box(CGRectMake(0, 0, 20, 20), kWhite);
+    Ref<UIView> scroller = addBox(root.get(), CGRectMake(0, 0, 20, 20), kGreen);
+    scroller->setBounds(CGRectMake(4, 10, 20, 20));         // scrolled right by 4 and down by 10
+    addBox(scroller.get(), CGRectMake(4, 10, 5, 5), kRed);  // at the visible top-left
+    addBox(scroller.get(), CGRectMake(0, 0, 4, 10), kBlue); // scrolled out of sight
+    Canvas canvas(20, 20, scale());
+    canvas.draw(root.get());
+    const int s = static_cast<int>(scale());
+    EXPECT_EQ(canvas.pixel(0, 0), kRed);
+    EXPECT_EQ(canvas.pixel(5 * s - 1, 5 * s - 1), kRed);
+    EXPECT_EQ(canvas.pixel(5 * s, 5 * s), kGreen);
+    // The scroller's background fills its frame, wherever its bounds start.
+    EXPECT_EQ(canvas.pixel(20 * s - 1, 20 * s - 1), kGreen);
+}
+
+TEST_P(Compositing, LeavesOutHiddenViewsAndViewsOfAlphaZeroWithTheirSubviews) {
+    Ref<UIView> root = box(CGRectMake(0, 0, 20, 10), kWhite);
+    Ref<UIView> hidden = addBox(root.get(), CGRectMake(0, 0, 10, 10), kRed);
+    addBox(hidden.get(), CGRectMake(2, 2, 4, 4), kBlue);
+    hidden->setHidden(true);
+    Ref<UIView> transparent = addBox(root.get(), CGRectMake(10, 0, 10, 10), kRed);
+    addBox(transparent.get(), CGRectMake(2, 2, 4, 4), kBlue);
+    transparent->setAlpha(0);
+    Canvas canvas(20, 10, scale());
+    canvas.draw(root.get());
+    for (const double x : {1.0, 3.0, 11.0, 13.0}) {
+        EXPECT_EQ(canvas.at(x, 3), kWhite) << "at x " << x;
+    }
+}
+
+// Opacity applies to the view and its subviews as one group: a white child
+// covering its half-transparent white parent shows the same grey as the
+// parent alone, not the lighter grey of two layers of half white.
+TEST_P(Compositing, PaintsAViewAndItsSubviewsAsOneGroupWithTheViewsAlpha) {
+    Ref<UIView> root = box(CGRectMake(0, 0, 20, 10), kBlack);
+    Ref<UIView> alone = addBox(root.get(), CGRectMake(0, 0, 10, 10), kWhite);
+    alone->setAlpha(0.5);
+    Ref<UIView> covered = addBox(root.get(), CGRectMake(10, 0, 10, 10), kWhite);
+    addBox(covered.get(), CGRectMake(0, 0, 10, 10), kWhite);
+    covered->setAlpha(0.5);
+    Canvas canvas(20, 10, scale());
+    canvas.draw(root.get());
+    for (const double x : {5.0, 15.0}) {
+        const Pixel p = canvas.at(x, 5);
+        EXPECT_EQ(p.a, 255);
+        EXPECT_NEAR(p.r, 0x80, 1) << "at x " << x;
+        EXPECT_EQ(p.r, p.g);
+        EXPECT_EQ(p.g, p.b);
+    }
+}
+
+// Groups nest: white at 0.5 inside a view at 0.5 is a quarter of white.
+TEST_P(Compositing, MultipliesTheAlphasOfNestedGroups) {
+    Ref<UIView> root = box(CGRectMake(0, 0, 10, 10), kBlack);
+    Ref<UIView> outer = makeView<UIView>(UIView::class_(), CGRectMake(0, 0, 10, 10));
+    root->addSubview(outer.get());
+    outer->setAlpha(0.5);
+    addBox(outer.get(), CGRectMake(0, 0, 10, 10), kWhite)->setAlpha(0.5);
+    Canvas canvas(10, 10, scale());
+    canvas.draw(root.get());
+    EXPECT_NEAR(canvas.at(5, 5).r, 0x40, 1);
+}
+
+TEST_P(Compositing, DrawsTheBackgroundsAlpha) {
+    Ref<UIView> root = box(CGRectMake(0, 0, 10, 10), kBlack);
+    Ref<UIView> veil = makeView<UIView>(UIView::class_(), CGRectMake(0, 0, 10, 10));
+    veil->setBackgroundColor(UIColor::colorWithWhite(1.0, 0.5).get());
+    root->addSubview(veil.get());
+    Canvas canvas(10, 10, scale());
+    canvas.draw(root.get());
+    EXPECT_NEAR(canvas.at(5, 5).r, 0x80, 1);
+}
+
+TEST_P(Compositing, RoundsTheBackgroundByTheCornerRadius) {
+    Ref<UIView> root = makeView<UIView>(UIView::class_(), CGRectMake(0, 0, 20, 20));
+    // The corner pixels lie wholly outside the arcs: the nearest point of
+    // pixel (0, 0) to the arc's centre (5, 5) is at a distance of 5.66.
+    Ref<UIView> disc = addBox(root.get(), CGRectMake(0, 0, 20, 20), kRed);
+    disc->layer()->setCornerRadius(5);
+    Canvas canvas(20, 20, scale());
+    canvas.draw(root.get());
+    const int last = canvas.width() - 1;
+    for (const auto& [x, y] : {std::pair{0, 0}, {last, 0}, {0, last}, {last, last}}) {
+        EXPECT_EQ(canvas.pixel(x, y).a, 0) << "corner " << x << ", " << y;
+    }
+    EXPECT_EQ(canvas.at(10, 10), kRed);
+    EXPECT_EQ(canvas.at(10, 0.5), kRed); // the straight part of an edge is not cut
+    EXPECT_EQ(canvas.at(0.5, 10), kRed);
+}
+
+TEST_P(Compositing, ClipsSubviewsToTheBoundsOnlyWithClipsToBounds) {
+    for (const bool clips : {false, true}) {
+        Ref<UIView> root = box(CGRectMake(0, 0, 20, 20), kWhite);
+        Ref<UIView> parent = addBox(root.get(), CGRectMake(0, 0, 10, 10), kGreen);
+        addBox(parent.get(), CGRectMake(5, 5, 10, 10), kBlue); // sticks out by 5
+        parent->setClipsToBounds(clips);
+        Canvas canvas(20, 20, scale());
+        canvas.draw(root.get());
+        EXPECT_EQ(canvas.at(7, 7), kBlue) << "clips " << clips;
+        EXPECT_EQ(canvas.at(12, 12), clips ? kWhite : kBlue) << "clips " << clips;
+    }
+}
+
+TEST_P(Compositing, ClipsToTheRoundedBoundsWhenTheLayerMasksToBounds) {
+    Ref<UIView> root = box(CGRectMake(0, 0, 20, 20), kWhite);
+    Ref<UIView> parent = makeView<UIView>(UIView::class_(), CGRectMake(0, 0, 20, 20));
+    root->addSubview(parent.get());
+    addBox(parent.get(), CGRectMake(0, 0, 20, 20), kBlue);
+    parent->layer()->setCornerRadius(8);
+    parent->layer()->setMasksToBounds(true);
+    Canvas canvas(20, 20, scale());
+    canvas.draw(root.get());
+    EXPECT_EQ(canvas.pixel(0, 0), kWhite);
+    EXPECT_EQ(canvas.at(10, 10), kBlue);
+}
+
+TEST_P(Compositing, DrawsSubviewsInOrderTheLastOnTop) {
+    Ref<UIView> root = box(CGRectMake(0, 0, 20, 10), kWhite);
+    addBox(root.get(), CGRectMake(0, 0, 15, 10), kRed);
+    addBox(root.get(), CGRectMake(5, 0, 15, 10), kGreen);
+    Ref<UIView> under = box(CGRectMake(0, 0, 20, 10), kBlue);
+    root->insertSubview(under.get(), 0);
+    Canvas canvas(20, 10, scale());
+    canvas.draw(root.get());
+    EXPECT_EQ(canvas.at(2, 5), kRed);
+    EXPECT_EQ(canvas.at(10, 5), kGreen);
+    EXPECT_EQ(canvas.at(18, 5), kGreen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, Compositing, testing::Values(1.0, 2.0), scaleName);
+
+// A view whose geometry is not a number is left out; the context stays
+// usable, so its later siblings are drawn and its state is as it was.
+TEST(Drawing, LeavesOutAViewWithoutANumericFrameAndDrawsTheRest) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Ref<UIView> root = box(CGRectMake(0, 0, 10, 10), kWhite);
+    addBox(root.get(), CGRectMake(nan, 0, 10, 10), kRed);
+    addBox(root.get(), CGRectMake(0, 0, 5, 5), kBlue);
+    Canvas canvas(10, 10, 1);
+    cairo_matrix_t before{};
+    cairo_get_matrix(canvas.context(), &before);
+    canvas.draw(root.get());
+    EXPECT_EQ(cairo_status(canvas.context()), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(canvas.pixel(2, 2), kBlue);
+    EXPECT_EQ(canvas.pixel(7, 7), kWhite);
+    cairo_matrix_t after{};
+    cairo_get_matrix(canvas.context(), &after);
+    EXPECT_EQ(after.xx, before.xx);
+    EXPECT_EQ(after.yy, before.yy);
+    EXPECT_EQ(after.x0, before.x0);
+    EXPECT_EQ(after.y0, before.y0);
+}
+
+// --- Text --------------------------------------------------------------------
+
+// The ink of text in a region of pixels: pixels that differ from the
+// background.
+struct Ink {
+    int pixels = 0;
+    int top = std::numeric_limits<int>::max(), bottom = -1; // rows, inclusive
+    int left = std::numeric_limits<int>::max(), right = -1;
+    double columnSum = 0;
+    Pixel darkest{};
+
+    int rows() const { return bottom < top ? 0 : bottom - top + 1; }
+    double horizontalCentre() const { return pixels ? columnSum / pixels : -1; }
+};
+
+Ink inkIn(const Canvas& canvas, const Pixel& background, int x0, int y0, int x1, int y1) {
+    Ink ink;
+    int darkest = 256;
+    for (int y = std::max(y0, 0); y < std::min(y1, canvas.height()); ++y) {
+        for (int x = std::max(x0, 0); x < std::min(x1, canvas.width()); ++x) {
+            const Pixel p = canvas.pixel(x, y);
+            if (p == background) {
+                continue;
+            }
+            ++ink.pixels;
+            ink.top = std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.columnSum += x;
+            if (p.luminance() < darkest) {
+                darkest = p.luminance();
+                ink.darkest = p;
+            }
+        }
+    }
+    return ink;
+}
+
+Ink inkOf(const Canvas& canvas, const Pixel& background) {
+    return inkIn(canvas, background, 0, 0, canvas.width(), canvas.height());
+}
+
+template <class T = UILabel>
+Ref<T> addText(UIView* parent, Class cls, CGRect frame, const char* text,
+               const Pixel& color = kBlack) {
+    Ref<T> view = makeView<T>(cls, frame);
+    send<void>(view.get(), NYX_SEL("setText:"), NSString::make(text).get());
+    send<void>(view.get(), NYX_SEL("setTextColor:"), colour(color).get());
+    parent->addSubview(view.get());
+    return view;
+}
+
+const char* const kLongText = "the quick brown fox jumps over the lazy dog again and again";
+
+TEST_P(Compositing, DrawsALabelsTextInsideItsFrameOnly) {
+    Ref<UIView> root = box(CGRectMake(0, 0, 100, 50), kWhite);
+    addText(root.get(), UILabel::class_(), CGRectMake(10, 10, 80, 30), "Chats");
+    Canvas canvas(100, 50, scale());
+    canvas.draw(root.get());
+    const int s = static_cast<int>(scale());
+    const Ink inside = inkIn(canvas, kWhite, 10 * s, 10 * s, 90 * s, 40 * s);
+    EXPECT_GT(inside.pixels, 20 * s * s);
+    EXPECT_LT(inside.darkest.luminance(), 64);
+    EXPECT_EQ(inkOf(canvas, kWhite).pixels, inside.pixels) << "ink outside the label's frame";
+}
+
+TEST(TextDrawing, CutsTextToTheLabelsBounds) {
+    Ref<UIView> root = box(CGRectMake(0, 0, 100, 40), kWhite);
+    Ref<UILabel> label = addText(root.get(), UILabel::class_(), CGRectMake(10, 10, 80, 6), "Tall");
+    label->setFont(UIFont::systemFontOfSize(30).get());
+    Canvas canvas(100, 40, 1);
+    canvas.draw(root.get());
+    const Ink ink = inkOf(canvas, kWhite);
+    ASSERT_GT(ink.pixels, 0);
+    EXPECT_GE(ink.top, 10);
+    EXPECT_LT(ink.bottom, 16);
+}
+
+struct AlignmentCase {
+    const char* name;
+    NSTextAlignment alignment;
+    double lowest, highest; // where the ink's centre may lie, in points
+};
+
+class Alignment : public testing::TestWithParam<AlignmentCase> {};
+
+TEST_P(Alignment, MovesTheInksHorizontalCentre) {
+    Ref<UIView> root = box(CGRectMake(0, 0, 200, 30), kWhite);
+    Ref<UILabel> label = addText(root.get(), UILabel::class_(), CGRectMake(0, 0, 200, 30), "Hi");
+    label->setTextAlignment(GetParam().alignment);
+    Canvas canvas(200, 30, 1);
+    canvas.draw(root.get());
+    const double centre = inkOf(canvas, kWhite).horizontalCentre();
+    EXPECT_GE(centre, GetParam().lowest);
+    EXPECT_LE(centre, GetParam().highest);
+}
+
+// "Hi" in 17 points is about 20 points wide.
+const AlignmentCase kAlignments[] = {
+    {"Left", NSTextAlignmentLeft, 0, 20},
+    {"Natural", NSTextAlignmentNatural, 0, 20},
+    {"Center", NSTextAlignmentCenter, 95, 105},
+    {"Right", NSTextAlignmentRight, 180, 200},
+};
+INSTANTIATE_TEST_SUITE_P(Table, Alignment, testing::ValuesIn(kAlignments), caseName<AlignmentCase>);
+
+struct PlacementCase {
+    const char* name;
+    Class cls;
+    double lowest, highest; // where the ink's middle row may lie, in points
+};
+
+class VerticalPlacement : public testing::TestWithParam<PlacementCase> {};
+
+// In a box 100 points high: labels and text fields centre their line, a
+// text view starts below its top inset of 8 points.
+TEST_P(VerticalPlacement, PutsTheLineWhereTheHolderDoes) {
+    Ref<UIView> root = box(CGRectMake(0, 0, 120, 100), kWhite);
+    addText<UIView>(root.get(), GetParam().cls, CGRectMake(0, 0, 120, 100), "Mmm");
+    Canvas canvas(120, 100, 1);
+    canvas.draw(root.get());
+    const Ink ink = inkOf(canvas, kWhite);
+    ASSERT_GT(ink.pixels, 0);
+    const double middle = (ink.top + ink.bottom) / 2.0;
+    EXPECT_GE(middle, GetParam().lowest);
+    EXPECT_LE(middle, GetParam().highest);
+    if (GetParam().cls == UITextView::class_()) {
+        EXPECT_GE(ink.left, 5); // and right of its side inset
+    }
+}
+
+const PlacementCase kPlacements[] = {
+    {"Label", UILabel::class_(), 44, 56},
+    {"TextField", UITextField::class_(), 44, 56},
+    {"TextView", UITextView::class_(), 12, 24},
+};
+INSTANTIATE_TEST_SUITE_P(Table, VerticalPlacement, testing::ValuesIn(kPlacements),
+                         caseName<PlacementCase>);
+
+// A text view's text scrolls with its bounds origin; a label's stays put.
+TEST(TextDrawing, ScrollsATextViewsTextWithItsBoundsOrigin) {
+    auto inkTop = [](Class cls) {
+        Ref<UIView> root = box(CGRectMake(0, 0, 120, 100), kWhite);
+        Ref<UIView> view = addText<UIView>(root.get(), cls, CGRectMake(0, 0, 120, 100), "Mmm");
+        const int before = [&] {
+            Canvas canvas(120, 100, 1);
+            canvas.draw(root.get());
+            return inkOf(canvas, kWhite).top;
+        }();
+        view->setBounds(CGRectMake(0, 6, 120, 100));
+        Canvas canvas(120, 100, 1);
+        canvas.draw(root.get());
+        return inkOf(canvas, kWhite).top - before;
+    };
+    EXPECT_EQ(inkTop(UITextView::class_()), -6);
+    EXPECT_EQ(inkTop(UILabel::class_()), 0);
+}
+
+TEST(TextDrawing, ALabelStartsLeftAlignedOnOneLine) {
+    Ref<UILabel> label = makeView<UILabel>(UILabel::class_());
+    EXPECT_EQ(label->textAlignment(), NSTextAlignmentNatural);
+    EXPECT_EQ(label->numberOfLines(), 1);
+}
+
+// The rows of ink a long text takes in a narrow, tall label.
+int inkRows(long numberOfLines) {
+    Ref<UIView> root = box(CGRectMake(0, 0, 80, 300), kWhite);
+    Ref<UILabel> label =
+        addText(root.get(), UILabel::class_(), CGRectMake(0, 0, 80, 300), kLongText);
+    label->setNumberOfLines(numberOfLines);
+    Canvas canvas(80, 300, 1);
+    canvas.draw(root.get());
+    return inkOf(canvas, kWhite).rows();
+}
+
+TEST(TextDrawing, WrapsOntoAsManyLinesAsNumberOfLinesAllows) {
+    const int one = inkRows(1);
+    const int two = inkRows(2);
+    const int unlimited = inkRows(0);
+    // One line of 17-point text is about 20 points high; the text needs
+    // more than six lines at 80 points wide.
+    EXPECT_GT(one, 8);
+    EXPECT_LT(one, 24);
+    EXPECT_GT(two, one + 10);
+    EXPECT_LT(two, 2 * 24);
+    EXPECT_GT(unlimited, 5 * 20);
+    EXPECT_EQ(inkRows(-1), unlimited);
+}
+
+// One line that does not fit ends with an ellipsis within the label's width,
+// rather than running out of it or being cut mid-letter.
+TEST(TextDrawing, EndsATruncatedLineWithinTheLabel) {
+    Ref<UIView> root = box(CGRectMake(0, 0, 120, 30), kWhite);
+    addText(root.get(), UILabel::class_(), CGRectMake(0, 0, 80, 30), kLongText);
+    Canvas canvas(120, 30, 1);
+    canvas.draw(root.get());
+    const Ink ink = inkOf(canvas, kWhite);
+    EXPECT_LT(ink.right, 80);
+    EXPECT_GT(ink.right, 60); // the line is filled to near its end
+}
+
+struct ColourCase {
+    const char* name;
+    Pixel color;
+};
+
+class TextColour : public testing::TestWithParam<ColourCase> {};
+
+// The darkest ink pixel has the label's hue: its own channel strongest.
+TEST_P(TextColour, IsTheColourTheTextHolderHolds) {
+    const Pixel want = GetParam().color;
+    for (Class cls : {UILabel::class_(), UITextField::class_(), UITextView::class_()}) {
+        Ref<UIView> root = box(CGRectMake(0, 0, 120, 60), kWhite);
+        addText<UIView>(root.get(), cls, CGRectMake(0, 0, 120, 60), "Mmm", want);
+        Canvas canvas(120, 60, 2);
+        canvas.draw(root.get());
+        const Ink ink = inkOf(canvas, kWhite);
+        ASSERT_GT(ink.pixels, 0) << class_getName(cls);
+        EXPECT_EQ(ink.darkest, want) << class_getName(cls);
+    }
+}
+
+const ColourCase kColours[] = {
+    {"Red", kRed}, {"Green", kGreen}, {"Blue", kBlue}, {"Black", kBlack}};
+INSTANTIATE_TEST_SUITE_P(Table, TextColour, testing::ValuesIn(kColours), caseName<ColourCase>);
+
+// A private label class whose -textColor answers another colour than it
+// holds still draws with the held one, as the view dump reports it.
+TEST(TextDrawing, DrawsTheHeldColourWhateverASubclassAnswers) {
+    Class cls = objc_allocateClassPair(UITableViewLabel::class_(), "GreenAnsweringLabel", 0);
+    ASSERT_NE(cls, nullptr);
+    using Getter = Ref<UIColor> (*)(UILabel*, SEL);
+    Getter green = [](UILabel*, SEL) { return UIColor::greenColor(); };
+    class_addMethod(cls, NYX_SEL("textColor"), green);
+    objc_registerClassPair(cls);
+    Ref<UIView> root = box(CGRectMake(0, 0, 120, 40), kWhite);
+    Ref<UILabel> label = addText(root.get(), cls, CGRectMake(0, 0, 120, 40), "Mmm", kRed);
+    ASSERT_EQ(label->textColor().get(), UIColor::greenColor().get());
+    Canvas canvas(120, 40, 2);
+    canvas.draw(root.get());
+    EXPECT_EQ(inkOf(canvas, kWhite).darkest, kRed);
+}
+
+// Bold takes more ink than regular; a larger size takes more rows.
+TEST(TextDrawing, FollowsTheFontsWeightAndSize) {
+    auto ink = [](const char* name, double size) {
+        Ref<UIView> root = box(CGRectMake(0, 0, 200, 60), kWhite);
+        Ref<UILabel> label =
+            addText(root.get(), UILabel::class_(), CGRectMake(0, 0, 200, 60), "Messenger");
+        label->setFont(UIFont::fontWithName(NSString::make(name), size).get());
+        Canvas canvas(200, 60, 1);
+        canvas.draw(root.get());
+        return inkOf(canvas, kWhite);
+    };
+    const Ink regular = ink(".SFUIText", 17);
+    const Ink bold = ink(".SFUIText-Bold", 17);
+    const Ink large = ink(".SFUIText", 34);
+    EXPECT_GT(bold.pixels, regular.pixels * 5 / 4);
+    EXPECT_NEAR(bold.rows(), regular.rows(), 2);
+    EXPECT_GT(large.rows(), regular.rows() * 3 / 2);
+}
+
+// A monospaced name maps to the monospaced face: narrow letters take as
+// much room as any other, so "iiii" runs wider than in the system font.
+TEST(TextDrawing, MapsAMonospacedNameToTheMonospacedFace) {
+    auto width = [](const char* name) {
+        Ref<UIView> root = box(CGRectMake(0, 0, 200, 40), kWhite);
+        Ref<UILabel> label =
+            addText(root.get(), UILabel::class_(), CGRectMake(0, 0, 200, 40), "iiii");
+        label->setFont(UIFont::fontWithName(NSString::make(name), 17).get());
+        Canvas canvas(200, 40, 1);
+        canvas.draw(root.get());
+        const Ink ink = inkOf(canvas, kWhite);
+        return ink.right - ink.left;
+    };
+    EXPECT_GT(width("Courier"), width(".SFUIText") * 3 / 2);
+    EXPECT_EQ(width("Menlo-Regular"), width("Courier"));
+}
+
+} // namespace
