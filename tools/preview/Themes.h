@@ -32,7 +32,7 @@ struct ThemeList {
 // The usable themes of a theme file's tree. An entry is passed over (with
 // the reason) when its value is not a dictionary, when its name has
 // capitals (the add-on looks themes up in lower case, so it is never
-// selected), when the name cannot name a file (empty, a "/", a leading
+// selected), when the name cannot name a file (empty, a "/", a "\\", a space, a leading
 // ".", anything but printable ASCII, over 64 bytes), and when it is
 // "before" or "custom", the names of the other columns.
 ThemeList themesOf(const nyx::plist::Node& root);
