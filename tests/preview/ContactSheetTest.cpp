@@ -169,3 +169,25 @@ TEST_F(DrawnSheet, CaptionsAreDrawnInTheirStrips) {
 }
 
 } // namespace
+
+namespace {
+
+// What the preview keeps of a screenshot: 20x10 at a height of 40 is 80x40,
+// its halves where they were.
+TEST(ScaleToHeight, KeepsTheAspectAndTheOrientation) {
+    const uint32_t blue = argb(10, 10, 200);
+    const uint32_t white = argb(255, 255, 255);
+    const Surface image = solid(20, 10, blue, white);
+    const Surface scaled = preview::scaleToHeight(image.get(), 40);
+    ASSERT_TRUE(scaled);
+    EXPECT_EQ(cairo_image_surface_get_width(scaled.get()), 80);
+    EXPECT_EQ(cairo_image_surface_get_height(scaled.get()), 40);
+    for (const int y : {0, 20, 39}) {
+        EXPECT_EQ(pixel(scaled.get(), 0, y), blue);
+        EXPECT_EQ(pixel(scaled.get(), 30, y), blue);
+        EXPECT_EQ(pixel(scaled.get(), 50, y), white);
+        EXPECT_EQ(pixel(scaled.get(), 79, y), white);
+    }
+}
+
+} // namespace

@@ -18,7 +18,8 @@ const std::string kLayoutThemes = std::string(NYX_LAYOUT_DIR) +
                                   "/Library/MobileSubstrate/DynamicLibraries/"
                                   "com.larkspan.nyxtone.bundle/themes.plist";
 
-// The colour most pixels have, as 0xRRGGBB.
+// The colour most opaque pixels have, as 0xRRGGBB. Transparent pixels are
+// left out: they show whatever a viewer puts behind the image.
 uint32_t dominant(cairo_surface_t* s) {
     const int w = cairo_image_surface_get_width(s);
     const int h = cairo_image_surface_get_height(s);
@@ -27,7 +28,10 @@ uint32_t dominant(cairo_surface_t* s) {
     std::unordered_map<uint32_t, size_t> counts;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            ++counts[px[y * stride + x] & 0xffffff];
+            const uint32_t p = px[y * stride + x];
+            if (p >> 24 == 0xff) {
+                ++counts[p & 0xffffff];
+            }
         }
     }
     uint32_t best = 0;

@@ -62,6 +62,18 @@ void drawImage(cairo_t* cr, const Rect& r, cairo_surface_t* image) {
 
 } // namespace
 
+Surface scaleToHeight(cairo_surface_t* image, int height) {
+    const Size size{cairo_image_surface_get_width(image), cairo_image_surface_get_height(image)};
+    const Rect r{0, 0, scaledWidth(size, height), height};
+    Surface scaled = makeImage(r.width, r.height);
+    if (scaled) {
+        const Context cr(cairo_create(scaled.get()));
+        drawImage(cr.get(), r, image);
+        cairo_surface_flush(scaled.get());
+    }
+    return scaled;
+}
+
 SheetLayout layoutSheet(const std::vector<std::vector<std::optional<Size>>>& sizes,
                         int cellHeight) {
     SheetLayout layout;

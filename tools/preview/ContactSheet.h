@@ -59,6 +59,12 @@ struct SheetLayout {
 SheetLayout layoutSheet(const std::vector<std::vector<std::optional<Size>>>& sizes,
                         int cellHeight = kCellHeight);
 
+// The image scaled to `height` pixels high and round(W * height / H) wide,
+// as a cell shows it. The preview keeps each screenshot at this size only:
+// a few hundred KiB instead of the device's full resolution. Empty when
+// cairo cannot make it.
+Surface scaleToHeight(cairo_surface_t* image, int height = kCellHeight);
+
 // Draws the sheet. `images[row][column]` may be null (a failed screenshot);
 // `captions[row][column]` is drawn with pango in DejaVu Sans, centred and
 // shortened with an ellipsis to the column's width. An empty Surface when

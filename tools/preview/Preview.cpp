@@ -58,7 +58,7 @@ std::string prepareOutput(const fs::path& dir) {
 
 struct Cell {
     std::string path;
-    Surface image; // read back from what the screenshot wrote; empty on failure
+    Surface image; // the screenshot written, scaled as the sheet shows it; empty on failure
 };
 
 class Run {
@@ -115,7 +115,7 @@ Cell Run::screenshot(const std::string& screen, const Column& column, const fs::
         failed(which + ": Messenger exited with status 0 but " + cell.path + " is " + png.error);
         return cell;
     }
-    cell.image = std::move(png.surface);
+    cell.image = scaleToHeight(png.surface.get());
     written_.push_back(cell.path);
     progress(cell.path);
     return cell;
