@@ -8,9 +8,11 @@
 #include "preview/Png.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -210,6 +212,53 @@ TEST(PreviewCommandLine, ARefusedLineGetsItsErrorAndTheUsage) {
     const ChildResult help = runChild({NYX_PREVIEW, "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: nyxtone-preview --out DIR", 0), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// Ctrl-C while a screenshot hangs: the screenshot is stopped, the devices
+// are removed, and the tool says so with status 130.
+TEST(PreviewInterrupted, StopsTheScreenshotAndRemovesItsDevices) {
+    TempDevice work;
+    const std::string temporary = work.root() + "/tmp";
+    fs::create_directory(temporary);
+    const ScopedEnv tmpdir("TMPDIR", temporary);
+    const ScopedEnv hang("NYX_FAKE_HANG", "inbox/before");
+    const ScopedEnv logging("NYX_FAKE_LOG", work.root() + "/fake.log");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const std::string errFile = work.root() + "/err";
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT, 0600);
+    const std::string out = work.root() + "/preview";
+    std::vector<std::string> args = {NYX_PREVIEW,        "--out",     out,  "--messenger",
+                                     NYX_FAKE_MESSENGER, "--timeout", "600"};
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // The fake logs its start: by then the devices are staged and it hangs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(work.root() + "/fake.log") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_EQ(work.read("/err"),
+              "nyxtone-preview: the inbox screen (before): Messenger was stopped because the "
+              "preview was interrupted\n"
+              "nyxtone-preview: interrupted; the images written so far stay in " +
+                  out + "\n");
+    EXPECT_TRUE(fs::is_empty(temporary)) << "the devices are removed";
 }
 
 } // namespace

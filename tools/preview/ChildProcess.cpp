@@ -21,46 +21,64 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using device::UniqueFd;
 
-// Reads the pipe until the child closes it or the deadline passes; answers
-// false when the deadline passed. What lies beyond the bound is read and
-// dropped, so that a chatty child never blocks on a full pipe.
-bool drain(int fd, std::string& sink, Clock::time_point deadline) {
+volatile sig_atomic_t gInterrupted = 0;
+
+void onInterruption(int) {
+    gInterrupted = 1;
+}
+
+enum class Waited { Done, TimedOut, Interrupted };
+
+Waited stopped(Clock::time_point deadline) {
+    if (gInterrupted) {
+        return Waited::Interrupted;
+    }
+    return Clock::now() >= deadline ? Waited::TimedOut : Waited::Done;
+}
+
+// Reads the pipe until the child closes it, the deadline passes or the
+// preview is interrupted. What lies beyond the bound is read and dropped, so
+// that a chatty child never blocks on a full pipe. The wait is cut into
+// short polls, so that an interruption is seen even when the signal arrived
+// just before poll began.
+Waited drain(int fd, std::string& sink, Clock::time_point deadline) {
     char buffer[4096];
     for (;;) {
+        if (const Waited w = stopped(deadline); w != Waited::Done) {
+            return w;
+        }
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
-            return false;
-        }
         pollfd p{fd, POLLIN, 0};
-        const int ready = poll(&p, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR) {
+        const int ready = poll(&p, 1, static_cast<int>(std::min<long>(left.count() + 1, 100)));
+        if (ready == 0 || (ready < 0 && errno == EINTR)) {
             continue;
         }
-        if (ready <= 0) {
-            return ready == 0 ? false : true;
+        if (ready < 0) {
+            return Waited::Done;
         }
         const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
-            return true;
+            return Waited::Done;
         }
         const size_t room = kMaxErrBytes - std::min(sink.size(), kMaxErrBytes);
         sink.append(buffer, std::min(room, static_cast<size_t>(n)));
     }
 }
 
-// Waits for the child until the deadline; answers false when it passed.
-bool reap(pid_t pid, int& status, Clock::time_point deadline) {
+// Waits for the child until it ends, the deadline passes or the preview is
+// interrupted.
+Waited reap(pid_t pid, int& status, Clock::time_point deadline) {
     for (;;) {
         const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid || (done < 0 && errno != EINTR)) {
-            return true;
+            return Waited::Done;
         }
-        if (Clock::now() >= deadline) {
-            return false;
+        if (const Waited w = stopped(deadline); w != Waited::Done) {
+            return w;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -84,6 +102,9 @@ struct SpawnSetup {
 } // namespace
 
 std::string ChildOutcome::describe(std::chrono::seconds timeout) const {
+    if (interrupted) {
+        return "was stopped because the preview was interrupted";
+    }
     if (!started) {
         return std::string("could not be started: ") + std::strerror(startError);
     }
@@ -128,8 +149,13 @@ ChildOutcome runChild(const std::vector<std::string>& argv, std::chrono::seconds
     outcome.started = true;
     const Clock::time_point deadline = Clock::now() + timeout;
     int status = 0;
-    if (!drain(readEnd.get(), outcome.err, deadline) || !reap(pid, status, deadline)) {
-        outcome.timedOut = true;
+    Waited waited = drain(readEnd.get(), outcome.err, deadline);
+    if (waited == Waited::Done) {
+        waited = reap(pid, status, deadline);
+    }
+    if (waited != Waited::Done) {
+        outcome.timedOut = waited == Waited::TimedOut;
+        outcome.interrupted = waited == Waited::Interrupted;
         kill(-pid, SIGKILL);
         waitpid(pid, &status, 0);
         return outcome;
@@ -140,6 +166,19 @@ ChildOutcome runChild(const std::vector<std::string>& argv, std::chrono::seconds
         outcome.signal = WTERMSIG(status);
     }
     return outcome;
+}
+
+void catchInterruptions() {
+    struct sigaction action {};
+    action.sa_handler = onInterruption;
+    sigemptyset(&action.sa_mask);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(sig, &action, nullptr);
+    }
+}
+
+bool interrupted() {
+    return gInterrupted != 0;
 }
 
 } // namespace preview

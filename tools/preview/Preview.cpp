@@ -17,6 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kTool = "nyxtone-preview: ";
+// As a shell reports a program that SIGINT ended.
+constexpr int kInterrupted = 130;
 
 // A folder of our own under the system's temporary folder, removed with
 // everything in it when the preview ends.
@@ -220,6 +222,11 @@ int Run::operator()() {
     for (size_t r = 0; r < screens.size(); ++r) {
         for (size_t c = 0; c < columns.size(); ++c) {
             cells[r].push_back(screenshot(screens[r], columns[c], roots_[c]));
+            if (interrupted()) {
+                err_ << kTool << "interrupted; the images written so far stay in "
+                     << outDir_.string() << std::endl;
+                return kInterrupted;
+            }
         }
     }
     contactSheet(screens, columns, cells);

@@ -14,7 +14,9 @@
 namespace preview {
 
 // 0 when every image was written, 1 when one or more were not (or nothing
-// could be staged), 2 when the output folder or a theme name is refused.
+// could be staged), 2 when the output folder or a theme name is refused,
+// 130 when it was interrupted (catchInterruptions, ChildProcess.h): the
+// screenshot running is stopped and the devices are removed.
 int run(const Options& options, std::ostream& out, std::ostream& err);
 
 } // namespace preview

@@ -1,5 +1,6 @@
 // nyxtone-preview: Messenger's screens before and after, under every
 // installed theme, as PNG files and one contact sheet (docs/preview.md).
+#include "ChildProcess.h"
 #include "Preview.h"
 #include "PreviewOptions.h"
 
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
         std::cout << preview::kUsage;
         return 0;
     }
+    preview::catchInterruptions();
     return preview::run(*parsed.options, std::cout, std::cerr);
 }
