@@ -5,9 +5,10 @@
 // one with it. It appends "SCREEN COLUMN FILE" to the file named by
 // NYX_FAKE_LOG, where COLUMN is what the device's preference file selects
 // ("before" without the add-on, "custom" with custom colours, else the
-// theme). NYX_FAKE_FAIL, NYX_FAKE_HANG and NYX_FAKE_GARBAGE, each
-// "SCREEN/COLUMN", make that one screenshot fail with status 3 and a line on
-// the standard error, never finish, or write bytes that are not a PNG.
+// theme). NYX_FAKE_FAIL, NYX_FAKE_HANG, NYX_FAKE_GARBAGE and
+// NYX_FAKE_SILENT, each "SCREEN/COLUMN", make that one screenshot fail with
+// status 3 and a line on the standard error, never finish, write bytes that
+// are not a PNG, or exit 0 without writing anything.
 #include "PropertyList.h"
 
 #include <cairo.h>
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
     }
     while (asked("NYX_FAKE_HANG", cell)) {
         pause();
+    }
+    if (asked("NYX_FAKE_SILENT", cell)) {
+        return 0;
     }
     if (asked("NYX_FAKE_GARBAGE", cell)) {
         std::ofstream(out, std::ios::binary) << "GIF89a, not what was asked for";

@@ -175,10 +175,24 @@ TEST_F(Preview, AScreenshotThatIsNotAPngIsNotCountedAsWritten) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("nyxtone-preview: the inbox screen (oled): Messenger exited with status 0 "
                          "but " +
-                         out_ + "/inbox-oled.png is not a PNG file\n"),
+                         out_ + "/inbox-oled.png cannot be read: not a PNG file\n"),
               std::string::npos)
         << r.err;
     EXPECT_NE(r.out.find("Wrote 2 of 3 images:"), std::string::npos) << r.out;
+}
+
+// An image of an earlier run is not taken for this run's.
+TEST_F(Preview, AScreenshotThatWritesNothingIsNotCountedAsWritten) {
+    ASSERT_EQ(preview({"--theme", "oled", "--screen", "inbox"}).status, 0);
+    const ScopedEnv silent("NYX_FAKE_SILENT", "inbox/oled");
+    const ChildResult r = preview({"--theme", "oled", "--screen", "inbox"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("nyxtone-preview: the inbox screen (oled): Messenger exited with status 0 "
+                         "but did not write " +
+                         out_ + "/inbox-oled.png\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(isPng("inbox-oled.png")) << "the earlier run's image is kept";
 }
 
 TEST_F(Preview, AnUnknownThemeListsTheInstalledOnesAndWritesNothing) {

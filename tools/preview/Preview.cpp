@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace preview {
@@ -58,6 +60,24 @@ std::string prepareOutput(const fs::path& dir) {
     return ec ? "cannot make the folder " + dir.string() + ": " + ec.message() : "";
 }
 
+// Which file a name holds: a file replaced by a rename is another inode,
+// and one rewritten in place has another modification time.
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    long long seconds;
+    long long nanoseconds;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{st.st_dev, st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
 struct Cell {
     std::string path;
     Surface image; // the screenshot written, scaled as the sheet shows it; empty on failure
@@ -97,6 +117,7 @@ private:
 Cell Run::screenshot(const std::string& screen, const Column& column, const fs::path& root) {
     Cell cell;
     cell.path = (outDir_ / (screen + "-" + column.name + ".png")).string();
+    const std::optional<FileIdentity> earlier = identityOf(cell.path);
     const std::chrono::seconds timeout(options_.timeoutSeconds);
     const ChildOutcome child = runChild({messengerOnDevice(root.string()), "--device-root",
                                          root.string(), "--screenshot", screen, "--out", cell.path},
@@ -111,10 +132,18 @@ Cell Run::screenshot(const std::string& screen, const Column& column, const fs::
         failed(which + ": Messenger " + child.describe(timeout) + stderrText);
         return cell;
     }
+    // An image of an earlier run left in place is not this run's: the
+    // screenshot mode writes a new file and renames it over the old one.
+    if (earlier && identityOf(cell.path) == earlier) {
+        progress(cell.path + " not written");
+        failed(which + ": Messenger exited with status 0 but did not write " + cell.path);
+        return cell;
+    }
     PngRead png = readPng(cell.path);
     if (!png.surface) {
         progress(cell.path + " not written");
-        failed(which + ": Messenger exited with status 0 but " + cell.path + " is " + png.error);
+        failed(which + ": Messenger exited with status 0 but " + cell.path +
+               " cannot be read: " + png.error);
         return cell;
     }
     cell.image = scaleToHeight(png.surface.get());
