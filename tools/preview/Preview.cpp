@@ -6,6 +6,7 @@
 #include "ContactSheet.h"
 #include "Png.h"
 #include "Themes.h"
+#include "host/install/Install.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -221,10 +222,12 @@ int Run::operator()() {
         err_ << kTool << "cannot make a temporary folder for the devices" << std::endl;
         return 1;
     }
-    // The themes are those the package installs: a device with it is
+    // The themes are those the package installs: the package alone is
     // staged first and its theme file read.
     const fs::path probe = workspace.path() / "installed";
-    if (std::string e = stageDevice(Column::theme("probe"), probe.string(), ""); !e.empty()) {
+    install::Options packageOnly;
+    packageOnly.messenger = false;
+    if (std::string e = install::installDevice(probe.string(), packageOnly); !e.empty()) {
         err_ << kTool << "cannot stage a device with the package: " << e << std::endl;
         return 1;
     }
