@@ -1,0 +1,278 @@
+// nyxtone-preview as a person runs it, against devices whose Messenger is
+// FakeMessenger: the progress lines and file names, what each screenshot's
+// device selects, and a failing, hanging or lying screenshot reported while
+// the others are still written.
+#include "../support/ChildProcess.h"
+#include "../support/TempDevice.h"
+#include "PropertyList.h"
+#include "preview/Png.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kLayoutThemes = std::string(NYX_LAYOUT_DIR) +
+                                  "/Library/MobileSubstrate/DynamicLibraries/"
+                                  "com.larkspan.nyxtone.bundle/themes.plist";
+
+std::vector<std::string> layoutThemes() {
+    std::vector<std::string> names;
+    const std::optional<nyx::plist::Node> root = nyx::plist::readFile(kLayoutThemes);
+    for (const auto& [name, value] : root->dictionary()) {
+        names.push_back(name);
+    }
+    return names;
+}
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() { unsetenv(name_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+};
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        out.push_back(line);
+    }
+    return out;
+}
+
+class Preview : public testing::Test {
+protected:
+    // Images go to a folder that does not exist yet: the preview makes it.
+    ChildResult preview(std::vector<std::string> args) {
+        args.insert(args.begin(), {NYX_PREVIEW, "--out", out_, "--messenger", NYX_FAKE_MESSENGER});
+        return runChild(args, std::chrono::seconds(120));
+    }
+    std::vector<std::string> log() const {
+        std::ifstream in(logFile_);
+        return lines(std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    bool isPng(const std::string& name) const {
+        return static_cast<bool>(preview::readPng(out_ + "/" + name).surface);
+    }
+
+    TempDevice work_;
+    const std::string out_ = work_.root() + "/preview";
+    const std::string logFile_ = work_.root() + "/fake.log";
+    ScopedEnv logging_{"NYX_FAKE_LOG", logFile_};
+};
+
+TEST_F(Preview, WritesEveryScreenUnderEveryColumnWithAProgressLineEach) {
+    const ChildResult r = preview({"--theme", "dusk", "--theme", "oled", "--screen", "settings",
+                                   "--screen", "inbox", "--custom", "barColor=#010203"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    // Rows in the screens' order, columns before, the themes as installed, custom.
+    const std::vector<std::string> names = {
+        "inbox-before.png",  "inbox-oled.png",      "inbox-dusk.png",
+        "inbox-custom.png",  "settings-before.png", "settings-oled.png",
+        "settings-dusk.png", "settings-custom.png", "contact-sheet.png"};
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < names.size(); ++i) {
+        expected.push_back("[" + std::to_string(i + 1) + "/9] " + out_ + "/" + names[i]);
+    }
+    expected.push_back("Wrote 9 of 9 images:");
+    for (const std::string& n : names) {
+        expected.push_back("  " + out_ + "/" + n);
+    }
+    expected.push_back("Open " + out_ +
+                       "/contact-sheet.png: Messenger as it ships on the left, with the add-on "
+                       "under each theme to the right.");
+    EXPECT_EQ(lines(r.out), expected);
+    for (const std::string& n : names) {
+        EXPECT_TRUE(isPng(n)) << n;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(out_), fs::directory_iterator()), 9)
+        << "nothing but the images";
+    // What each screenshot's device selected, as the fake read it there.
+    std::vector<std::string> selected;
+    for (const std::string& line : log()) {
+        selected.push_back(line);
+    }
+    EXPECT_EQ(selected, (std::vector<std::string>{
+                            "inbox before " + out_ + "/inbox-before.png",
+                            "inbox oled " + out_ + "/inbox-oled.png",
+                            "inbox dusk " + out_ + "/inbox-dusk.png",
+                            "inbox custom " + out_ + "/inbox-custom.png",
+                            "settings before " + out_ + "/settings-before.png",
+                            "settings oled " + out_ + "/settings-oled.png",
+                            "settings dusk " + out_ + "/settings-dusk.png",
+                            "settings custom " + out_ + "/settings-custom.png",
+                        }));
+    // 30x65 shots at a height of 640 are 295 wide: four columns, two rows.
+    const preview::PngRead sheet = preview::readPng(out_ + "/contact-sheet.png");
+    ASSERT_TRUE(sheet.surface) << sheet.error;
+    EXPECT_EQ(cairo_image_surface_get_width(sheet.surface.get()), 48 + 4 * 295 + 3 * 16);
+    EXPECT_EQ(cairo_image_surface_get_height(sheet.surface.get()), 48 + 2 * (28 + 640) + 16);
+}
+
+TEST_F(Preview, TakesEveryInstalledThemeWhenNoneIsNamed) {
+    const ChildResult r = preview({"--screen", "conversation"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> expected = {"conversation before " + out_ +
+                                         "/conversation-before.png"};
+    for (const std::string& theme : layoutThemes()) {
+        expected.push_back("conversation " + theme + " " + out_ + "/conversation-" + theme +
+                           ".png");
+    }
+    EXPECT_EQ(log(), expected);
+}
+
+TEST_F(Preview, AFailingScreenIsReportedAndTheOthersAreStillWritten) {
+    const ScopedEnv fail("NYX_FAKE_FAIL", "conversation/oled");
+    const ChildResult r = preview({"--theme", "oled"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("[4/7] " + out_ + "/conversation-oled.png not written\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.err, "nyxtone-preview: the conversation screen (oled): Messenger exited with "
+                     "status 3; its standard error:\n"
+                     "fake Messenger: the conversation screen cannot be drawn\n"
+                     "nyxtone-preview: 1 image(s) not written\n");
+    EXPECT_NE(r.out.find("Wrote 6 of 7 images:"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("  " + out_ + "/conversation-oled.png"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(out_ + "/conversation-oled.png"));
+    for (const char* n : {"inbox-before.png", "inbox-oled.png", "conversation-before.png",
+                          "settings-before.png", "settings-oled.png", "contact-sheet.png"}) {
+        EXPECT_TRUE(isPng(n)) << n;
+    }
+}
+
+TEST_F(Preview, AHangingScreenshotIsStoppedAtTheTimeOut) {
+    const ScopedEnv hang("NYX_FAKE_HANG", "inbox/before");
+    const auto start = std::chrono::steady_clock::now();
+    const ChildResult r = preview({"--theme", "oled", "--screen", "inbox", "--timeout", "1"});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("nyxtone-preview: the inbox screen (before): Messenger did not finish "
+                         "within 1 s and was stopped\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(isPng("inbox-oled.png"));
+    EXPECT_TRUE(isPng("contact-sheet.png"));
+}
+
+TEST_F(Preview, AScreenshotThatIsNotAPngIsNotCountedAsWritten) {
+    const ScopedEnv garbage("NYX_FAKE_GARBAGE", "inbox/oled");
+    const ChildResult r = preview({"--theme", "oled", "--screen", "inbox"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("nyxtone-preview: the inbox screen (oled): Messenger exited with status 0 "
+                         "but " +
+                         out_ + "/inbox-oled.png cannot be read: not a PNG file\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.out.find("Wrote 2 of 3 images:"), std::string::npos) << r.out;
+}
+
+// An image of an earlier run is not taken for this run's.
+TEST_F(Preview, AScreenshotThatWritesNothingIsNotCountedAsWritten) {
+    ASSERT_EQ(preview({"--theme", "oled", "--screen", "inbox"}).status, 0);
+    const ScopedEnv silent("NYX_FAKE_SILENT", "inbox/oled");
+    const ChildResult r = preview({"--theme", "oled", "--screen", "inbox"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("nyxtone-preview: the inbox screen (oled): Messenger exited with status 0 "
+                         "but did not write " +
+                         out_ + "/inbox-oled.png\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(isPng("inbox-oled.png")) << "the earlier run's image is kept";
+}
+
+TEST_F(Preview, AnUnknownThemeListsTheInstalledOnesAndWritesNothing) {
+    const ChildResult r = preview({"--theme", "sepia"});
+    EXPECT_EQ(r.status, 2);
+    std::string installed;
+    for (const std::string& t : layoutThemes()) {
+        installed += (installed.empty() ? "" : ", ") + t;
+    }
+    EXPECT_EQ(r.err, "nyxtone-preview: no theme named \"sepia\" (the installed themes are " +
+                         installed + ")\n");
+    EXPECT_EQ(log(), std::vector<std::string>{});
+}
+
+TEST_F(Preview, AnOutputThatIsAFileIsRefusedAndKept) {
+    work_.write("/preview", "the user's notes");
+    const ChildResult r = preview({});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "nyxtone-preview: " + out_ + " exists and is not a folder\n");
+    EXPECT_EQ(work_.read("/preview"), "the user's notes");
+}
+
+TEST(PreviewCommandLine, ARefusedLineGetsItsErrorAndTheUsage) {
+    const ChildResult r = runChild({NYX_PREVIEW, "--out", "x", "--screen", "profile"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("nyxtone-preview: no screen named \"profile\" (the screens are inbox, "
+                          "conversation, settings)\nusage: nyxtone-preview --out DIR",
+                          0),
+              0u)
+        << r.err;
+    const ChildResult help = runChild({NYX_PREVIEW, "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: nyxtone-preview --out DIR", 0), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// Ctrl-C while a screenshot hangs: the screenshot is stopped, the devices
+// are removed, and the tool says so with status 130.
+TEST(PreviewInterrupted, StopsTheScreenshotAndRemovesItsDevices) {
+    TempDevice work;
+    const std::string temporary = work.root() + "/tmp";
+    fs::create_directory(temporary);
+    const ScopedEnv tmpdir("TMPDIR", temporary);
+    const ScopedEnv hang("NYX_FAKE_HANG", "inbox/before");
+    const ScopedEnv logging("NYX_FAKE_LOG", work.root() + "/fake.log");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const std::string errFile = work.root() + "/err";
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT, 0600);
+    const std::string out = work.root() + "/preview";
+    std::vector<std::string> args = {NYX_PREVIEW,        "--out",     out,  "--messenger",
+                                     NYX_FAKE_MESSENGER, "--timeout", "600"};
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // The fake logs its start: by then the devices are staged and it hangs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(work.root() + "/fake.log") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_EQ(work.read("/err"),
+              "nyxtone-preview: the inbox screen (before): Messenger was stopped because the "
+              "preview was interrupted\n"
+              "nyxtone-preview: interrupted; the images written so far stay in " +
+                  out + "\n");
+    EXPECT_TRUE(fs::is_empty(temporary)) << "the devices are removed";
+}
+
+} // namespace

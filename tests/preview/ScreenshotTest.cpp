@@ -1,0 +1,101 @@
+// The preview with the real Messenger's screenshots: every screen is light
+// without the add-on and dark under each installed theme, in that theme's
+// own colours. The background a person sees is the colour most of the
+// screenshot's pixels have.
+#include "../support/ChildProcess.h"
+#include "../support/TempDevice.h"
+#include "PropertyList.h"
+#include "preview/Png.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <set>
+#include <unordered_map>
+
+namespace {
+
+const std::string kLayoutThemes = std::string(NYX_LAYOUT_DIR) +
+                                  "/Library/MobileSubstrate/DynamicLibraries/"
+                                  "com.larkspan.nyxtone.bundle/themes.plist";
+
+// The colour most opaque pixels have, as 0xRRGGBB. Transparent pixels are
+// left out: they show whatever a viewer puts behind the image.
+uint32_t dominant(cairo_surface_t* s) {
+    const int w = cairo_image_surface_get_width(s);
+    const int h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s) / 4;
+    const auto* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s));
+    std::unordered_map<uint32_t, size_t> counts;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = px[y * stride + x];
+            if (p >> 24 == 0xff) {
+                ++counts[p & 0xffffff];
+            }
+        }
+    }
+    uint32_t best = 0;
+    size_t most = 0;
+    for (const auto& [colour, n] : counts) {
+        if (n > most) {
+            best = colour;
+            most = n;
+        }
+    }
+    return best;
+}
+
+// Relative luminance after BT.709's weights, on the encoded values: enough
+// to tell a light screen from a dark one.
+double luminance(uint32_t rgb) {
+    return (0.2126 * (rgb >> 16 & 0xff) + 0.7152 * (rgb >> 8 & 0xff) + 0.0722 * (rgb & 0xff)) /
+           255.0;
+}
+
+uint32_t parseHex(const std::string& s) {
+    return static_cast<uint32_t>(std::stoul(s.substr(1), nullptr, 16));
+}
+
+std::string hex(uint32_t rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", rgb);
+    return text;
+}
+
+cairo_surface_t* load(std::vector<preview::Surface>& keep, const std::string& path) {
+    preview::PngRead r = preview::readPng(path);
+    EXPECT_TRUE(r.surface) << path << ": " << r.error;
+    keep.push_back(std::move(r.surface));
+    return keep.back().get();
+}
+
+TEST(PreviewScreenshots, BeforeIsLightAndEveryThemeIsDarkInItsOwnColours) {
+    TempDevice work;
+    const std::string out = work.root() + "/preview";
+    const ChildResult r = runChild({NYX_PREVIEW, "--out", out}, std::chrono::seconds(600));
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::optional<nyx::plist::Node> themes = nyx::plist::readFile(kLayoutThemes);
+    ASSERT_TRUE(themes.has_value());
+    std::vector<preview::Surface> keep;
+    for (const char* screen : {"inbox", "conversation", "settings"}) {
+        cairo_surface_t* before = load(keep, out + "/" + screen + "-before.png");
+        ASSERT_NE(before, nullptr);
+        EXPECT_GT(luminance(dominant(before)), 0.75) << screen << ": " << hex(dominant(before));
+        for (const auto& [name, colours] : themes->dictionary()) {
+            cairo_surface_t* after = load(keep, out + "/" + screen + "-" + name + ".png");
+            ASSERT_NE(after, nullptr);
+            const uint32_t seen = dominant(after);
+            EXPECT_LT(luminance(seen), 0.25) << screen << " under " << name << ": " << hex(seen);
+            std::set<uint32_t> own;
+            for (const auto& [key, value] : colours.dictionary()) {
+                if (key == "backgroundColor" || key == "secondaryColor" || key == "barColor") {
+                    own.insert(parseHex(value.string()));
+                }
+            }
+            EXPECT_TRUE(own.count(seen)) << screen << " under " << name << ": " << hex(seen);
+        }
+    }
+    EXPECT_TRUE(load(keep, out + "/contact-sheet.png"));
+}
+
+} // namespace

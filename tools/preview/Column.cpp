@@ -1,0 +1,103 @@
+// Columns, their preference files and their devices.
+#include "Column.h"
+
+#include "foundation/DeviceFs.h"
+#include "host/install/Install.h"
+#include "host/messenger/MessengerPaths.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace preview {
+namespace {
+
+using nyx::plist::Node;
+
+constexpr const char* kPreferenceFolder = "/var/mobile/Library/Preferences";
+
+std::string executablePath() {
+    return std::string(messenger::kBundlePath) + "/Messenger";
+}
+
+std::string writePreferences(const device::DeviceFs& onDevice, const Node& file) {
+    const std::optional<std::string> xml = nyx::plist::toXml(file);
+    if (!xml) {
+        return "the preference file cannot be written as a property list";
+    }
+    if (!onDevice.makeFolders(kPreferenceFolder) || !onDevice.writeFile(kPreferenceFile, *xml)) {
+        return std::string("cannot write ") + kPreferenceFile +
+               " on the device: " + std::strerror(errno);
+    }
+    return "";
+}
+
+std::string replaceMessenger(const device::DeviceFs& onDevice, const std::string& executable) {
+    std::ifstream in(executable, std::ios::binary);
+    if (!in) {
+        return "cannot read the Messenger executable " + executable;
+    }
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    if (!onDevice.writeFile(executablePath(), bytes, 0755)) {
+        return "cannot stage " + executable + " as the device's Messenger: " + std::strerror(errno);
+    }
+    return "";
+}
+
+} // namespace
+
+std::vector<Column> columnsFor(const std::vector<std::string>& themes,
+                               const std::vector<CustomColour>& custom) {
+    std::vector<Column> columns{Column::before()};
+    for (const std::string& t : themes) {
+        columns.push_back(Column::theme(t));
+    }
+    if (!custom.empty()) {
+        columns.push_back(Column::customColours(custom));
+    }
+    return columns;
+}
+
+std::optional<Node> preferenceFile(const Column& column) {
+    if (column.kind == Column::Kind::Before) {
+        return std::nullopt;
+    }
+    const bool custom = column.kind == Column::Kind::Custom;
+    Node::Dictionary entries{{"enabled", Node::makeBoolean(true)},
+                             {"enableDarkKeyboard", Node::makeBoolean(true)},
+                             {"noctisIntegration", Node::makeBoolean(false)},
+                             {"useCustomColors", Node::makeBoolean(custom)}};
+    if (!custom) {
+        entries.emplace_back("theme", Node::makeString(column.name));
+    }
+    for (const CustomColour& c : column.custom) {
+        entries.emplace_back(c.key, Node::makeString(c.colour));
+    }
+    return Node::makeDictionary(std::move(entries));
+}
+
+std::string stageDevice(const Column& column, const std::string& hostRoot,
+                        const std::string& messengerExecutable) {
+    install::Options options;
+    options.package = column.kind != Column::Kind::Before;
+    std::string error = install::installDevice(hostRoot, options);
+    if (!error.empty()) {
+        return error;
+    }
+    const device::DeviceFs onDevice(hostRoot);
+    if (!messengerExecutable.empty()) {
+        error = replaceMessenger(onDevice, messengerExecutable);
+    }
+    const std::optional<Node> preferences = preferenceFile(column);
+    if (error.empty() && preferences) {
+        error = writePreferences(onDevice, *preferences);
+    }
+    return error;
+}
+
+std::string messengerOnDevice(const std::string& hostRoot) {
+    return hostRoot + executablePath();
+}
+
+} // namespace preview

@@ -1,0 +1,285 @@
+// Staging, screenshots and the contact sheet, in that order.
+#include "Preview.h"
+
+#include "ChildProcess.h"
+#include "Column.h"
+#include "ContactSheet.h"
+#include "Png.h"
+#include "Themes.h"
+#include "host/install/Install.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace preview {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTool = "nyxtone-preview: ";
+// As a shell reports a program that SIGINT ended.
+constexpr int kInterrupted = 130;
+
+// A folder of our own under the system's temporary folder, removed with
+// everything in it when the preview ends.
+class Workspace {
+public:
+    Workspace() {
+        std::error_code ec;
+        std::string pattern = (fs::temp_directory_path(ec) / "nyxtone-preview-XXXXXX").string();
+        if (!ec && mkdtemp(pattern.data())) {
+            path_ = pattern;
+        }
+    }
+    ~Workspace() {
+        std::error_code ec;
+        if (!path_.empty()) {
+            fs::remove_all(path_, ec);
+        }
+    }
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// The user's folder: made when missing; something else of that name is
+// refused rather than replaced.
+std::string prepareOutput(const fs::path& dir) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(dir, ec);
+    if (fs::exists(st)) {
+        return fs::is_directory(st) ? "" : dir.string() + " exists and is not a folder";
+    }
+    fs::create_directories(dir, ec);
+    return ec ? "cannot make the folder " + dir.string() + ": " + ec.message() : "";
+}
+
+// Which file a name holds: a file replaced by a rename is another inode,
+// and one rewritten in place has another modification time.
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    long long seconds;
+    long long nanoseconds;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{st.st_dev, st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
+struct Cell {
+    std::string path;
+    Surface image; // the screenshot written, scaled as the sheet shows it; empty on failure
+};
+
+class Run {
+public:
+    Run(const Options& options, std::ostream& out, std::ostream& err)
+        : options_(options), out_(out), err_(err) {}
+
+    int operator()();
+
+private:
+    bool stageColumns(const Workspace& workspace, const std::vector<Column>& columns);
+    Cell screenshot(const std::string& screen, const Column& column, const fs::path& root);
+    void contactSheet(const std::vector<std::string>& screens, const std::vector<Column>& columns,
+                      std::vector<std::vector<Cell>>& cells);
+    void progress(const std::string& what) {
+        out_ << "[" << ++made_ << "/" << total_ << "] " << what << std::endl;
+    }
+    void failed(const std::string& what) {
+        ++failures_;
+        err_ << kTool << what << std::endl;
+    }
+
+    const Options& options_;
+    std::ostream& out_;
+    std::ostream& err_;
+    fs::path outDir_;
+    std::vector<fs::path> roots_;
+    std::vector<std::string> written_;
+    size_t made_ = 0;
+    size_t total_ = 0;
+    size_t failures_ = 0;
+};
+
+Cell Run::screenshot(const std::string& screen, const Column& column, const fs::path& root) {
+    Cell cell;
+    cell.path = (outDir_ / (screen + "-" + column.name + ".png")).string();
+    const std::optional<FileIdentity> earlier = identityOf(cell.path);
+    const std::chrono::seconds timeout(options_.timeoutSeconds);
+    const ChildOutcome child = runChild({messengerOnDevice(root.string()), "--device-root",
+                                         root.string(), "--screenshot", screen, "--out", cell.path},
+                                        timeout);
+    const std::string which = "the " + screen + " screen (" + column.name + ")";
+    if (!child.succeeded()) {
+        progress(cell.path + " not written");
+        std::string stderrText = child.err.empty() ? "" : "; its standard error:\n" + child.err;
+        while (!stderrText.empty() && stderrText.back() == '\n') {
+            stderrText.pop_back();
+        }
+        failed(which + ": Messenger " + child.describe(timeout) + stderrText);
+        return cell;
+    }
+    // An image of an earlier run left in place is not this run's: the
+    // screenshot mode writes a new file and renames it over the old one.
+    if (earlier && identityOf(cell.path) == earlier) {
+        progress(cell.path + " not written");
+        failed(which + ": Messenger exited with status 0 but did not write " + cell.path);
+        return cell;
+    }
+    PngRead png = readPng(cell.path);
+    if (!png.surface) {
+        progress(cell.path + " not written");
+        failed(which + ": Messenger exited with status 0 but " + cell.path +
+               " cannot be read: " + png.error);
+        return cell;
+    }
+    cell.image = scaleToHeight(png.surface.get());
+    written_.push_back(cell.path);
+    progress(cell.path);
+    return cell;
+}
+
+bool Run::stageColumns(const Workspace& workspace, const std::vector<Column>& columns) {
+    for (size_t i = 0; i < columns.size(); ++i) {
+        // Numbered, so that no theme name shapes a path of the workspace.
+        const fs::path root = workspace.path() / ("device-" + std::to_string(i));
+        const std::string error =
+            stageDevice(columns[i], root.string(), options_.messengerExecutable);
+        if (!error.empty()) {
+            err_ << kTool << "cannot stage the device for " << columns[i].name << ": " << error
+                 << std::endl;
+            return false;
+        }
+        roots_.push_back(root);
+    }
+    return true;
+}
+
+std::string caption(const std::string& screen, const Column& column, const Cell& cell) {
+    return screen + " · " + column.name + (cell.image ? "" : " (not written)");
+}
+
+void Run::contactSheet(const std::vector<std::string>& screens, const std::vector<Column>& columns,
+                       std::vector<std::vector<Cell>>& cells) {
+    std::vector<std::vector<std::optional<Size>>> sizes;
+    std::vector<std::vector<cairo_surface_t*>> images;
+    std::vector<std::vector<std::string>> captions;
+    for (size_t r = 0; r < screens.size(); ++r) {
+        sizes.emplace_back();
+        images.emplace_back();
+        captions.emplace_back();
+        for (size_t c = 0; c < columns.size(); ++c) {
+            cairo_surface_t* image = cells[r][c].image.get();
+            sizes.back().push_back(
+                image ? std::optional<Size>(Size{cairo_image_surface_get_width(image),
+                                                 cairo_image_surface_get_height(image)})
+                      : std::nullopt);
+            images.back().push_back(image);
+            captions.back().push_back(caption(screens[r], columns[c], cells[r][c]));
+        }
+    }
+    const std::string path = (outDir_ / "contact-sheet.png").string();
+    const SheetLayout layout = layoutSheet(sizes);
+    std::string error = layout.error;
+    if (written_.empty()) {
+        error = "no screenshot was written, so there is nothing to show";
+    }
+    if (error.empty()) {
+        const Surface sheet = drawSheet(layout, images, captions);
+        error = sheet ? writePngAtomically(sheet.get(), path) : "cairo cannot make the image";
+    }
+    if (!error.empty()) {
+        progress(path + " not written");
+        failed("the contact sheet: " + error);
+        return;
+    }
+    written_.push_back(path);
+    progress(path);
+}
+
+int Run::operator()() {
+    outDir_ = options_.outDir;
+    if (std::string e = prepareOutput(outDir_); !e.empty()) {
+        err_ << kTool << e << std::endl;
+        return 2;
+    }
+    const Workspace workspace;
+    if (workspace.path().empty()) {
+        err_ << kTool << "cannot make a temporary folder for the devices" << std::endl;
+        return 1;
+    }
+    // The themes are those the package installs: the package alone is
+    // staged first and its theme file read.
+    const fs::path probe = workspace.path() / "installed";
+    install::Options packageOnly;
+    packageOnly.messenger = false;
+    if (std::string e = install::installDevice(probe.string(), packageOnly); !e.empty()) {
+        err_ << kTool << "cannot stage a device with the package: " << e << std::endl;
+        return 1;
+    }
+    const ThemeList installed = readInstalledThemes(probe.string());
+    for (const SkippedTheme& s : installed.skipped) {
+        err_ << kTool << "the theme \"" << s.name << "\" is left out: " << s.reason << std::endl;
+    }
+    if (!installed.error.empty()) {
+        err_ << kTool << installed.error << std::endl;
+        return 1;
+    }
+    const ThemeChoice themes = chooseThemes(installed.names, options_.themes);
+    if (!themes.error.empty()) {
+        err_ << kTool << themes.error << std::endl;
+        return 2;
+    }
+    const std::vector<std::string> screens = screensToRender(options_);
+    const std::vector<Column> columns = columnsFor(themes.names, options_.custom);
+    if (!stageColumns(workspace, columns)) {
+        return 1;
+    }
+    total_ = screens.size() * columns.size() + 1;
+    std::vector<std::vector<Cell>> cells(screens.size());
+    for (size_t r = 0; r < screens.size(); ++r) {
+        for (size_t c = 0; c < columns.size(); ++c) {
+            cells[r].push_back(screenshot(screens[r], columns[c], roots_[c]));
+            if (interrupted()) {
+                err_ << kTool << "interrupted; the images written so far stay in "
+                     << outDir_.string() << std::endl;
+                return kInterrupted;
+            }
+        }
+    }
+    contactSheet(screens, columns, cells);
+    out_ << "Wrote " << written_.size() << " of " << total_ << " images:" << std::endl;
+    for (const std::string& p : written_) {
+        out_ << "  " << p << std::endl;
+    }
+    if (failures_ > 0) {
+        err_ << kTool << failures_ << " image(s) not written" << std::endl;
+        return 1;
+    }
+    out_ << "Open " << (outDir_ / "contact-sheet.png").string()
+         << ": Messenger as it ships on the left, with the add-on under each theme to the right."
+         << std::endl;
+    return 0;
+}
+
+} // namespace
+
+int run(const Options& options, std::ostream& out, std::ostream& err) {
+    return Run(options, out, err)();
+}
+
+} // namespace preview

@@ -1,0 +1,211 @@
+// Parsing of nyxtone-preview's command line.
+#include "PreviewOptions.h"
+
+#include "PropertyList.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace preview {
+namespace {
+
+constexpr int kMaxTimeoutSeconds = 3600;
+
+const char* const kFlagsWithValue[] = {"--out",    "--theme",     "--screen",
+                                       "--custom", "--messenger", "--timeout"};
+
+bool takesValue(std::string_view flag) {
+    return std::find(std::begin(kFlagsWithValue), std::end(kFlagsWithValue), flag) !=
+           std::end(kFlagsWithValue);
+}
+
+template <class Range>
+bool contains(const Range& names, std::string_view name) {
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+std::string quoted(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+
+// The colour goes into the preference file as a string; one that a property
+// list cannot carry (a control character, bytes that are not UTF-8) is
+// refused here rather than when the file is written.
+bool storable(const std::string& colour) {
+    return nyx::plist::toXml(nyx::plist::Node::makeString(colour)).has_value();
+}
+
+std::string addCustom(std::string_view value, std::vector<CustomColour>& custom) {
+    const size_t eq = value.find('=');
+    if (eq == std::string_view::npos) {
+        return "--custom takes KEY=COLOUR, not " + quoted(value);
+    }
+    const std::string key(value.substr(0, eq));
+    const std::string colour(value.substr(eq + 1));
+    if (!contains(kCustomColourKeys, key)) {
+        return "no custom colour key " + quoted(key) + " (the keys are " +
+               joinNames(kCustomColourKeys) + ")";
+    }
+    if (std::any_of(custom.begin(), custom.end(), [&](const auto& c) { return c.key == key; })) {
+        return "--custom gives " + quoted(key) + " twice";
+    }
+    if (colour.empty()) {
+        return "--custom " + key + "= needs a colour after the =";
+    }
+    if (!storable(colour)) {
+        return "the colour given for " + quoted(key) +
+               " cannot be stored in a property list (a control character or bytes that are "
+               "not UTF-8)";
+    }
+    custom.push_back({key, colour});
+    return "";
+}
+
+std::string addScreen(std::string_view name, std::vector<std::string>& screens) {
+    if (!contains(kScreens, name)) {
+        return "no screen named " + quoted(name) + " (the screens are " + joinNames(kScreens) + ")";
+    }
+    if (!contains(screens, name)) {
+        screens.emplace_back(name);
+    }
+    return "";
+}
+
+std::string setTimeout(std::string_view text, int& seconds) {
+    int n = 0;
+    const auto [rest, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (error != std::errc() || rest != text.data() + text.size() || n < 1 ||
+        n > kMaxTimeoutSeconds) {
+        return "--timeout takes a whole number of seconds from 1 to " +
+               std::to_string(kMaxTimeoutSeconds) + ", not " + quoted(text);
+    }
+    seconds = n;
+    return "";
+}
+
+std::string setOnce(std::string_view flag, std::string_view value, std::string& field) {
+    if (!field.empty()) {
+        return std::string(flag) + " given twice";
+    }
+    if (value.empty()) {
+        return std::string(flag) + " needs a non-empty value";
+    }
+    field = value;
+    return "";
+}
+
+std::string apply(std::string_view flag, std::string_view value, Options& options) {
+    if (flag == "--out") {
+        return setOnce(flag, value, options.outDir);
+    }
+    if (flag == "--messenger") {
+        return setOnce(flag, value, options.messengerExecutable);
+    }
+    if (flag == "--theme") {
+        if (value.empty()) {
+            return "--theme needs a theme name";
+        }
+        if (!contains(options.themes, value)) {
+            options.themes.emplace_back(value);
+        }
+        return "";
+    }
+    if (flag == "--screen") {
+        return addScreen(value, options.screens);
+    }
+    if (flag == "--custom") {
+        return addCustom(value, options.custom);
+    }
+    return setTimeout(value, options.timeoutSeconds);
+}
+
+// The screens asked for, put in the rows' order.
+void orderScreens(std::vector<std::string>& screens) {
+    std::vector<std::string> ordered;
+    for (std::string_view s : kScreens) {
+        if (contains(screens, s)) {
+            ordered.emplace_back(s);
+        }
+    }
+    screens = std::move(ordered);
+}
+
+ParsedOptions refuse(std::string error) {
+    return {std::nullopt, std::move(error)};
+}
+
+} // namespace
+
+const char* const kUsage =
+    "usage: nyxtone-preview --out DIR [--theme NAME]... [--screen NAME]...\n"
+    "                       [--custom KEY=COLOUR]... [--messenger FILE] [--timeout SECONDS]\n"
+    "       nyxtone-preview --help\n"
+    "\n"
+    "Renders Messenger's screens without the add-on (\"before\") and with it under each\n"
+    "installed theme, into DIR/SCREEN-before.png, DIR/SCREEN-THEME.png and\n"
+    "DIR/contact-sheet.png (one row per screen, one column per theme).\n"
+    "\n"
+    "  --out DIR             the folder for the images (made if missing)\n"
+    "  --theme NAME          only this installed theme (repeatable)\n"
+    "  --screen NAME         only this screen: inbox, conversation, settings (repeatable)\n"
+    "  --custom KEY=COLOUR   add a \"custom\" column with custom colours on and COLOUR stored\n"
+    "                        under KEY, one of backgroundColor, secondaryColor, textColor,\n"
+    "                        barColor, tintColor (repeatable, one key each)\n"
+    "  --messenger FILE      stage FILE as the devices' Messenger instead of the one built here\n"
+    "  --timeout SECONDS     give each screenshot this long before it is stopped (120)\n"
+    "\n"
+    "Exit status: 0 when every image was written, 1 when one or more were not,\n"
+    "2 when the command line is refused.\n";
+
+ParsedOptions parseOptions(std::span<const std::string_view> args) {
+    Options options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string_view flag = args[i];
+        if (flag == "--help" || flag == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (!takesValue(flag)) {
+            return refuse("unknown argument " + quoted(flag));
+        }
+        if (i + 1 == args.size()) {
+            return refuse(std::string(flag) + " needs a value");
+        }
+        std::string error = apply(flag, args[++i], options);
+        if (!error.empty()) {
+            return refuse(std::move(error));
+        }
+    }
+    if (options.outDir.empty() && !options.help) {
+        return refuse("--out DIR is required: the folder the images go to");
+    }
+    orderScreens(options.screens);
+    return {std::move(options), ""};
+}
+
+std::vector<std::string> screensToRender(const Options& options) {
+    if (!options.screens.empty()) {
+        return options.screens;
+    }
+    return {std::begin(kScreens), std::end(kScreens)};
+}
+
+template <class Name>
+std::string join(std::span<const Name> names) {
+    std::string out;
+    for (const auto& n : names) {
+        out += out.empty() ? "" : ", ";
+        out += n;
+    }
+    return out;
+}
+
+std::string joinNames(std::span<const std::string_view> names) {
+    return join(names);
+}
+
+std::string joinNames(std::span<const std::string> names) {
+    return join(names);
+}
+
+} // namespace preview

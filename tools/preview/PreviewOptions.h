@@ -1,0 +1,59 @@
+// The command line of nyxtone-preview, parsed into Options without touching
+// the file system: what a person asked for, checked against what the tool
+// knows without staging a device (screens, custom-colour keys). Theme names
+// are checked later, against the themes the staged package installs
+// (Themes.h).
+//
+//   ParsedOptions parsed = parseOptions({argv + 1, argv + argc});
+//   if (!parsed.options) { fprintf(stderr, "%s\n", parsed.error.c_str()); return 2; }
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace preview {
+
+// Messenger's screens, in the order the contact sheet's rows take.
+inline constexpr std::string_view kScreens[] = {"inbox", "conversation", "settings"};
+
+// The preference keys of the custom palette, as the add-on reads them
+// (the background and text keys are the add-on's own choice, tweak/Palette.h).
+inline constexpr std::string_view kCustomColourKeys[] = {"backgroundColor", "secondaryColor",
+                                                         "textColor", "barColor", "tintColor"};
+
+struct CustomColour {
+    std::string key;
+    std::string colour; // as typed: the add-on parses it
+};
+
+struct Options {
+    std::string outDir;
+    std::vector<std::string> themes;  // as asked, each once; empty: every installed theme
+    std::vector<std::string> screens; // in the order of kScreens; empty means all of them
+    std::vector<CustomColour> custom; // non-empty: an extra "custom" column
+    std::string messengerExecutable;  // staged in place of the Messenger built here
+    int timeoutSeconds = 120;         // per screenshot
+    bool help = false;
+};
+
+struct ParsedOptions {
+    std::optional<Options> options; // nullopt when the command line is refused
+    std::string error;              // one line saying why
+};
+
+// `args` is the command line without the program's name.
+ParsedOptions parseOptions(std::span<const std::string_view> args);
+
+// The screens to render: those asked for, or all of them.
+std::vector<std::string> screensToRender(const Options& options);
+
+// "a, b, c": for messages that list the choices.
+std::string joinNames(std::span<const std::string_view> names);
+std::string joinNames(std::span<const std::string> names);
+
+extern const char* const kUsage;
+
+} // namespace preview
