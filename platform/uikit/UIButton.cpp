@@ -74,6 +74,13 @@ struct UIButtonImp {
     static Ref<UIColor> titleColorForState(UIButton* self, SEL, UIControlState state) {
         return objc_cast<UIColor>(lookUp(self->titleColors_, state));
     }
+    // The title fills the button, centred, once the button has made its label.
+    static void layoutSubviews(UIButton* self, SEL) {
+        if (self->titleLabel_) {
+            self->titleLabel_->setFrame(self->bounds());
+            self->titleLabel_->setTextAlignment(NSTextAlignmentCenter);
+        }
+    }
 };
 
 Class UIButton::class_() {
@@ -85,6 +92,7 @@ Class UIButton::class_() {
                                  .method("titleForState:", &UIButtonImp::titleForState)
                                  .method("setTitleColor:forState:", &UIButtonImp::setTitleColor)
                                  .method("titleColorForState:", &UIButtonImp::titleColorForState)
+                                 .method("layoutSubviews", &UIButtonImp::layoutSubviews)
                                  .build();
     return cls;
 }

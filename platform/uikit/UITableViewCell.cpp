@@ -32,10 +32,35 @@ struct UITableViewCellImp {
     static Ref<UIImageView> imageView(UITableViewCell* self, SEL) {
         return lazySubview(self->imageView_, UIImageView::class_(), self->contentView());
     }
-    // The content view fills the cell.
+    // The content view fills the cell; inside it the image view, when the
+    // cell has made one, sits 16 points in at its image's size, centred
+    // vertically, and the text label takes the rest of the width, 16 points
+    // in from the image (or the edge) and from the right: all of the height,
+    // or the upper half in the subtitle style, whose lower half is the
+    // detail's.
     static void layoutSubviews(UITableViewCell* self, SEL) {
-        if (self->contentView_) {
-            self->contentView_->setFrame(self->bounds());
+        if (!self->contentView_) {
+            return;
+        }
+        const CGRect bounds = self->bounds();
+        self->contentView_->setFrame(bounds);
+        constexpr CGFloat kInset = 16;
+        CGFloat textX = kInset;
+        if (self->imageView_) {
+            const CGSize size = self->imageView_->image() ? self->imageView_->image()->size()
+                                                          : CGSizeZero;
+            self->imageView_->setFrame(CGRectMake(kInset, (bounds.size.height - size.height) / 2,
+                                                  size.width, size.height));
+            if (size.width > 0) {
+                textX += size.width + kInset;
+            }
+        }
+        if (self->textLabel_) {
+            const CGFloat width = bounds.size.width - textX - kInset;
+            const bool subtitle = self->style_ == UITableViewCellStyleSubtitle;
+            const CGFloat height = subtitle ? bounds.size.height / 2 : bounds.size.height;
+            self->textLabel_->setFrame(CGRectMake(textX, subtitle ? 4 : 0, width > 0 ? width : 0,
+                                                  subtitle ? height - 4 : height));
         }
     }
 };

@@ -215,7 +215,7 @@ const std::vector<Expect> kConversation = {
     {"FBMStickerTabBar", "#F4F4F4", nullptr, "bg", nullptr},
     {"MNStickerTrayView", "#FFFFFF", nullptr, "bg", nullptr},
     {"FBStickerSearchView", "#FFFFFF", nullptr, "bg", nullptr},
-    {"#sticker-search-collection-view", "#000000", nullptr, "bg", nullptr},
+    {"#sticker-search-collection-view", "clear", nullptr, "bg", nullptr},
     {"MNMediaTrayView", "#FFFFFF", nullptr, "bg", nullptr},
     {"#media-tray-gallery", "#000000", nullptr, "clear", nullptr},
 };

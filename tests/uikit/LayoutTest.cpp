@@ -1,8 +1,12 @@
 // The layout pass: only views marked as needing layout are laid out,
 // parents before children, once per pass; a layout that marks a view again
 // leaves it for the next pass.
+#include "../support/CaseNames.h"
 #include "Recording.h"
 #include "uikit/UIApplication.h"
+#include "uikit/UIButton.h"
+#include "uikit/UIImage.h"
+#include "uikit/UITableViewCell.h"
 
 #include <gtest/gtest.h>
 
@@ -124,5 +128,58 @@ TEST_F(LayoutPass, ViewsOutsideAnyWindowAreNotLaidOut) {
     loose->layoutIfNeeded();
     EXPECT_EQ(recording::log(), (Events{"x.layoutSubviews"}));
 }
+
+} // namespace
+
+// What UIKit's own containers do with their parts when laid out.
+namespace {
+
+using testsupport::PrintTo;
+
+CGRect frameOf(UIView* view) {
+    return view->frame();
+}
+
+TEST(ContainerLayout, AButtonsTitleFillsItCentred) {
+    Ref<UIButton> button = makeView<UIButton>(UIButton::class_(), CGRectMake(10, 20, 80, 30));
+    button->setTitle(NSString::make("New"), UIControlStateNormal);
+    button->layoutIfNeeded();
+    EXPECT_EQ(frameOf(button->titleLabel().get()), CGRectMake(0, 0, 80, 30));
+    EXPECT_EQ(button->titleLabel()->textAlignment(), NSTextAlignmentCenter);
+}
+
+struct CellCase {
+    const char* name;
+    UITableViewCellStyle style;
+    CGSize image; // zero: no image view made
+    CGRect text;
+    CGRect imageFrame;
+};
+
+class CellLayout : public testing::TestWithParam<CellCase> {};
+
+TEST_P(CellLayout, PlacesTheContentViewTheImageAndTheText) {
+    const CellCase& c = GetParam();
+    Ref<UITableViewCell> cell = UITableViewCell::make(c.style, nullptr);
+    cell->setFrame(CGRectMake(0, 100, 320, 60));
+    cell->textLabel()->setText(NSString::make("Ada"));
+    if (c.image.width > 0) {
+        cell->imageView()->setImage(UIImage::make(c.image));
+    }
+    cell->layoutIfNeeded();
+    EXPECT_EQ(frameOf(cell->contentView().get()), CGRectMake(0, 0, 320, 60));
+    EXPECT_EQ(frameOf(cell->textLabel().get()), c.text);
+    if (c.image.width > 0) {
+        EXPECT_EQ(frameOf(cell->imageView().get()), c.imageFrame);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, CellLayout,
+    testing::Values(CellCase{"Default", UITableViewCellStyleDefault, {}, {{16, 0}, {288, 60}}, {}},
+                    CellCase{"Subtitle", UITableViewCellStyleSubtitle, {}, {{16, 4}, {288, 26}}, {}},
+                    CellCase{"WithImage", UITableViewCellStyleDefault, {24, 20},
+                             {{56, 0}, {248, 60}}, {{16, 20}, {24, 20}}}),
+    testsupport::caseName<CellCase>);
 
 } // namespace

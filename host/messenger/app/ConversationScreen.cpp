@@ -43,7 +43,7 @@ void addStickerInput(UIView* root) {
     Ref<UIView> search = add(tray.get(), "FBStickerSearchView", CGRectMake(0, 0, 375, 176));
     Ref<UIView> results = make("UICollectionView", CGRectMake(0, 36, 375, 140));
     results->setAccessibilityIdentifier(NSString::make("sticker-search-collection-view"));
-    results->setBackgroundColor(rgb(kBlack).get());
+    results->setBackgroundColor(UIColor::clearColor().get());
     add(search.get(), results);
 }
 

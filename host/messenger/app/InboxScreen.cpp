@@ -19,11 +19,12 @@ void addConversations(UIView* table) {
     CGFloat y = 0;
     for (const auto& [name, snippet] : kConversations) {
         Ref<UITableViewCell> cell =
-            makeView<UITableViewCell>(UITableViewCell::class_(), CGRectMake(0, y, 375, 72));
+            UITableViewCell::make(UITableViewCellStyleSubtitle, nullptr, UITableViewCell::class_());
+        cell->setFrame(CGRectMake(0, y, 375, 72));
         Ref<UILabel> title = cell->textLabel();
         title->setText(NSString::make(name));
         title->setTextColor(rgb(kBlack).get());
-        label(cell->contentView().get(), "UILabel", snippet, kBlack, CGRectMake(72, 40, 280, 20));
+        label(cell->contentView().get(), "UILabel", snippet, kBlack, CGRectMake(16, 40, 343, 20));
         table->addSubview(cell.get());
         y += 72;
     }
@@ -51,7 +52,9 @@ void fillInbox(Screen&, UIView* root) {
     table->setAccessibilityIdentifier(NSString::make("inbox-conversations"));
     addConversations(table.get());
     addComposeButton(root);
-    add(root, "MNPassThroughView", CGRectMake(0, 140, 375, 623));
+    // A banner over the list that lets touches through to it; it keeps its
+    // own white, so it stays a light pill over a dark list.
+    add(root, "MNPassThroughView", CGRectMake(16, 707, 343, 44));
     add(root, "UITabBar", CGRectMake(0, 763, 375, 49));
 }
 

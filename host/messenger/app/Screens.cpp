@@ -1,6 +1,7 @@
 // The table of Messenger's screens, their windows and their layout turns.
 #include "Screens.h"
 
+#include "host/messenger/MessengerColors.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/UIScreen.h"
@@ -60,6 +61,8 @@ std::string screenNames() {
 Screen build(const Definition& definition) {
     Screen screen;
     screen.window = makeView<UIWindow>(UIWindow::class_(), UIScreen::mainScreen()->bounds());
+    // Messenger's windows are white behind whatever their screens leave clear.
+    screen.window->setBackgroundColor(messenger::rgb(messenger::kWhite).get());
     Class cls = objc_getClass(definition.controllerClass);
     if (!cls) {
         cls = objc_getClass(definition.fallbackControllerClass);
