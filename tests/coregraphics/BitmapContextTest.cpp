@@ -290,6 +290,20 @@ TEST_P(Blend, ChangesOnlyThePaintedPixels) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Blend, testing::ValuesIn(kBlends), caseName<BlendCase>);
 
+// The same within the shape's own bounds: where the clip (or the shape's
+// outline) leaves no coverage, even copy and clear change nothing.
+TEST_P(Blend, ChangesNothingWhereTheClipLeavesNoCoverage) {
+    Ref<CGContext> ctx = rgbaContext(2, 1);
+    CGContextSetRGBFillColor(ctx, 0, 0, 1, 1);
+    CGContextFillRect(ctx, CGRectMake(0, 0, 2, 1));
+    CGContextClipToRect(ctx, CGRectMake(0, 0, 1, 1));
+    CGContextSetBlendMode(ctx, GetParam().mode);
+    CGContextSetRGBFillColor(ctx, 1, 0, 0, 0.5);
+    CGContextFillRect(ctx, CGRectMake(0, 0, 2, 1));
+    EXPECT_EQ(pixelAt(ctx, 0, 0), GetParam().painted);
+    EXPECT_EQ(pixelAt(ctx, 1, 0), (Bytes{0, 0, 0xFF, 0xFF}));
+}
+
 TEST(Blend, NormalIsZeroAndAModeNotHeldIsIgnored) {
     EXPECT_EQ(kCGBlendModeNormal, 0);
     EXPECT_EQ(kCGBlendModeCopy, 17);
