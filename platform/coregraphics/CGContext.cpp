@@ -171,8 +171,8 @@ void narrowByClip(const ContextState& s, Coverage& c) {
         return;
     }
     PixmanImage clip = s.g.clip->image();
-    pixman_image_composite32(PIXMAN_OP_IN, clip.get(), nullptr, c.image.get(), c.box.x, c.box.y,
-                             0, 0, 0, 0, c.box.w, c.box.h);
+    pixman_image_composite32(PIXMAN_OP_IN, clip.get(), nullptr, c.image.get(), c.box.x, c.box.y, 0,
+                             0, 0, 0, c.box.w, c.box.h);
 }
 
 enum class Shape { fill, evenOddFill, stroke };
@@ -205,7 +205,7 @@ std::optional<Coverage> coverage(const ContextState& s, const PathData& path, Sh
         cairo_stroke(cr.get());
     } else {
         cairo_set_fill_rule(cr.get(), shape == Shape::evenOddFill ? CAIRO_FILL_RULE_EVEN_ODD
-                                                                 : CAIRO_FILL_RULE_WINDING);
+                                                                  : CAIRO_FILL_RULE_WINDING);
         cairo_fill(cr.get());
     }
     cr.reset();
@@ -242,8 +242,8 @@ public:
             const PremultipliedPixel px = loadPixel(layout, p);
             word = uint32_t{px.a} << 24 | uint32_t{px.r} << 16 | uint32_t{px.g} << 8 | px.b;
         });
-        image_.reset(pixman_image_create_bits(PIXMAN_a8r8g8b8, box.w, box.h, scratch_.data(),
-                                              box.w * 4));
+        image_.reset(
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, box.w, box.h, scratch_.data(), box.w * 4));
     }
     ~Target() {
         image_.reset();
@@ -307,33 +307,60 @@ private:
 
 pixman_op_t pixmanOp(CGBlendMode mode) {
     switch (mode) {
-    case kCGBlendModeMultiply: return PIXMAN_OP_MULTIPLY;
-    case kCGBlendModeScreen: return PIXMAN_OP_SCREEN;
-    case kCGBlendModeOverlay: return PIXMAN_OP_OVERLAY;
-    case kCGBlendModeDarken: return PIXMAN_OP_DARKEN;
-    case kCGBlendModeLighten: return PIXMAN_OP_LIGHTEN;
-    case kCGBlendModeColorDodge: return PIXMAN_OP_COLOR_DODGE;
-    case kCGBlendModeColorBurn: return PIXMAN_OP_COLOR_BURN;
-    case kCGBlendModeSoftLight: return PIXMAN_OP_SOFT_LIGHT;
-    case kCGBlendModeHardLight: return PIXMAN_OP_HARD_LIGHT;
-    case kCGBlendModeDifference: return PIXMAN_OP_DIFFERENCE;
-    case kCGBlendModeExclusion: return PIXMAN_OP_EXCLUSION;
-    case kCGBlendModeHue: return PIXMAN_OP_HSL_HUE;
-    case kCGBlendModeSaturation: return PIXMAN_OP_HSL_SATURATION;
-    case kCGBlendModeColor: return PIXMAN_OP_HSL_COLOR;
-    case kCGBlendModeLuminosity: return PIXMAN_OP_HSL_LUMINOSITY;
-    case kCGBlendModeClear: return PIXMAN_OP_CLEAR;
-    case kCGBlendModeCopy: return PIXMAN_OP_SRC;
-    case kCGBlendModeSourceIn: return PIXMAN_OP_IN;
-    case kCGBlendModeSourceOut: return PIXMAN_OP_OUT;
-    case kCGBlendModeSourceAtop: return PIXMAN_OP_ATOP;
-    case kCGBlendModeDestinationOver: return PIXMAN_OP_OVER_REVERSE;
-    case kCGBlendModeDestinationIn: return PIXMAN_OP_IN_REVERSE;
-    case kCGBlendModeDestinationOut: return PIXMAN_OP_OUT_REVERSE;
-    case kCGBlendModeDestinationAtop: return PIXMAN_OP_ATOP_REVERSE;
-    case kCGBlendModeXOR: return PIXMAN_OP_XOR;
-    case kCGBlendModePlusLighter: return PIXMAN_OP_ADD;
-    default: return PIXMAN_OP_OVER;
+    case kCGBlendModeMultiply:
+        return PIXMAN_OP_MULTIPLY;
+    case kCGBlendModeScreen:
+        return PIXMAN_OP_SCREEN;
+    case kCGBlendModeOverlay:
+        return PIXMAN_OP_OVERLAY;
+    case kCGBlendModeDarken:
+        return PIXMAN_OP_DARKEN;
+    case kCGBlendModeLighten:
+        return PIXMAN_OP_LIGHTEN;
+    case kCGBlendModeColorDodge:
+        return PIXMAN_OP_COLOR_DODGE;
+    case kCGBlendModeColorBurn:
+        return PIXMAN_OP_COLOR_BURN;
+    case kCGBlendModeSoftLight:
+        return PIXMAN_OP_SOFT_LIGHT;
+    case kCGBlendModeHardLight:
+        return PIXMAN_OP_HARD_LIGHT;
+    case kCGBlendModeDifference:
+        return PIXMAN_OP_DIFFERENCE;
+    case kCGBlendModeExclusion:
+        return PIXMAN_OP_EXCLUSION;
+    case kCGBlendModeHue:
+        return PIXMAN_OP_HSL_HUE;
+    case kCGBlendModeSaturation:
+        return PIXMAN_OP_HSL_SATURATION;
+    case kCGBlendModeColor:
+        return PIXMAN_OP_HSL_COLOR;
+    case kCGBlendModeLuminosity:
+        return PIXMAN_OP_HSL_LUMINOSITY;
+    case kCGBlendModeClear:
+        return PIXMAN_OP_CLEAR;
+    case kCGBlendModeCopy:
+        return PIXMAN_OP_SRC;
+    case kCGBlendModeSourceIn:
+        return PIXMAN_OP_IN;
+    case kCGBlendModeSourceOut:
+        return PIXMAN_OP_OUT;
+    case kCGBlendModeSourceAtop:
+        return PIXMAN_OP_ATOP;
+    case kCGBlendModeDestinationOver:
+        return PIXMAN_OP_OVER_REVERSE;
+    case kCGBlendModeDestinationIn:
+        return PIXMAN_OP_IN_REVERSE;
+    case kCGBlendModeDestinationOut:
+        return PIXMAN_OP_OUT_REVERSE;
+    case kCGBlendModeDestinationAtop:
+        return PIXMAN_OP_ATOP_REVERSE;
+    case kCGBlendModeXOR:
+        return PIXMAN_OP_XOR;
+    case kCGBlendModePlusLighter:
+        return PIXMAN_OP_ADD;
+    default:
+        return PIXMAN_OP_OVER;
     }
 }
 
@@ -353,10 +380,10 @@ void composite(ContextState& s, pixman_op_t op, pixman_image_t* source, const Co
                                  t.dy(), b.w, b.h);
         return;
     }
-    PixmanImage copy(pixman_image_create_bits(pixman_image_get_format(t.image()), b.w, b.h,
-                                              nullptr, 0));
-    pixman_image_composite32(PIXMAN_OP_SRC, t.image(), nullptr, copy.get(), t.dx(), t.dy(), 0, 0,
-                             0, 0, b.w, b.h);
+    PixmanImage copy(
+        pixman_image_create_bits(pixman_image_get_format(t.image()), b.w, b.h, nullptr, 0));
+    pixman_image_composite32(PIXMAN_OP_SRC, t.image(), nullptr, copy.get(), t.dx(), t.dy(), 0, 0, 0,
+                             0, b.w, b.h);
     pixman_image_composite32(op, source, nullptr, copy.get(), b.x, b.y, 0, 0, 0, 0, b.w, b.h);
     pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, c.image.get(), nullptr, t.image(), 0, 0, 0, 0,
                              t.dx(), t.dy(), b.w, b.h);
@@ -584,8 +611,7 @@ size_t CGBitmapContextGetBitsPerComponent(CGContextRef ctx) {
 }
 
 size_t CGBitmapContextGetBitsPerPixel(CGContextRef ctx) {
-    return read<size_t>(ctx, 0,
-                        [](const ContextState& s) { return s.format.bytesPerPixel * 8; });
+    return read<size_t>(ctx, 0, [](const ContextState& s) { return s.format.bytesPerPixel * 8; });
 }
 
 size_t CGBitmapContextGetBytesPerRow(CGContextRef ctx) {
@@ -602,8 +628,7 @@ CGImageAlphaInfo CGBitmapContextGetAlphaInfo(CGContextRef ctx) {
 }
 
 CGColorSpaceRef CGBitmapContextGetColorSpace(CGContextRef ctx) {
-    return read<CGColorSpaceRef>(ctx, nullptr,
-                                 [](const ContextState& s) { return s.space.get(); });
+    return read<CGColorSpaceRef>(ctx, nullptr, [](const ContextState& s) { return s.space.get(); });
 }
 
 Ref<CGImage> CGBitmapContextCreateImage(CGContextRef ctx) {
@@ -747,7 +772,9 @@ void CGContextAddLineToPoint(CGContextRef ctx, CGFloat x, CGFloat y) {
 
 void CGContextAddCurveToPoint(CGContextRef ctx, CGFloat cp1x, CGFloat cp1y, CGFloat cp2x,
                               CGFloat cp2y, CGFloat x, CGFloat y) {
-    with(ctx, [&](ContextState& s) { s.path.curveTo({cp1x, cp1y}, {cp2x, cp2y}, {x, y}, s.g.ctm); });
+    with(ctx, [&](ContextState& s) {
+        s.path.curveTo({cp1x, cp1y}, {cp2x, cp2y}, {x, y}, s.g.ctm);
+    });
 }
 
 void CGContextAddQuadCurveToPoint(CGContextRef ctx, CGFloat cpx, CGFloat cpy, CGFloat x,
@@ -877,8 +904,8 @@ void CGContextDrawImage(CGContextRef ctx, CGRect rect, CGImageRef image) {
         if (s.g.alpha < 1) {
             const pixman_color_t a{0, 0, 0, static_cast<uint16_t>(cg::toByte(s.g.alpha) * 257)};
             cg::PixmanImage alpha(pixman_image_create_solid_fill(&a));
-            pixman_image_composite32(PIXMAN_OP_IN, alpha.get(), nullptr, c->image.get(), 0, 0, 0,
-                                     0, 0, 0, c->box.w, c->box.h);
+            pixman_image_composite32(PIXMAN_OP_IN, alpha.get(), nullptr, c->image.get(), 0, 0, 0, 0,
+                                     0, 0, c->box.w, c->box.h);
         }
         cg::composite(s, cg::pixmanOp(s.g.blend), source.get(), *c);
     });
@@ -993,8 +1020,8 @@ void ContextCairo::flush() {
         cairo_image_surface_get_stride(c.surface.get())));
     const pixman_color_t all{0, 0, 0, static_cast<uint16_t>(toByte(s->g.alpha) * 257)};
     PixmanImage fullAlpha(pixman_image_create_solid_fill(&all));
-    pixman_image_composite32(PIXMAN_OP_SRC, fullAlpha.get(), nullptr, c.image.get(), 0, 0, 0, 0,
-                             0, 0, s->width, s->height);
+    pixman_image_composite32(PIXMAN_OP_SRC, fullAlpha.get(), nullptr, c.image.get(), 0, 0, 0, 0, 0,
+                             0, s->width, s->height);
     narrowByClip(*s, c);
     PixmanImage layer(pixman_image_create_bits(
         PIXMAN_a8r8g8b8, s->width, s->height,

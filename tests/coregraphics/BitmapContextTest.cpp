@@ -11,27 +11,36 @@ namespace {
 
 using cgtest::Bytes;
 using cgtest::Grid;
-using cgtest::pixels;
 using cgtest::pixelAt;
+using cgtest::pixels;
 using cgtest::rgbaContext;
 using testsupport::caseName;
 using testsupport::PrintTo;
 
 struct LayoutCase {
     const char* name;
-    bool grey;   // device grey space, else RGB; ignored when alphaOnly
+    bool grey; // device grey space, else RGB; ignored when alphaOnly
     bool alphaOnly;
     CGBitmapInfo info;
     Bytes afterHalfRed; // one pixel after filling (1, 0, 0, 0.5) over a zeroed buffer
 };
 
 const LayoutCase kLayouts[] = {
-    {"RGBAPremultipliedLastDefaultOrder", false, false, kCGImageAlphaPremultipliedLast,
+    {"RGBAPremultipliedLastDefaultOrder",
+     false,
+     false,
+     kCGImageAlphaPremultipliedLast,
      {0x80, 0x00, 0x00, 0x80}},
-    {"RGBAPremultipliedLastBigEndian", false, false,
-     kCGImageAlphaPremultipliedLast | kCGBitmapByteOrder32Big, {0x80, 0x00, 0x00, 0x80}},
-    {"ARGBPremultipliedFirstBigEndian", false, false,
-     kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Big, {0x80, 0x80, 0x00, 0x00}},
+    {"RGBAPremultipliedLastBigEndian",
+     false,
+     false,
+     kCGImageAlphaPremultipliedLast | kCGBitmapByteOrder32Big,
+     {0x80, 0x00, 0x00, 0x80}},
+    {"ARGBPremultipliedFirstBigEndian",
+     false,
+     false,
+     kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Big,
+     {0x80, 0x80, 0x00, 0x00}},
     // No alpha: the zeroed pixel is opaque black under the half red.
     {"RGBNoneSkipLast", false, false, kCGImageAlphaNoneSkipLast, {0x80, 0x00, 0x00, 0xFF}},
     {"AlphaOnly", false, true, kCGImageAlphaOnly, {0x80}},
@@ -154,32 +163,41 @@ struct CTMCase {
 };
 
 const CTMCase kCTMs[] = {
-    {"TranslateMovesRight", [](CGContextRef c) { CGContextTranslateCTM(c, 1, 0); },
-     {1, 0, 0, 1, 1, 0}, {{1, 2}}},
-    {"TranslateMovesUp", [](CGContextRef c) { CGContextTranslateCTM(c, 0, 2); },
-     {1, 0, 0, 1, 0, 2}, {{0, 0}}},
-    {"ScaleWidens", [](CGContextRef c) { CGContextScaleCTM(c, 3, 1); },
-     {3, 0, 0, 1, 0, 0}, {{0, 2}, {1, 2}, {2, 2}}},
+    {"TranslateMovesRight",
+     [](CGContextRef c) { CGContextTranslateCTM(c, 1, 0); },
+     {1, 0, 0, 1, 1, 0},
+     {{1, 2}}},
+    {"TranslateMovesUp",
+     [](CGContextRef c) { CGContextTranslateCTM(c, 0, 2); },
+     {1, 0, 0, 1, 0, 2},
+     {{0, 0}}},
+    {"ScaleWidens",
+     [](CGContextRef c) { CGContextScaleCTM(c, 3, 1); },
+     {3, 0, 0, 1, 0, 0},
+     {{0, 2}, {1, 2}, {2, 2}}},
     // Scaling after translating scales about the moved origin.
     {"TranslateThenScale",
      [](CGContextRef c) {
          CGContextTranslateCTM(c, 1, 1);
          CGContextScaleCTM(c, 2, 2);
      },
-     {2, 0, 0, 2, 1, 1}, {{1, 0}, {2, 0}, {1, 1}, {2, 1}}},
+     {2, 0, 0, 2, 1, 1},
+     {{1, 0}, {2, 0}, {1, 1}, {2, 1}}},
     // The UIKit flip: y runs down from the top.
     {"Flip",
      [](CGContextRef c) {
          CGContextTranslateCTM(c, 0, 3);
          CGContextScaleCTM(c, 1, -1);
      },
-     {1, 0, 0, -1, 0, 3}, {{0, 0}}},
+     {1, 0, 0, -1, 0, 3},
+     {{0, 0}}},
     {"ConcatAppliesBeforeTheCurrent",
      [](CGContextRef c) {
          CGContextTranslateCTM(c, 2, 0);
          CGContextConcatCTM(c, CGAffineTransformMakeTranslation(0, 1));
      },
-     {1, 0, 0, 1, 2, 1}, {{2, 1}}},
+     {1, 0, 0, 1, 2, 1},
+     {{2, 1}}},
 };
 
 class CTM : public testing::TestWithParam<CTMCase> {};
@@ -347,8 +365,8 @@ TEST(Paths, ArcToPointRoundsTheCorners) {
     for (auto [col, row] : {std::pair{0, 0}, {19, 0}, {0, 19}, {19, 19}, {1, 1}, {18, 18}}) {
         EXPECT_EQ(pixelAt(ctx, col, row)[3], 0) << col << "," << row;
     }
-    for (auto [col, row] : {std::pair{10, 10}, {0, 10}, {19, 10}, {10, 0}, {10, 19}, {4, 4},
-                            {15, 15}, {2, 7}}) {
+    for (auto [col, row] :
+         {std::pair{10, 10}, {0, 10}, {19, 10}, {10, 0}, {10, 19}, {4, 4}, {15, 15}, {2, 7}}) {
         EXPECT_EQ(pixelAt(ctx, col, row), kRed) << col << "," << row;
     }
     // On the circle itself (centre (8, 8), pixel (2, 3) at distance ~7.8 from
@@ -366,7 +384,7 @@ TEST(Paths, ArcsRunCounterClockwiseUnlessAskedAndEvenOddLeavesAHole) {
     CGContextAddArc(ctx, 0, 0, 10, 0, std::numbers::pi / 2, 0);
     CGContextClosePath(ctx);
     CGContextFillPath(ctx);
-    EXPECT_EQ(pixelAt(ctx, 2, 7), kRed); // (2.5, 2.5) in y-up terms
+    EXPECT_EQ(pixelAt(ctx, 2, 7), kRed);  // (2.5, 2.5) in y-up terms
     EXPECT_EQ(pixelAt(ctx, 9, 0), kNone); // (9.5, 9.5) is outside the radius
 
     Ref<CGContext> ring = rgbaContext(6, 6);
