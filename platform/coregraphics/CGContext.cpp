@@ -9,6 +9,7 @@
 
 #include "CGContextInternal.h"
 #include "CGFormat.h"
+#include "CGObject.h"
 #include "objc/Class.h"
 
 #include <algorithm>
@@ -638,16 +639,11 @@ Ref<CGImage> CGBitmapContextCreateImage(CGContextRef ctx) {
 }
 
 CGContextRef CGContextRetain(CGContextRef ctx) {
-    if (ctx) {
-        ctx->retain();
-    }
-    return ctx;
+    return cg::retainObject(ctx);
 }
 
 void CGContextRelease(CGContextRef ctx) {
-    if (ctx) {
-        ctx->release();
-    }
+    cg::releaseObject(ctx);
 }
 
 void CGContextSaveGState(CGContextRef ctx) {

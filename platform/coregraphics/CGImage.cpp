@@ -1,6 +1,7 @@
 // Images, their layouts and the per-pixel conversions every drawing path
 // shares.
 #include "CGFormat.h"
+#include "CGObject.h"
 #include "objc/Class.h"
 
 #include <cmath>
@@ -213,16 +214,11 @@ Ref<NSData> CGDataProviderCopyData(CGDataProviderRef provider) {
 }
 
 CGImageRef CGImageRetain(CGImageRef image) {
-    if (image) {
-        image->retain();
-    }
-    return image;
+    return cg::retainObject(image);
 }
 
 void CGImageRelease(CGImageRef image) {
-    if (image) {
-        image->release();
-    }
+    cg::releaseObject(image);
 }
 
 namespace {

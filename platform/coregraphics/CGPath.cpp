@@ -1,6 +1,7 @@
 // Path objects over the shared outline builder.
 #include "CGPath.h"
 
+#include "CGObject.h"
 #include "objc/Class.h"
 
 struct CGPathAccess {
@@ -53,16 +54,11 @@ Ref<CGPath> CGPathCreateWithEllipseInRect(CGRect rect, const CGAffineTransform* 
 }
 
 CGPathRef CGPathRetain(CGPathRef path) {
-    if (path) {
-        path->retain();
-    }
-    return path;
+    return cg::retainObject(path);
 }
 
 void CGPathRelease(CGPathRef path) {
-    if (path) {
-        path->release();
-    }
+    cg::releaseObject(path);
 }
 
 void CGPathMoveToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat x, CGFloat y) {

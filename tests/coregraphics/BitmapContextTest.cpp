@@ -219,6 +219,20 @@ TEST_P(CTM, PlacesTheUnitSquare) {
 
 INSTANTIATE_TEST_SUITE_P(Table, CTM, testing::ValuesIn(kCTMs), caseName<CTMCase>);
 
+TEST(AffineTransform, ConcatAppliesTheFirstFirstAndInvertUndoes) {
+    const CGAffineTransform scale = CGAffineTransformMakeScale(2, -2);
+    const CGAffineTransform move = CGAffineTransformMakeTranslation(0, 20);
+    // Scale first, then move: (1, 1) → (2, −2) → (2, 18).
+    EXPECT_EQ(CGPointApplyAffineTransform({1, 1}, CGAffineTransformConcat(scale, move)),
+              CGPointMake(2, 18));
+    EXPECT_EQ(CGAffineTransformScale(move, 2, -2), CGAffineTransformConcat(scale, move));
+    const CGAffineTransform t = CGAffineTransformMake(2, 1, -1, 3, 5, -7);
+    EXPECT_TRUE(
+        CGAffineTransformIsIdentity(CGAffineTransformConcat(t, CGAffineTransformInvert(t))));
+    const CGAffineTransform flat = CGAffineTransformMakeScale(0, 1);
+    EXPECT_EQ(CGAffineTransformInvert(flat), flat); // not invertible: unchanged
+}
+
 TEST(GraphicsState, RestoreBringsBackTransformColourAlphaBlendAndClip) {
     Ref<CGContext> ctx = rgbaContext(2, 1);
     CGContextSetRGBFillColor(ctx, 1, 0, 0, 1);

@@ -174,14 +174,26 @@ TEST(Images, CreateImageIsACopyThatDescribesItsPixels) {
     EXPECT_EQ(data->contents(), (Bytes{0xFF, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF}));
 }
 
-TEST(Images, RetainAndReleaseBalance) {
-    Ref<CGImage> image = fourColours();
-    const uint32_t before = image->retainCount();
-    EXPECT_EQ(CGImageRetain(image), image.get());
-    EXPECT_EQ(image->retainCount(), before + 1);
-    CGImageRelease(image);
-    EXPECT_EQ(image->retainCount(), before);
-    CGImageRelease(nullptr);
+template <class T, class Retain, class Release>
+void expectBalanced(T* object, Retain retain, Release release) {
+    const uint32_t before = object->retainCount();
+    EXPECT_EQ(retain(object), object);
+    EXPECT_EQ(object->retainCount(), before + 1);
+    release(object);
+    EXPECT_EQ(object->retainCount(), before);
+    EXPECT_EQ(retain(nullptr), nullptr);
+    release(nullptr);
+}
+
+TEST(Ownership, RetainAndReleaseBalanceForEveryType) {
+    expectBalanced(fourColours().get(), CGImageRetain, CGImageRelease);
+    expectBalanced(CGPathCreateMutable().get(), CGPathRetain, CGPathRelease);
+    expectBalanced(rgbaContext(1, 1).get(), CGContextRetain, CGContextRelease);
+    expectBalanced(CGColorSpaceCreatePattern(nullptr).get(), CGColorSpaceRetain,
+                   CGColorSpaceRelease);
+    const CGFloat grey[] = {0.5, 1};
+    expectBalanced(CGColorCreate(CGColorSpaceCreateDeviceGray(), grey).get(), CGColorRetain,
+                   CGColorRelease);
 }
 
 TEST(MaskingColors, AnImageWithAlphaCannotBeMasked) {

@@ -237,6 +237,24 @@ TEST_F(Drawing, TintingAtThreeTimesKeepsThePointSizeAtTheScreensScale) {
               (Grid{{kBlue, kNone, kNone}, {kNone, kNone, kNone}, {kNone, kNone, kBlue}}));
 }
 
+// A 1x icon on a 2x screen is drawn smoothly at twice its size: the result
+// is at the screen's scale with the icon's point size, opaque tint well
+// inside the shape and nothing well outside it.
+TEST_F(Drawing, TintingALowerScaleIconGivesTheScreensScale) {
+    TempDevice device;
+    setScreenScale(device, 2);
+    Ref<UIImage> tinted = tintTheAddOnsWay(imageOf(kIcon, 1), UIColor::redColor());
+    EXPECT_EQ(tinted->scale(), 2);
+    EXPECT_EQ(tinted->size(), CGSizeMake(3, 2));
+    const Grid pixels = pixelsOf(tinted);
+    ASSERT_EQ(pixels.size(), 4u);
+    ASSERT_EQ(pixels[0].size(), 6u);
+    EXPECT_EQ(pixels[0][0], kRed);
+    EXPECT_EQ(pixels[0][5], kRed);
+    EXPECT_EQ(pixels[3][0], kRed);
+    EXPECT_EQ(pixels[3][5], kNone);
+}
+
 TEST_F(Drawing, AHalfTintLetsTheIconsOwnColoursShowInsideItsShape) {
     TempDevice device;
     setScreenScale(device, 2);
