@@ -381,12 +381,7 @@ void CGContextDrawImage(CGContextRef ctx, CGRect rect, CGImageRef image) {
         if (!cg::placeSource(s, source.get(), cg::imageToDevice(s, rect, image))) {
             return;
         }
-        if (s.g.alpha < 1) {
-            const pixman_color_t a{0, 0, 0, static_cast<uint16_t>(cg::toByte(s.g.alpha) * 257)};
-            cg::PixmanImage alpha(pixman_image_create_solid_fill(&a));
-            pixman_image_composite32(PIXMAN_OP_IN, alpha.get(), nullptr, c->image.get(), 0, 0, 0, 0,
-                                     0, 0, c->box.w, c->box.h);
-        }
+        cg::multiplyByAlpha(source.get(), s.g.alpha, w, h);
         cg::composite(s, cg::pixmanOp(s.g.blend), source.get(), *c);
     });
 }
@@ -498,15 +493,24 @@ void ContextCairo::flush() {
         PIXMAN_a8, s->width, s->height,
         reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(c.surface.get())),
         cairo_image_surface_get_stride(c.surface.get())));
-    const pixman_color_t all{0, 0, 0, static_cast<uint16_t>(toByte(s->g.alpha) * 257)};
-    PixmanImage fullAlpha(pixman_image_create_solid_fill(&all));
-    pixman_image_composite32(PIXMAN_OP_SRC, fullAlpha.get(), nullptr, c.image.get(), 0, 0, 0, 0, 0,
-                             0, s->width, s->height);
+    // Only the pixels cairo painted take part, so that modes such as copy
+    // or clear leave the rest of the bitmap alone.
+    const uint8_t* ink = cairo_image_surface_get_data(surface_);
+    uint8_t* cover = cairo_image_surface_get_data(c.surface.get());
+    const int inkStride = cairo_image_surface_get_stride(surface_);
+    const int coverStride = cairo_image_surface_get_stride(c.surface.get());
+    for (int y = 0; y < s->height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(ink + y * inkStride);
+        for (int x = 0; x < s->width; ++x) {
+            cover[y * coverStride + x] = (row[x] >> 24) != 0 ? 0xFF : 0;
+        }
+    }
     narrowByClip(*s, c);
     PixmanImage layer(pixman_image_create_bits(
         PIXMAN_a8r8g8b8, s->width, s->height,
         reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface_)),
         cairo_image_surface_get_stride(surface_)));
+    multiplyByAlpha(layer.get(), s->g.alpha, s->width, s->height);
     composite(*s, pixmanOp(s->g.blend), layer.get(), c);
     layer.reset();
     // Start the layer afresh, keeping the cairo_t's own state.

@@ -317,6 +317,16 @@ PixmanImage solid(const Paint& p, CGFloat alpha) {
     return PixmanImage(pixman_image_create_solid_fill(&color));
 }
 
+void multiplyByAlpha(pixman_image_t* image, CGFloat alpha, int width, int height) {
+    if (alpha >= 1) {
+        return;
+    }
+    const pixman_color_t a{0, 0, 0, static_cast<uint16_t>(toByte(alpha) * 257)};
+    PixmanImage solidAlpha(pixman_image_create_solid_fill(&a));
+    pixman_image_composite32(PIXMAN_OP_IN_REVERSE, solidAlpha.get(), nullptr, image, 0, 0, 0, 0, 0,
+                             0, width, height);
+}
+
 void paintShape(ContextState& s, const PathData& path, Shape shape, const Paint& paint) {
     if (paint.none) {
         return;

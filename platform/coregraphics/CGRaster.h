@@ -114,6 +114,9 @@ void composite(ContextState& s, pixman_op_t op, pixman_image_t* source, const Co
 
 uint8_t toByte(CGFloat v); // 0...1 to 0...255, round to nearest
 PixmanImage solid(const Paint& p, CGFloat alpha);
+// Multiplies an untransformed image's pixels by the global alpha, which
+// scales every source, whatever the blend mode.
+void multiplyByAlpha(pixman_image_t* image, CGFloat alpha, int width, int height);
 void paintShape(ContextState& s, const PathData& path, Shape shape, const Paint& paint);
 Paint paintFor(const ContextState& s, CGColorRef color);
 Paint rgbPaint(const ContextState& s, CGFloat r, CGFloat g, CGFloat b, CGFloat a);

@@ -252,6 +252,17 @@ TEST(DrawImage, ScalesIntoTheRectangleAndLeavesTheRestAlone) {
     }
 }
 
+TEST(DrawImage, AlphaScalesTheImageEvenWhenCopying) {
+    Ref<CGContext> ctx = rgbaContext(1, 1);
+    fillAll(ctx, kBlue);
+    CGContextSetAlpha(ctx, 0.5);
+    CGContextSetBlendMode(ctx, kCGBlendModeCopy);
+    CGContextDrawImage(ctx, CGRectMake(0, 0, 1, 1),
+                       imageOf({0xFF, 0, 0, 0xFF}, 1, 1, CGColorSpaceCreateDeviceRGB(),
+                               kCGImageAlphaPremultipliedLast));
+    EXPECT_EQ(pixelAt(ctx, 0, 0), (Bytes{0x80, 0, 0, 0x80}));
+}
+
 TEST(DrawImage, BlendsOverWhatIsThereWithTheAlphaAndClip) {
     Ref<CGContext> ctx = rgbaContext(2, 1);
     fillAll(ctx, kBlue);
@@ -292,6 +303,22 @@ TEST(CairoAccess, DrawsInTheCurrentSpaceThroughTheClipOnFlush) {
     EXPECT_EQ(pixelAt(ctx, 1, 0), kNone);  // clipped
     EXPECT_EQ(pixelAt(ctx, 0, 1), kRed);   // flushed by the destructor
     EXPECT_EQ(pixelAt(ctx, 0, 0), kGreen); // the first flush is not painted twice
+}
+
+TEST(CairoAccess, OnlyWhatCairoPaintedTakesPartWhateverTheBlendMode) {
+    Ref<CGContext> ctx = rgbaContext(2, 1);
+    fillAll(ctx, kBlue);
+    CGContextSetBlendMode(ctx, kCGBlendModeCopy);
+    CGContextSetAlpha(ctx, 0.5);
+    {
+        cg::ContextCairo layer(ctx);
+        cairo_set_source_rgba(layer.cairo(), 1, 0, 0, 1);
+        cairo_rectangle(layer.cairo(), 0, 0, 1, 1);
+        cairo_fill(layer.cairo());
+    }
+    // Copy: the painted pixel becomes the red at half alpha.
+    EXPECT_EQ(pixelAt(ctx, 0, 0), (Bytes{0x80, 0, 0, 0x80}));
+    EXPECT_EQ(pixelAt(ctx, 1, 0), kBlue);
 }
 
 } // namespace
