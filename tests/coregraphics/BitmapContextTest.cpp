@@ -4,7 +4,9 @@
 #include "../support/CaseNames.h"
 #include "Pixels.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -436,6 +438,36 @@ TEST(Paths, StrokeFollowsTheTransformsScale) {
     // A vertical line at x = 2 user units is 2 pixels wide around pixel x = 4.
     const Bytes blue{0, 0, 255, 255};
     EXPECT_EQ(pixels(ctx), (Grid{{kNone, kNone, kNone, blue, blue, kNone, kNone, kNone}}));
+}
+
+// Geometry no caller should pass is drawn in bounded time without touching
+// memory outside the bitmap: non-finite shapes paint nothing, huge ones are
+// clipped to the bitmap.
+TEST(Paths, AbsurdGeometryStaysInsideTheBitmap) {
+    std::vector<uint8_t> storage(16 + 2 * 2 * 4 + 16, 0xEE);
+    uint8_t* buffer = storage.data() + 16;
+    std::fill(buffer, buffer + 16, 0);
+    Ref<CGContext> ctx = CGBitmapContextCreate(buffer, 2, 2, 8, 8, CGColorSpaceCreateDeviceRGB(),
+                                               kCGImageAlphaPremultipliedLast);
+    CGContextSetRGBFillColor(ctx, 1, 0, 0, 1);
+    const CGFloat nan = std::numeric_limits<CGFloat>::quiet_NaN();
+    const CGFloat inf = std::numeric_limits<CGFloat>::infinity();
+    CGContextFillRect(ctx, CGRectMake(nan, 0, 1, 1));
+    CGContextFillRect(ctx, CGRectMake(0, 0, inf, 1));
+    CGContextAddArc(ctx, 1, 1, 1e18, 0, 1e18, 0);
+    CGContextFillPath(ctx);
+    CGContextScaleCTM(ctx, 0, 0);
+    CGContextDrawImage(ctx, CGRectMake(0, 0, 1, 1), CGBitmapContextCreateImage(ctx));
+    CGContextScaleCTM(ctx, 1, 1);
+    EXPECT_TRUE(
+        std::all_of(storage.begin(), storage.begin() + 16, [](uint8_t b) { return b == 0xEE; }));
+    EXPECT_TRUE(
+        std::all_of(storage.end() - 16, storage.end(), [](uint8_t b) { return b == 0xEE; }));
+
+    Ref<CGContext> huge = rgbaContext(2, 2);
+    CGContextSetRGBFillColor(huge, 1, 0, 0, 1);
+    CGContextFillRect(huge, CGRectMake(-1e12, -1e12, 2e12, 2e12));
+    EXPECT_EQ(pixels(huge), (Grid{{kRed, kRed}, {kRed, kRed}}));
 }
 
 } // namespace
