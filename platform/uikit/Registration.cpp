@@ -43,6 +43,7 @@ namespace {
 
 [[maybe_unused]] const bool registered = [] {
     UIImage::class_();
+    _UIResizableImage::class_();
     UIColor::class_();
     UIFont::class_();
     UIResponder::class_();

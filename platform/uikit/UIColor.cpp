@@ -2,6 +2,7 @@
 // conversions between models and the named colours.
 #include "UIColor.h"
 
+#include "UIColorDrawing.h"
 #include "objc/Class.h"
 
 #include <algorithm>
@@ -375,6 +376,7 @@ Class UIColor::class_() {
             .method("hash", &I::hash)
             .method("description", &I::description);
         I::addNamed(builder, std::make_index_sequence<I::kNamed.size()>{});
+        addUIColorDrawingMethods(builder);
         return builder.build();
     }();
     return cls;

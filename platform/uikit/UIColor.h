@@ -109,6 +109,12 @@ public:
         return send<Ref<UIColor>>(this, NYX_SEL("colorWithAlphaComponent:"), alpha);
     }
 
+    // Make this the fill colour, the stroke colour or both of UIKit's
+    // current context (UIGraphics.h); nothing without one.
+    void setFill() { send<void>(this, NYX_SEL("setFill")); }
+    void setStroke() { send<void>(this, NYX_SEL("setStroke")); }
+    void set() { send<void>(this, NYX_SEL("set")); }
+
     // "<UIColor: RGB 1 0.5 0 1>", "<UIColor: grey 1 1>" or
     // "<UIColor: pattern 16x16>" (the image's size).
     Ref<NSString> description() { return send<Ref<NSString>>(this, NYX_SEL("description")); }

@@ -1,6 +1,8 @@
 // UIImageView's methods.
 #include "UIImageView.h"
 
+#include "UIColor.h"
+#include "UIGraphics.h"
 #include "objc/Class.h"
 
 struct UIImageViewImp {
@@ -29,4 +31,33 @@ Class UIImageView::class_() {
                                  .method("sizeThatFits:", &UIImageViewImp::sizeThatFits)
                                  .build();
     return cls;
+}
+
+void UIImageViewDrawContent(UIImageView* view, CGContextRef ctx) {
+    Ref<UIImage> image = view ? view->image() : nullptr;
+    Ref<CGImage> pixels = image ? image->CGImage() : nullptr;
+    if (!pixels || !ctx) {
+        return;
+    }
+    const CGRect bounds = view->bounds();
+    if (image->renderingMode() != UIImageRenderingModeAlwaysTemplate) {
+        UIGraphicsPushContext(ctx);
+        image->drawInRect(bounds);
+        UIGraphicsPopContext();
+        return;
+    }
+    Ref<UIColor> tint = view->tintColor();
+    CGContextSaveGState(ctx);
+    // The mask is placed the Core Graphics way, so the bounds are flipped
+    // about their middle as -drawInRect: does for images.
+    CGContextTranslateCTM(ctx, bounds.origin.x, bounds.origin.y + bounds.size.height);
+    CGContextScaleCTM(ctx, 1, -1);
+    const CGRect area = CGRectMake(0, 0, bounds.size.width, bounds.size.height);
+    CGContextClipToMask(ctx, area, pixels);
+    if (tint) {
+        CGContextSetFillColorWithColor(ctx, tint->CGColor());
+    }
+    CGContextSetBlendMode(ctx, kCGBlendModeNormal);
+    CGContextFillRect(ctx, area);
+    CGContextRestoreGState(ctx);
 }

@@ -1,10 +1,12 @@
 // UIImageView: a view that shows an image. As far as layout goes, it would
 // be the size of its image: sizeThatFits: answers the image's size (zero
-// without one), and initWithImage: sizes the view to it.
+// without one), and initWithImage: sizes the view to it. For drawing, see
+// UIImageViewDrawContent below.
 #pragma once
 
 #include "UIImage.h"
 #include "UIView.h"
+#include "coregraphics/CGContext.h"
 
 class NYX_EXPORT UIImageView : public UIView {
 public:
@@ -23,3 +25,11 @@ protected:
 
     Ref<UIImage> image_;
 };
+
+// Draws the view's image into `ctx` over the view's bounds in the context's
+// current space, which the caller sets up as UIKit's (y down, the view's
+// own coordinates): scaled to fill the bounds and upright. An image whose
+// rendering mode is always-template is drawn as its shape (its alpha) filled
+// with the view's tintColor; any other is drawn as it is. Nothing without an
+// image, pixels or a context; the context's state is left as it was.
+NYX_EXPORT void UIImageViewDrawContent(UIImageView* view, CGContextRef ctx);

@@ -1,0 +1,235 @@
+// PNG coding through libpng. libpng reports errors by longjmp, so each
+// setjmp frame below holds no C++ object with a destructor: everything it
+// fills lives in a state struct owned by the caller.
+#include "CGPNG.h"
+
+#include "CGFormat.h"
+
+#include <cmath>
+#include <csetjmp>
+#include <cstring>
+#include <png.h>
+
+namespace {
+
+struct ReadState {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    size_t pos = 0;
+    std::string error;
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    std::vector<uint8_t> pixels; // straight RGBA
+    std::vector<png_bytep> rows;
+};
+
+void readBytes(png_structp png, png_bytep out, png_size_t length) {
+    auto* s = static_cast<ReadState*>(png_get_io_ptr(png));
+    if (length > s->size - s->pos) {
+        png_error(png, "truncated data");
+    }
+    std::memcpy(out, s->data + s->pos, length);
+    s->pos += length;
+}
+
+void onError(png_structp png, png_const_charp message) {
+    auto* s = static_cast<ReadState*>(png_get_error_ptr(png));
+    if (s && s->error.empty()) {
+        s->error = message ? message : "corrupt data";
+    }
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}
+
+// Returns false with state.error set; no C++ objects live in this frame.
+bool decode(png_structp png, png_infop info, ReadState& state) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_set_read_fn(png, &state, readBytes);
+    png_set_user_limits(png, cg::kMaxPNGSide, cg::kMaxPNGSide);
+    png_set_chunk_malloc_max(png, 16u << 20);
+    png_read_info(png, info);
+    state.width = png_get_image_width(png, info);
+    state.height = png_get_image_height(png, info);
+    if (size_t{state.width} * state.height > cg::kMaxPNGPixelBytes / 4) {
+        state.error = "image too large";
+        return false;
+    }
+    const int type = png_get_color_type(png, info);
+    const int depth = png_get_bit_depth(png, info);
+    const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    if (type == PNG_COLOR_TYPE_PALETTE) {
+        png_set_palette_to_rgb(png);
+    }
+    if (type == PNG_COLOR_TYPE_GRAY && depth < 8) {
+        png_set_expand_gray_1_2_4_to_8(png);
+    }
+    if (transparency) {
+        png_set_tRNS_to_alpha(png);
+    }
+    if (depth == 16) {
+        png_set_scale_16(png);
+    }
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) {
+        png_set_gray_to_rgb(png);
+    }
+    if (!(type & PNG_COLOR_MASK_ALPHA) && !transparency) {
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t{state.width} * 4) {
+        state.error = "unexpected row layout";
+        return false;
+    }
+    state.pixels.resize(size_t{state.width} * state.height * 4);
+    state.rows.resize(state.height);
+    for (png_uint_32 y = 0; y < state.height; ++y) {
+        state.rows[y] = state.pixels.data() + size_t{y} * state.width * 4;
+    }
+    png_read_image(png, state.rows.data());
+    png_read_end(png, nullptr);
+    return true;
+}
+
+struct WriteState {
+    std::vector<uint8_t> out;
+    std::vector<uint8_t> pixels;
+    std::vector<png_bytep> rows;
+    png_uint_32 width = 0, height = 0;
+    int colourType = 0;
+};
+
+void writeBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* s = static_cast<WriteState*>(png_get_io_ptr(png));
+    s->out.insert(s->out.end(), data, data + length);
+}
+
+void flushNothing(png_structp) {}
+
+void onWriteError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+bool encode(png_structp png, png_infop info, WriteState& state) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_set_write_fn(png, &state, writeBytes, flushNothing);
+    png_set_compression_level(png, 6);
+    png_set_IHDR(png, info, state.width, state.height, 8, state.colourType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, state.rows.data());
+    png_write_end(png, nullptr);
+    return true;
+}
+
+uint8_t unpremultiply(uint8_t c, uint8_t a) {
+    return a == 0 ? 0 : static_cast<uint8_t>(std::min(255u, (c * 255u + a / 2u) / a));
+}
+
+uint8_t premultiply(uint8_t c, uint8_t a) {
+    return static_cast<uint8_t>((c * a + 127u) / 255u);
+}
+
+// The image's pixels in the file's sample order, and that order's type.
+void samplesFor(CGImageRef image, WriteState& state) {
+    const cg::Format f = cg::imageFormat(image);
+    const size_t count = size_t{state.width} * state.height;
+    const uint8_t* in = cg::imageBytes(image);
+    size_t channels = 4;
+    state.colourType = PNG_COLOR_TYPE_RGBA;
+    if (f.layout == cg::Layout::rgbx) {
+        channels = 3, state.colourType = PNG_COLOR_TYPE_RGB;
+    } else if (f.layout == cg::Layout::grey) {
+        channels = 1, state.colourType = PNG_COLOR_TYPE_GRAY;
+    } else if (f.layout == cg::Layout::alpha) {
+        channels = 2, state.colourType = PNG_COLOR_TYPE_GRAY_ALPHA;
+    }
+    state.pixels.resize(count * channels);
+    for (size_t i = 0; i < count; ++i) {
+        const cg::PremultipliedPixel px = cg::loadPixel(f.layout, in + i * f.bytesPerPixel);
+        uint8_t* o = state.pixels.data() + i * channels;
+        switch (channels) {
+        case 4:
+            o[0] = unpremultiply(px.r, px.a), o[1] = unpremultiply(px.g, px.a);
+            o[2] = unpremultiply(px.b, px.a), o[3] = px.a;
+            break;
+        case 3:
+            o[0] = px.r, o[1] = px.g, o[2] = px.b;
+            break;
+        case 2:
+            o[0] = 0, o[1] = px.a;
+            break;
+        default:
+            o[0] = px.r;
+        }
+    }
+    state.rows.resize(state.height);
+    for (png_uint_32 y = 0; y < state.height; ++y) {
+        state.rows[y] = state.pixels.data() + size_t{y} * state.width * channels;
+    }
+}
+
+} // namespace
+
+Ref<CGImage> CGImageCreateWithPNGData(const uint8_t* bytes, size_t length, std::string* error) {
+    const auto fail = [&](const std::string& why) -> Ref<CGImage> {
+        if (error) {
+            *error = "PNG: " + why;
+        }
+        return nullptr;
+    };
+    if (!bytes || length < 8 || png_sig_cmp(bytes, 0, 8) != 0) {
+        return fail("not a PNG file");
+    }
+    ReadState state;
+    state.data = bytes;
+    state.size = length;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onError, onWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return fail("out of memory");
+    }
+    const bool ok = decode(png, info, state);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok) {
+        return fail(state.error.empty() ? "corrupt data" : state.error);
+    }
+    for (size_t i = 0; i < state.pixels.size(); i += 4) {
+        uint8_t* p = state.pixels.data() + i;
+        p[0] = premultiply(p[0], p[3]), p[1] = premultiply(p[1], p[3]);
+        p[2] = premultiply(p[2], p[3]);
+    }
+    return cg::makeImage(cg::formatOf(cg::Layout::rgba), state.width, state.height,
+                         state.pixels.data(), size_t{state.width} * 4);
+}
+
+Ref<CGImage> CGImageCreateWithPNGDataObject(NSData* data) {
+    return data ? CGImageCreateWithPNGData(data->contents().data(), data->contents().size())
+                : nullptr;
+}
+
+Ref<NSData> CGImageCopyPNGData(CGImageRef image) {
+    if (!image || CGImageGetWidth(image) == 0 || CGImageGetHeight(image) == 0) {
+        return nullptr;
+    }
+    WriteState state;
+    state.width = static_cast<png_uint_32>(CGImageGetWidth(image));
+    state.height = static_cast<png_uint_32>(CGImageGetHeight(image));
+    samplesFor(image, state);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onWriteError, onWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return nullptr;
+    }
+    const bool ok = encode(png, info, state);
+    png_destroy_write_struct(&png, &info);
+    return ok ? NSData::make(std::move(state.out)) : nullptr;
+}

@@ -1,0 +1,35 @@
+// PNG files to images and back, for UIKit's image loading and
+// UIImagePNGRepresentation (the platform's ImageIO is not modelled).
+//
+//   std::string why;
+//   Ref<CGImage> image = CGImageCreateWithPNGData(bytes.data(), bytes.size(), &why);
+//   if (!image) { /* why: "PNG: truncated data", ... */ }
+//   Ref<NSData> file = CGImageCopyPNGData(image);
+//
+// Decoding reads grey, grey with alpha, RGB, RGBA and palette files of any
+// bit depth, with or without transparency chunks and interlacing, into RGBA
+// premultiplied last (16-bit samples are scaled to 8 bits, rounding); gamma
+// and colour chunks are ignored. Corrupt or truncated data, a bad checksum,
+// and sizes past 16384 pixels a side or 256 MiB of pixels are refused.
+//
+// Encoding is deterministic: the same pixels give the same bytes. It writes
+// IHDR, IDAT and IEND only (no time, gamma or text chunks) at compression
+// level 6 without interlacing: RGBA and ARGB images as 8-bit RGBA (alpha
+// straight), RGBX as RGB, grey as grey, alpha only as grey with alpha
+// (grey 0).
+#pragma once
+
+#include "CGImage.h"
+
+#include <string>
+
+NYX_EXPORT Ref<CGImage> CGImageCreateWithPNGData(const uint8_t* bytes, size_t length,
+                                                 std::string* error = nullptr);
+NYX_EXPORT Ref<CGImage> CGImageCreateWithPNGDataObject(NSData* data);
+// Nil for a nil image.
+NYX_EXPORT Ref<NSData> CGImageCopyPNGData(CGImageRef image);
+
+namespace cg {
+inline constexpr size_t kMaxPNGSide = 16384;
+inline constexpr size_t kMaxPNGPixelBytes = size_t{256} << 20;
+} // namespace cg
