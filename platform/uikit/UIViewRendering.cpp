@@ -4,11 +4,16 @@
 
 #include "UITextDrawing.h"
 #include "UITextHolder.h"
+#include "UIGraphics.h"
+#include "UIImageView.h"
 #include "coregraphics/CGColor.h"
+#include "coregraphics/CGImage.h"
 #include "quartzcore/CALayer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -76,12 +81,90 @@ void drawBackground(cairo_t* cr, CALayer* layer, CGRect bounds) {
     cairo_fill(cr);
 }
 
+struct SurfaceDestroy {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
+
+// Pixels per point of the context's current space: the longer of the two
+// device vectors one point across and one point down make.
+CGFloat deviceScale(cairo_t* cr) {
+    double ax = 1, ay = 0, bx = 0, by = 1;
+    cairo_user_to_device_distance(cr, &ax, &ay);
+    cairo_user_to_device_distance(cr, &bx, &by);
+    return std::max(std::hypot(ax, ay), std::hypot(bx, by));
+}
+
+// An image of RGBA bytes, premultiplied, as a cairo surface (premultiplied
+// 32-bit words in the machine's order); nil for any other layout.
+Surface surfaceOf(CGImageRef image) {
+    if (CGImageGetBitsPerPixel(image) != 32 ||
+        CGImageGetAlphaInfo(image) != kCGImageAlphaPremultipliedLast) {
+        return nullptr;
+    }
+    Ref<NSData> data = CGDataProviderCopyData(CGImageGetDataProvider(image));
+    const auto width = static_cast<int>(CGImageGetWidth(image));
+    const auto height = static_cast<int>(CGImageGetHeight(image));
+    const size_t rowBytes = CGImageGetBytesPerRow(image);
+    if (!data || data->length() < rowBytes * static_cast<size_t>(height)) {
+        return nullptr;
+    }
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        return nullptr;
+    }
+    const auto* in = static_cast<const uint8_t*>(data->bytes());
+    unsigned char* out = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* src = in + static_cast<size_t>(y) * rowBytes;
+        auto* dst = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < width; ++x, src += 4) {
+            dst[x] = uint32_t{src[3]} << 24 | uint32_t{src[0]} << 16 | uint32_t{src[1]} << 8 |
+                     uint32_t{src[2]};
+        }
+    }
+    cairo_surface_mark_dirty(surface.get());
+    return surface;
+}
+
+// An image view draws through UIKit's own routine, into an image context of
+// its bounds at the pixels per point of the context drawn into, whose image
+// is then composited here like any other content, so that the view's alpha,
+// its clip and those of its superviews apply to it as well.
+void drawImageViewContent(UIImageView* view, cairo_t* cr, CGRect bounds) {
+    if (!(bounds.size.width > 0) || !(bounds.size.height > 0)) {
+        return;
+    }
+    const CGFloat scale = deviceScale(cr);
+    UIGraphicsBeginImageContextWithOptions(bounds.size, false, scale);
+    CGContextRef ctx = UIGraphicsGetCurrentContext();
+    if (!ctx) {
+        return;
+    }
+    CGContextTranslateCTM(ctx, -bounds.origin.x, -bounds.origin.y);
+    UIImageViewDrawContent(view, ctx);
+    Ref<UIImage> drawn = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    Ref<CGImage> pixels = drawn ? drawn->CGImage() : nullptr;
+    Surface surface = pixels ? surfaceOf(pixels.get()) : nullptr;
+    if (!surface) {
+        return;
+    }
+    SavedState saved(cr);
+    cairo_translate(cr, bounds.origin.x, bounds.origin.y);
+    cairo_scale(cr, 1 / drawn->scale(), 1 / drawn->scale());
+    cairo_set_source_surface(cr, surface.get(), 0, 0);
+    cairo_paint(cr);
+}
+
 // What the view draws of its own, in its bounds: the one switch over the
-// kinds of content. Text holders draw their text. An image view's image is
-// not drawn yet; its drawing belongs here, beside the text's.
+// kinds of content. Text holders draw their text, image views their image.
 void drawViewContent(UIView* view, cairo_t* cr, CGRect bounds) {
     if (UITextHolderClass(view)) {
         UITextDrawViewText(view, cr, bounds);
+    } else if (UIImageView* imageView = objc_cast<UIImageView>(view)) {
+        drawImageViewContent(imageView, cr, bounds);
     }
 }
 

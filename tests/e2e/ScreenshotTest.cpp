@@ -181,6 +181,22 @@ TEST(ScreenshotFiles, EveryScreenIsDrawnWithTheAddOn) {
     }
 }
 
+// The same screen on the same device gives the same file, byte for byte.
+TEST(ScreenshotFiles, AreTheSameBytesEveryTime) {
+    Device device(AddOn::Enabled, 2);
+    ASSERT_EQ(device.installError(), "");
+    OutputFolder out;
+    std::string files[2];
+    for (std::string& file : files) {
+        ChildResult r = device.run({"--screenshot", "conversation", "--out", out / "shot.png"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::ifstream in(out / "shot.png", std::ios::binary);
+        file.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_GT(files[0].size(), 100u);
+    EXPECT_TRUE(files[0] == files[1]);
+}
+
 // The path is the host's: nothing lands under the device root. A file
 // already there is replaced whole and keeps its permission bits.
 TEST(ScreenshotFiles, ReplacesAHostFileKeepingItsPermissions) {

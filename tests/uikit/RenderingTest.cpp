@@ -6,6 +6,8 @@
 #include "Canvas.h"
 #include "objc/Class.h"
 #include "quartzcore/CALayer.h"
+#include "uikit/UIGraphics.h"
+#include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
 #include "uikit/UITableViewLabel.h"
 #include "uikit/UITextField.h"
@@ -207,6 +209,60 @@ INSTANTIATE_TEST_SUITE_P(Scales, Compositing, testing::Values(1.0, 2.0), scaleNa
 
 // A view whose geometry is not a number is left out; the context stays
 // usable, so its later siblings are drawn and its state is as it was.
+// A 2 x 2 pixel image at scale 1: red top left, green top right, blue
+// bottom left, white bottom right (rows from the top), opaque.
+Ref<UIImage> fourColours() {
+    UIGraphicsBeginImageContextWithOptions(CGSizeMake(2, 2), false, 1);
+    const Pixel quadrants[] = {kRed, kGreen, kBlue, kWhite};
+    for (int i = 0; i < 4; ++i) {
+        colour(quadrants[i])->setFill();
+        UIRectFill(CGRectMake(i % 2, i / 2, 1, 1));
+    }
+    Ref<UIImage> image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return image;
+}
+
+Ref<UIImageView> imageViewIn(UIView* parent, CGRect frame, UIImage* image) {
+    Ref<UIImageView> view = makeView<UIImageView>(UIImageView::class_(), frame);
+    view->setImage(image);
+    parent->addSubview(view.get());
+    return view;
+}
+
+// An image view's picture fills its frame, upright; a template one is its
+// shape in the view's tint; both take the view's alpha.
+TEST_P(Compositing, DrawsAnImageViewsImageUprightOverItsFrame) {
+    Ref<UIView> root = box(CGRectMake(0, 0, 20, 20), kBlack);
+    imageViewIn(root.get(), CGRectMake(4, 4, 8, 8), fourColours().get());
+    Canvas canvas(20, 20, scale());
+    canvas.draw(root.get());
+    EXPECT_EQ(canvas.at(5, 5), kRed);
+    EXPECT_EQ(canvas.at(11, 5), kGreen);
+    EXPECT_EQ(canvas.at(5, 11), kBlue);
+    EXPECT_EQ(canvas.at(11, 11), kWhite);
+    EXPECT_EQ(canvas.at(13, 13), kBlack);
+}
+
+TEST_P(Compositing, DrawsATemplateImageInTheTintWithTheViewsAlpha) {
+    Ref<UIView> root = box(CGRectMake(0, 0, 20, 20), kBlack);
+    Ref<UIImage> shape = fourColours()->imageWithRenderingMode(UIImageRenderingModeAlwaysTemplate);
+    Ref<UIImageView> view = imageViewIn(root.get(), CGRectMake(0, 0, 10, 10), shape.get());
+    view->setTintColor(colour(kGreen).get());
+    Ref<UIImageView> faded = imageViewIn(root.get(), CGRectMake(10, 10, 10, 10), shape.get());
+    faded->setTintColor(colour(kWhite).get());
+    faded->setAlpha(0.5);
+    Canvas canvas(20, 20, scale());
+    canvas.draw(root.get());
+    EXPECT_EQ(canvas.at(2, 2), kGreen);
+    EXPECT_EQ(canvas.at(7, 7), kGreen);
+    const Pixel grey = canvas.at(15, 15);
+    EXPECT_EQ(grey.a, 255);
+    EXPECT_NEAR(grey.r, 128, 1);
+    EXPECT_EQ(grey.r, grey.g);
+    EXPECT_EQ(grey.g, grey.b);
+}
+
 TEST(Drawing, LeavesOutAViewWithoutANumericFrameAndDrawsTheRest) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     Ref<UIView> root = box(CGRectMake(0, 0, 10, 10), kWhite);
