@@ -74,3 +74,12 @@ Ref<UIColor> lighterColor(UIColor* self);
 // cannot be read as RGB (a pattern colour) counts as all components 0, so
 // its inverse is transparent white.
 Ref<UIColor> inverseColor(UIColor* self);
+
+// +[UIColor(Larkspan) imageWithColor:andBounds:]: a new image of the
+// bounds' width × height points at the main screen's scale, filled with
+// `color` over the bounds rectangle itself, origin included, so that bounds
+// with a non-zero origin fill only their overlap with the image and leave
+// the rest transparent. Nil for a nil colour and for bounds of zero width or
+// height (or more than a bitmap may hold). Draws with UIKit's image
+// contexts on the calling thread.
+Ref<UIImage> imageWithColor(UIColor* color, CGRect bounds);
