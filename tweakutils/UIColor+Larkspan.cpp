@@ -1,7 +1,6 @@
 // The colour conversions and derived colours of UIColor(Larkspan).
-#include "UIColor+Larkspan.h"
-
 #include "ImageContext.h"
+#include "UIColor+Larkspan.h"
 #include "foundation/NSScanner.h"
 
 #include <string_view>

@@ -1,8 +1,7 @@
 // -[UIImage(Color) imageWithTint:]: the receiver drawn flipped gives a mask,
 // the receiver drawn upright under that mask is then filled with the tint.
-#include "UIImage+Color.h"
-
 #include "ImageContext.h"
+#include "UIImage+Color.h"
 #include "uikit/UIScreen.h"
 
 using tweakutils::ImageContext;

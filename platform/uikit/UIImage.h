@@ -64,7 +64,7 @@ public:
     // image's scale is the file's. Nil when none exists or the chosen file
     // is no PNG. The trait collection is not consulted.
     static Ref<UIImage> imageNamed(NSString* name, NSBundle* bundle, objc_object* traits) {
-        return send<Ref<UIImage>>(object_getClass(class_()),
+        return send<Ref<UIImage>>(class_(),
                                   NYX_SEL("imageNamed:inBundle:compatibleWithTraitCollection:"),
                                   name, bundle, traits);
     }

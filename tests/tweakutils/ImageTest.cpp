@@ -68,22 +68,21 @@ TEST_P(TintScale, ABlackIconBecomesItsUprightSilhouetteInAnOpaqueTint) {
     ASSERT_EQ(pixels.size(), 2 * block);
     for (size_t y = 0; y < 2; ++y) {
         for (size_t x = 0; x < 3; ++x) {
-            EXPECT_TRUE(near(pixels[y * block + block / 2][x * block + block / 2],
-                             expected[y][x], tolerance))
+            EXPECT_TRUE(near(pixels[y * block + block / 2][x * block + block / 2], expected[y][x],
+                             tolerance))
                 << "source pixel " << x << "," << y;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TintScale, testing::ValuesIn(kTintScales),
-                         caseName<TintScaleCase>);
+INSTANTIATE_TEST_SUITE_P(Table, TintScale, testing::ValuesIn(kTintScales), caseName<TintScaleCase>);
 
 TEST(ImageWithTint, AHalfTintShowsTheIconsColoursInsideAndStaysClearOutside) {
     TempDevice device;
     setScreenScale(device, 2);
     const Grid icon{{kRed, kNone, kGreen}, {kNone, kWhite, kNone}};
-    Ref<UIImage> tinted = imageWithTint(imageOf(icon, 2).get(),
-                                        UIColor::colorWithRed(0, 0, 1, 0.5).get());
+    Ref<UIImage> tinted =
+        imageWithTint(imageOf(icon, 2).get(), UIColor::colorWithRed(0, 0, 1, 0.5).get());
     // Half blue, premultiplied 00 00 80 80, over each colour: the colour
     // keeps 127/255 of itself under alpha FF.
     const Bytes overRed{0x7F, 0, 0x80, 0xFF}, overGreen{0, 0x7F, 0x80, 0xFF},
@@ -143,8 +142,8 @@ TEST_F(OuterContext, NoTintedImageForNothingToDrawOrNothingToDrawWith) {
     Ref<UIColor> red = UIColor::redColor();
     EXPECT_FALSE(imageWithTint(nullptr, red.get()));
     EXPECT_FALSE(imageWithTint(imageOf(kIcon, 2).get(), nullptr));
-    for (CGSize size : {CGSizeMake(0, 4), CGSizeMake(4, 0), CGSizeMake(-1, 4),
-                        CGSizeMake(100000, 100000)}) {
+    for (CGSize size :
+         {CGSizeMake(0, 4), CGSizeMake(4, 0), CGSizeMake(-1, 4), CGSizeMake(100000, 100000)}) {
         EXPECT_FALSE(imageWithTint(UIImage::make(size).get(), red.get()))
             << size.width << " x " << size.height;
     }
@@ -153,8 +152,8 @@ TEST_F(OuterContext, NoTintedImageForNothingToDrawOrNothingToDrawWith) {
 TEST_F(OuterContext, NoSolidImageForAnEmptyOrHugeRectangleOrANilColour) {
     Ref<UIColor> red = UIColor::redColor();
     EXPECT_FALSE(imageWithColor(nullptr, CGRectMake(0, 0, 4, 4)));
-    for (CGRect bounds : {CGRectMake(0, 0, 0, 4), CGRectMake(2, 2, 4, 0),
-                          CGRectMake(0, 0, 100000, 100000)}) {
+    for (CGRect bounds :
+         {CGRectMake(0, 0, 0, 4), CGRectMake(2, 2, 4, 0), CGRectMake(0, 0, 100000, 100000)}) {
         EXPECT_FALSE(imageWithColor(red.get(), bounds)) << bounds.size.width;
     }
 }
