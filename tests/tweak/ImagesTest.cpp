@@ -35,8 +35,12 @@ Bytes bytesOf(UIColor* color) {
     return {byte(r), byte(g), byte(b), byte(a)};
 }
 
-// The pixel at the middle of an image.
+// The pixel at the middle of an image; none for nil.
 Bytes middleOf(UIImage* image) {
+    if (!image) {
+        ADD_FAILURE() << "no image";
+        return {};
+    }
     const Grid pixels = pixelsOf(image);
     return pixels[pixels.size() / 2][pixels.front().size() / 2];
 }
@@ -299,6 +303,7 @@ TEST(SmallIcons, TheTintStaysTheMainTextColourInAWindowAndNilIsHandedOn) {
     view->setImage(blackImage(8, 13, 2).get());
     ASSERT_TRUE(view->window());
     EXPECT_EQ(view->tintColor().get(), mainText());
+    ASSERT_TRUE(view->image());
     EXPECT_EQ(view->image()->renderingMode(), UIImageRenderingModeAlwaysTemplate);
 
     Ref<UIColor> red = given(Given::Red);
@@ -353,6 +358,7 @@ TEST_P(HeaderImage, BecomesATemplateInTheDarkerBackgroundOnEveryMoveToOrFromAWin
             window->addSubview(header.get());
         }
         Ref<UIImage> shown = view->image();
+        ASSERT_TRUE(shown);
         if (c.tinted) {
             EXPECT_EQ(view->tintColor().get(), palette("darkerBgColor"));
             EXPECT_EQ(shown->renderingMode(), UIImageRenderingModeAlwaysTemplate);
