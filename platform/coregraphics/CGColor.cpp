@@ -1,6 +1,7 @@
 // Colours: creation, component access and comparison.
 #include "CGColor.h"
 
+#include "CGObject.h"
 #include "objc/Class.h"
 
 #include <algorithm>
@@ -90,4 +91,12 @@ bool CGColorEqualToColor(CGColorRef a, CGColorRef b) {
     return std::equal(
         CGColorGetComponents(a), CGColorGetComponents(a) + CGColorGetNumberOfComponents(a),
         CGColorGetComponents(b), CGColorGetComponents(b) + CGColorGetNumberOfComponents(b));
+}
+
+CGColorRef CGColorRetain(CGColorRef color) {
+    return cg::retainObject(color);
+}
+
+void CGColorRelease(CGColorRef color) {
+    cg::releaseObject(color);
 }

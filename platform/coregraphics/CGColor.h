@@ -53,3 +53,7 @@ NYX_EXPORT CGColorSpaceRef CGColorGetColorSpace(CGColorRef color);
 // equal components. Pattern colours carry no pattern content here, so two
 // distinct pattern colours are never equal.
 NYX_EXPORT bool CGColorEqualToColor(CGColorRef a, CGColorRef b);
+
+// For a reference held by hand: each Retain is balanced by one Release.
+NYX_EXPORT CGColorRef CGColorRetain(CGColorRef color);
+NYX_EXPORT void CGColorRelease(CGColorRef color);

@@ -1,6 +1,7 @@
 // Colour spaces and their models.
 #include "CGColorSpace.h"
 
+#include "CGObject.h"
 #include "objc/Class.h"
 
 struct CGColorSpaceAccess {
@@ -52,4 +53,12 @@ size_t CGColorSpaceGetNumberOfComponents(CGColorSpaceRef space) {
 
 CGColorSpaceRef CGColorSpaceGetBaseColorSpace(CGColorSpaceRef space) {
     return space ? CGColorSpaceAccess::base(space) : nullptr;
+}
+
+CGColorSpaceRef CGColorSpaceRetain(CGColorSpaceRef space) {
+    return cg::retainObject(space);
+}
+
+void CGColorSpaceRelease(CGColorSpaceRef space) {
+    cg::releaseObject(space);
 }

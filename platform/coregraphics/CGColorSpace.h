@@ -54,3 +54,7 @@ NYX_EXPORT CGColorSpaceModel CGColorSpaceGetModel(CGColorSpaceRef space);
 // grey, 3 for RGB and 0 for a pattern.
 NYX_EXPORT size_t CGColorSpaceGetNumberOfComponents(CGColorSpaceRef space);
 NYX_EXPORT CGColorSpaceRef CGColorSpaceGetBaseColorSpace(CGColorSpaceRef space);
+
+// For a reference held by hand: each Retain is balanced by one Release.
+NYX_EXPORT CGColorSpaceRef CGColorSpaceRetain(CGColorSpaceRef space);
+NYX_EXPORT void CGColorSpaceRelease(CGColorSpaceRef space);

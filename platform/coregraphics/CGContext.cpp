@@ -1,503 +1,15 @@
-// Bitmap contexts. Shapes become coverage in a cairo A8 surface the size of
-// their bounding box; the coverage is narrowed by the clip (a full-size A8
-// mask) and pixman composites the paint through it straight into the
-// buffer in its own byte order (a8b8g8r8 for RGBA, b8g8r8a8 for ARGB,
-// x8b8g8r8 for RGBX, a8 for alpha). The grey layout, and buffers pixman
-// cannot address (rows not a multiple of 4 bytes), go through an ARGB32
-// scratch copy of the box that is converted back after each call.
+// Bitmap contexts: creation, the graphics state, the current path and the
+// drawing calls, over the rasteriser in CGRaster.h; and the cairo layer of
+// CGContextInternal.h.
 #include "CGContext.h"
 
 #include "CGContextInternal.h"
-#include "CGFormat.h"
+#include "CGObject.h"
+#include "CGRaster.h"
 #include "objc/Class.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
-#include <pixman.h>
-
-static_assert(std::endian::native == std::endian::little,
-              "the pixman formats below are chosen for little-endian words");
-
-namespace cg {
-namespace {
-
-struct PixmanUnref {
-    void operator()(pixman_image_t* image) const { pixman_image_unref(image); }
-};
-using PixmanImage = std::unique_ptr<pixman_image_t, PixmanUnref>;
-
-struct CairoSurfaceDestroy {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-using CairoSurface = std::unique_ptr<cairo_surface_t, CairoSurfaceDestroy>;
-
-struct CairoDestroy {
-    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-using Cairo = std::unique_ptr<cairo_t, CairoDestroy>;
-
-constexpr size_t kMaxSide = 16384;
-constexpr size_t kMaxBytes = size_t{256} << 20;
-
-struct Box {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool empty() const { return w <= 0 || h <= 0; }
-};
-
-// An A8 mask of the whole bitmap; 255 lets everything through.
-struct ClipMask {
-    int width = 0, height = 0, stride = 0;
-    std::vector<uint32_t> words; // 4-byte aligned storage for pixman
-
-    ClipMask(int w, int h) : width(w), height(h), stride((w + 3) & ~3) {
-        words.assign(static_cast<size_t>(stride) * static_cast<size_t>(h) / 4, 0);
-    }
-    uint8_t* bytes() { return reinterpret_cast<uint8_t*>(words.data()); }
-    PixmanImage image() const {
-        return PixmanImage(pixman_image_create_bits(PIXMAN_a8, width, height,
-                                                    const_cast<uint32_t*>(words.data()), stride));
-    }
-};
-
-// A colour as it paints: straight components in the context's model; none
-// for pattern colours, which this stand-in does not paint.
-struct Paint {
-    CGFloat r = 0, g = 0, b = 0, a = 1;
-    bool none = false;
-};
-
-struct GState {
-    CGAffineTransform ctm;
-    std::shared_ptr<const ClipMask> clip; // null: nothing clipped
-    Paint fill, stroke;
-    CGFloat lineWidth = 1;
-    CGBlendMode blend = kCGBlendModeNormal;
-    CGFloat alpha = 1;
-    bool antialias = true;
-    CGInterpolationQuality interpolation = kCGInterpolationDefault;
-};
-
-} // namespace
-
-struct ContextState {
-    Format format;
-    int width = 0, height = 0;
-    size_t bytesPerRow = 0;
-    uint8_t* data = nullptr;
-    std::vector<uint32_t> own;
-    Ref<CGColorSpace> space;
-    GState g;
-    std::vector<GState> saved;
-    PathData path; // in the default (y-up, pixel) space
-};
-
-namespace {
-
-// The default space to cairo's pixels: y runs down from the top row.
-cairo_matrix_t deviceMatrix(const ContextState& s, const CGAffineTransform& t) {
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, t.a, -t.b, t.c, -t.d, t.tx, s.height - t.ty);
-    return m;
-}
-
-CGPoint toDevice(const ContextState& s, CGPoint p) {
-    return {p.x, s.height - p.y};
-}
-
-Box clampBox(const ContextState& s, double x0, double y0, double x1, double y1) {
-    const auto lo = [](double v, int limit) {
-        return static_cast<int>(std::clamp(std::floor(v), 0.0, static_cast<double>(limit)));
-    };
-    const auto hi = [](double v, int limit) {
-        return static_cast<int>(std::clamp(std::ceil(v), 0.0, static_cast<double>(limit)));
-    };
-    Box b;
-    b.x = lo(x0, s.width);
-    b.y = lo(y0, s.height);
-    b.w = hi(x1, s.width) - b.x;
-    b.h = hi(y1, s.height) - b.y;
-    return b;
-}
-
-Box pathBox(const ContextState& s, const PathData& path, double grow) {
-    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    for (const PathElement& e : path.elements()) {
-        const int n = e.op == PathOp::curve ? 3 : 1;
-        for (int i = 0; i < n; ++i) {
-            const CGPoint d = toDevice(s, e.points[i]);
-            x0 = std::min(x0, d.x), y0 = std::min(y0, d.y);
-            x1 = std::max(x1, d.x), y1 = std::max(y1, d.y);
-        }
-    }
-    if (!(x0 <= x1) || !(y0 <= y1) || !std::isfinite(x0 + x1 + y0 + y1)) {
-        return {};
-    }
-    return clampBox(s, x0 - grow, y0 - grow, x1 + grow, y1 + grow);
-}
-
-void emitPath(cairo_t* cr, const ContextState& s, const PathData& path) {
-    for (const PathElement& e : path.elements()) {
-        const CGPoint p = toDevice(s, e.points[0]);
-        switch (e.op) {
-        case PathOp::move:
-            cairo_move_to(cr, p.x, p.y);
-            break;
-        case PathOp::line:
-            cairo_line_to(cr, p.x, p.y);
-            break;
-        case PathOp::curve: {
-            const CGPoint c2 = toDevice(s, e.points[1]), end = toDevice(s, e.points[2]);
-            cairo_curve_to(cr, p.x, p.y, c2.x, c2.y, end.x, end.y);
-            break;
-        }
-        case PathOp::close:
-            cairo_close_path(cr);
-            break;
-        }
-    }
-}
-
-// Coverage of a shape over its box, already narrowed by the clip.
-struct Coverage {
-    Box box;
-    CairoSurface surface;
-    PixmanImage image;
-};
-
-void narrowByClip(const ContextState& s, Coverage& c) {
-    if (!s.g.clip) {
-        return;
-    }
-    PixmanImage clip = s.g.clip->image();
-    pixman_image_composite32(PIXMAN_OP_IN, clip.get(), nullptr, c.image.get(), c.box.x, c.box.y,
-                             0, 0, 0, 0, c.box.w, c.box.h);
-}
-
-enum class Shape { fill, evenOddFill, stroke };
-
-std::optional<Coverage> coverage(const ContextState& s, const PathData& path, Shape shape) {
-    // Filled coverage never leaves the pixels the outline's bounds touch.
-    double grow = 0;
-    if (shape == Shape::stroke) {
-        const CGAffineTransform& t = s.g.ctm;
-        grow = 1 + s.g.lineWidth * std::max(std::hypot(t.a, t.b), std::hypot(t.c, t.d)) * 2;
-    }
-    Coverage c;
-    c.box = pathBox(s, path, grow);
-    if (c.box.empty()) {
-        return std::nullopt;
-    }
-    c.surface.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, c.box.w, c.box.h));
-    if (cairo_surface_status(c.surface.get()) != CAIRO_STATUS_SUCCESS) {
-        return std::nullopt;
-    }
-    cairo_surface_set_device_offset(c.surface.get(), -c.box.x, -c.box.y);
-    Cairo cr(cairo_create(c.surface.get()));
-    cairo_set_antialias(cr.get(), s.g.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-    emitPath(cr.get(), s, path);
-    if (shape == Shape::stroke) {
-        // The path is fixed in pixels already; the pen follows the CTM.
-        const cairo_matrix_t m = deviceMatrix(s, s.g.ctm);
-        cairo_set_matrix(cr.get(), &m);
-        cairo_set_line_width(cr.get(), s.g.lineWidth);
-        cairo_stroke(cr.get());
-    } else {
-        cairo_set_fill_rule(cr.get(), shape == Shape::evenOddFill ? CAIRO_FILL_RULE_EVEN_ODD
-                                                                 : CAIRO_FILL_RULE_WINDING);
-        cairo_fill(cr.get());
-    }
-    cr.reset();
-    cairo_surface_flush(c.surface.get());
-    c.image.reset(pixman_image_create_bits(
-        PIXMAN_a8, c.box.w, c.box.h,
-        reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(c.surface.get())),
-        cairo_image_surface_get_stride(c.surface.get())));
-    narrowByClip(s, c);
-    return c;
-}
-
-std::optional<Coverage> rectCoverage(const ContextState& s, CGRect rect) {
-    PathData path;
-    path.addRect(rect, s.g.ctm);
-    return coverage(s, path, Shape::fill);
-}
-
-// Where pixman composites for one call: the buffer itself, or a scratch
-// ARGB32 copy of the box written back when the lease ends.
-class Target {
-public:
-    Target(ContextState& s, Box box) : s_(s), box_(box) {
-        const bool aligned = s.bytesPerRow % 4 == 0 && reinterpret_cast<uintptr_t>(s.data) % 4 == 0;
-        if (s.format.layout != Layout::grey && aligned) {
-            image_.reset(pixman_image_create_bits(nativeFormat(), s.width, s.height,
-                                                  reinterpret_cast<uint32_t*>(s.data),
-                                                  static_cast<int>(s.bytesPerRow)));
-            dx_ = box.x, dy_ = box.y;
-            return;
-        }
-        scratch_.resize(static_cast<size_t>(box.w) * static_cast<size_t>(box.h));
-        forEachPixel([](uint8_t* p, uint32_t& word, Layout layout) {
-            const PremultipliedPixel px = loadPixel(layout, p);
-            word = uint32_t{px.a} << 24 | uint32_t{px.r} << 16 | uint32_t{px.g} << 8 | px.b;
-        });
-        image_.reset(pixman_image_create_bits(PIXMAN_a8r8g8b8, box.w, box.h, scratch_.data(),
-                                              box.w * 4));
-    }
-    ~Target() {
-        image_.reset();
-        if (!scratch_.empty()) {
-            forEachPixel([](uint8_t* p, uint32_t& w, Layout layout) {
-                storePixel(layout, p,
-                           {static_cast<uint8_t>(w >> 24), static_cast<uint8_t>(w >> 16),
-                            static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w)});
-            });
-        } else if (s_.format.layout == Layout::rgbx) {
-            // pixman leaves the unused byte as it computed it; it reads 0xFF.
-            for (int y = box_.y; y < box_.y + box_.h; ++y) {
-                uint8_t* row = s_.data + static_cast<size_t>(y) * s_.bytesPerRow;
-                for (int x = box_.x; x < box_.x + box_.w; ++x) {
-                    row[static_cast<size_t>(x) * 4 + 3] = 0xFF;
-                }
-            }
-        }
-    }
-    Target(const Target&) = delete;
-    Target& operator=(const Target&) = delete;
-
-    pixman_image_t* image() const { return image_.get(); }
-    int dx() const { return dx_; }
-    int dy() const { return dy_; }
-
-private:
-    pixman_format_code_t nativeFormat() const {
-        switch (s_.format.layout) {
-        case Layout::rgba:
-            return PIXMAN_a8b8g8r8;
-        case Layout::argb:
-            return PIXMAN_b8g8r8a8;
-        case Layout::rgbx:
-            return PIXMAN_x8b8g8r8;
-        default:
-            return PIXMAN_a8;
-        }
-    }
-
-    template <class F>
-    void forEachPixel(F&& f) {
-        const size_t bpp = s_.format.bytesPerPixel;
-        for (int y = 0; y < box_.h; ++y) {
-            uint8_t* row = s_.data + static_cast<size_t>(box_.y + y) * s_.bytesPerRow;
-            for (int x = 0; x < box_.w; ++x) {
-                f(row + static_cast<size_t>(box_.x + x) * bpp,
-                  scratch_[static_cast<size_t>(y) * static_cast<size_t>(box_.w) +
-                           static_cast<size_t>(x)],
-                  s_.format.layout);
-            }
-        }
-    }
-
-    ContextState& s_;
-    Box box_;
-    std::vector<uint32_t> scratch_;
-    PixmanImage image_;
-    int dx_ = 0, dy_ = 0;
-};
-
-pixman_op_t pixmanOp(CGBlendMode mode) {
-    switch (mode) {
-    case kCGBlendModeMultiply: return PIXMAN_OP_MULTIPLY;
-    case kCGBlendModeScreen: return PIXMAN_OP_SCREEN;
-    case kCGBlendModeOverlay: return PIXMAN_OP_OVERLAY;
-    case kCGBlendModeDarken: return PIXMAN_OP_DARKEN;
-    case kCGBlendModeLighten: return PIXMAN_OP_LIGHTEN;
-    case kCGBlendModeColorDodge: return PIXMAN_OP_COLOR_DODGE;
-    case kCGBlendModeColorBurn: return PIXMAN_OP_COLOR_BURN;
-    case kCGBlendModeSoftLight: return PIXMAN_OP_SOFT_LIGHT;
-    case kCGBlendModeHardLight: return PIXMAN_OP_HARD_LIGHT;
-    case kCGBlendModeDifference: return PIXMAN_OP_DIFFERENCE;
-    case kCGBlendModeExclusion: return PIXMAN_OP_EXCLUSION;
-    case kCGBlendModeHue: return PIXMAN_OP_HSL_HUE;
-    case kCGBlendModeSaturation: return PIXMAN_OP_HSL_SATURATION;
-    case kCGBlendModeColor: return PIXMAN_OP_HSL_COLOR;
-    case kCGBlendModeLuminosity: return PIXMAN_OP_HSL_LUMINOSITY;
-    case kCGBlendModeClear: return PIXMAN_OP_CLEAR;
-    case kCGBlendModeCopy: return PIXMAN_OP_SRC;
-    case kCGBlendModeSourceIn: return PIXMAN_OP_IN;
-    case kCGBlendModeSourceOut: return PIXMAN_OP_OUT;
-    case kCGBlendModeSourceAtop: return PIXMAN_OP_ATOP;
-    case kCGBlendModeDestinationOver: return PIXMAN_OP_OVER_REVERSE;
-    case kCGBlendModeDestinationIn: return PIXMAN_OP_IN_REVERSE;
-    case kCGBlendModeDestinationOut: return PIXMAN_OP_OUT_REVERSE;
-    case kCGBlendModeDestinationAtop: return PIXMAN_OP_ATOP_REVERSE;
-    case kCGBlendModeXOR: return PIXMAN_OP_XOR;
-    case kCGBlendModePlusLighter: return PIXMAN_OP_ADD;
-    default: return PIXMAN_OP_OVER;
-    }
-}
-
-// Operators that change the destination where the source is transparent
-// would reach past the shape; they are applied to a copy and blended back
-// through the coverage, so only the painted pixels change.
-bool unbounded(pixman_op_t op) {
-    return op == PIXMAN_OP_CLEAR || op == PIXMAN_OP_SRC || op == PIXMAN_OP_IN ||
-           op == PIXMAN_OP_OUT || op == PIXMAN_OP_IN_REVERSE || op == PIXMAN_OP_ATOP_REVERSE;
-}
-
-void composite(ContextState& s, pixman_op_t op, pixman_image_t* source, const Coverage& c) {
-    const Box& b = c.box;
-    Target t(s, b);
-    if (!unbounded(op)) {
-        pixman_image_composite32(op, source, c.image.get(), t.image(), b.x, b.y, 0, 0, t.dx(),
-                                 t.dy(), b.w, b.h);
-        return;
-    }
-    PixmanImage copy(pixman_image_create_bits(pixman_image_get_format(t.image()), b.w, b.h,
-                                              nullptr, 0));
-    pixman_image_composite32(PIXMAN_OP_SRC, t.image(), nullptr, copy.get(), t.dx(), t.dy(), 0, 0,
-                             0, 0, b.w, b.h);
-    pixman_image_composite32(op, source, nullptr, copy.get(), b.x, b.y, 0, 0, 0, 0, b.w, b.h);
-    pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, c.image.get(), nullptr, t.image(), 0, 0, 0, 0,
-                             t.dx(), t.dy(), b.w, b.h);
-    pixman_image_composite32(PIXMAN_OP_ADD, copy.get(), c.image.get(), t.image(), 0, 0, 0, 0,
-                             t.dx(), t.dy(), b.w, b.h);
-}
-
-uint8_t toByte(CGFloat v) {
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
-}
-
-// Premultiplied with round-to-nearest: (1, 0, 0, 0.5) gives 0x80 0 0 0x80.
-PixmanImage solid(const Paint& p, CGFloat alpha) {
-    const CGFloat a = std::clamp(p.a, 0.0, 1.0) * alpha;
-    const auto channel = [&](CGFloat v) {
-        return static_cast<uint16_t>(toByte(std::clamp(v, 0.0, 1.0) * a) * 257);
-    };
-    const pixman_color_t color{channel(p.r), channel(p.g), channel(p.b),
-                               static_cast<uint16_t>(toByte(a) * 257)};
-    return PixmanImage(pixman_image_create_solid_fill(&color));
-}
-
-void paintShape(ContextState& s, const PathData& path, Shape shape, const Paint& paint) {
-    if (paint.none) {
-        return;
-    }
-    std::optional<Coverage> c = coverage(s, path, shape);
-    if (!c) {
-        return;
-    }
-    PixmanImage source = solid(paint, s.g.alpha);
-    composite(s, pixmanOp(s.g.blend), source.get(), *c);
-}
-
-Paint paintFor(const ContextState& s, CGColorRef color) {
-    Paint p;
-    const CGFloat* v = CGColorGetComponents(color);
-    switch (CGColorSpaceGetModel(CGColorGetColorSpace(color))) {
-    case kCGColorSpaceModelMonochrome:
-        p = {v[0], v[0], v[0], v[1], false};
-        break;
-    case kCGColorSpaceModelRGB:
-        p = {v[0], v[1], v[2], v[3], false};
-        break;
-    default:
-        p.none = true;
-        return p;
-    }
-    if (s.format.layout == Layout::grey) {
-        const CGFloat grey = (77 * p.r + 150 * p.g + 29 * p.b) / 256;
-        p.r = p.g = p.b = grey;
-    }
-    return p;
-}
-
-Paint rgbPaint(const ContextState& s, CGFloat r, CGFloat g, CGFloat b, CGFloat a) {
-    const CGFloat v[] = {r, g, b, a};
-    Ref<CGColor> c = CGColorCreate(CGColorSpaceCreateDeviceRGB(), v);
-    return paintFor(s, c);
-}
-
-// Image pixels (x right, y down from the top row) to cairo's pixels for an
-// image drawn into `rect` under the current transform.
-CGAffineTransform imageToDevice(const ContextState& s, CGRect rect, CGImageRef image) {
-    const CGFloat sx = rect.size.width / static_cast<CGFloat>(CGImageGetWidth(image));
-    const CGFloat sy = rect.size.height / static_cast<CGFloat>(CGImageGetHeight(image));
-    const CGAffineTransform toUser =
-        CGAffineTransformMake(sx, 0, 0, -sy, rect.origin.x, rect.origin.y + rect.size.height);
-    const CGAffineTransform toBase = CGAffineTransformConcat(toUser, s.g.ctm);
-    return CGAffineTransformConcat(toBase, CGAffineTransformMake(1, 0, 0, -1, 0, s.height));
-}
-
-// Sets `source` to sample the image placed by `toDevice`; false when the
-// placement cannot be inverted.
-bool placeSource(const ContextState& s, pixman_image_t* source, CGAffineTransform toDevice) {
-    if (toDevice.a * toDevice.d - toDevice.b * toDevice.c == 0) {
-        return false;
-    }
-    const CGAffineTransform inv = CGAffineTransformInvert(toDevice);
-    pixman_f_transform_t f;
-    pixman_f_transform_init_identity(&f);
-    f.m[0][0] = inv.a, f.m[0][1] = inv.c, f.m[0][2] = inv.tx;
-    f.m[1][0] = inv.b, f.m[1][1] = inv.d, f.m[1][2] = inv.ty;
-    pixman_transform_t t;
-    if (!pixman_transform_from_pixman_f_transform(&t, &f)) {
-        return false;
-    }
-    pixman_image_set_transform(source, &t);
-    // Pixel for pixel needs no filtering; anything else is sampled smoothly.
-    const bool oneToOne = toDevice.b == 0 && toDevice.c == 0 && std::fabs(toDevice.a) == 1 &&
-                          std::fabs(toDevice.d) == 1;
-    const bool nearest = oneToOne || s.g.interpolation == kCGInterpolationNone;
-    pixman_image_set_filter(source, nearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR,
-                            nullptr, 0);
-    pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
-    return true;
-}
-
-bool drawable(CGImageRef image, CGRect rect) {
-    return image && CGImageGetWidth(image) > 0 && CGImageGetHeight(image) > 0 &&
-           rect.size.width != 0 && rect.size.height != 0;
-}
-
-// What a mask lets through, one byte a pixel, rows padded to 4 bytes.
-std::vector<uint32_t> maskCoverage(CGImageRef mask, int& stride) {
-    const size_t w = CGImageGetWidth(mask), h = CGImageGetHeight(mask);
-    stride = static_cast<int>((w + 3) & ~size_t{3});
-    std::vector<uint32_t> words(static_cast<size_t>(stride) * h / 4);
-    uint8_t* out = reinterpret_cast<uint8_t*>(words.data());
-    const Format f = imageFormat(mask);
-    const uint8_t* in = imageBytes(mask);
-    for (size_t y = 0; y < h; ++y) {
-        for (size_t x = 0; x < w; ++x) {
-            const PremultipliedPixel px = loadPixel(f.layout, in + (y * w + x) * f.bytesPerPixel);
-            uint8_t v = px.a;
-            if (f.layout == Layout::grey || f.layout == Layout::rgbx) {
-                v = static_cast<uint8_t>((77u * px.r + 150u * px.g + 29u * px.b + 128u) >> 8);
-            }
-            out[y * static_cast<size_t>(stride) + x] = v;
-        }
-    }
-    return words;
-}
-
-void setClip(ContextState& s, const std::optional<Coverage>& c) {
-    auto clip = std::make_shared<ClipMask>(s.width, s.height);
-    if (c) {
-        PixmanImage dest = clip->image();
-        pixman_image_composite32(PIXMAN_OP_SRC, c->image.get(), nullptr, dest.get(), 0, 0, 0, 0,
-                                 c->box.x, c->box.y, c->box.w, c->box.h);
-    }
-    s.g.clip = std::move(clip);
-}
-
-bool layoutWanted(CGColorSpaceRef space, CGBitmapInfo info, std::optional<Format>& format) {
-    format = formatFor(8, CGColorSpaceGetModel(space), info);
-    return format.has_value();
-}
-
-} // namespace
-} // namespace cg
 
 struct CGContextAccess {
     static cg::ContextState* state(CGContextRef ctx) { return ctx ? ctx->state_.get() : nullptr; }
@@ -584,8 +96,7 @@ size_t CGBitmapContextGetBitsPerComponent(CGContextRef ctx) {
 }
 
 size_t CGBitmapContextGetBitsPerPixel(CGContextRef ctx) {
-    return read<size_t>(ctx, 0,
-                        [](const ContextState& s) { return s.format.bytesPerPixel * 8; });
+    return read<size_t>(ctx, 0, [](const ContextState& s) { return s.format.bytesPerPixel * 8; });
 }
 
 size_t CGBitmapContextGetBytesPerRow(CGContextRef ctx) {
@@ -602,8 +113,7 @@ CGImageAlphaInfo CGBitmapContextGetAlphaInfo(CGContextRef ctx) {
 }
 
 CGColorSpaceRef CGBitmapContextGetColorSpace(CGContextRef ctx) {
-    return read<CGColorSpaceRef>(ctx, nullptr,
-                                 [](const ContextState& s) { return s.space.get(); });
+    return read<CGColorSpaceRef>(ctx, nullptr, [](const ContextState& s) { return s.space.get(); });
 }
 
 Ref<CGImage> CGBitmapContextCreateImage(CGContextRef ctx) {
@@ -613,16 +123,11 @@ Ref<CGImage> CGBitmapContextCreateImage(CGContextRef ctx) {
 }
 
 CGContextRef CGContextRetain(CGContextRef ctx) {
-    if (ctx) {
-        ctx->retain();
-    }
-    return ctx;
+    return cg::retainObject(ctx);
 }
 
 void CGContextRelease(CGContextRef ctx) {
-    if (ctx) {
-        ctx->release();
-    }
+    cg::releaseObject(ctx);
 }
 
 void CGContextSaveGState(CGContextRef ctx) {
@@ -747,7 +252,9 @@ void CGContextAddLineToPoint(CGContextRef ctx, CGFloat x, CGFloat y) {
 
 void CGContextAddCurveToPoint(CGContextRef ctx, CGFloat cp1x, CGFloat cp1y, CGFloat cp2x,
                               CGFloat cp2y, CGFloat x, CGFloat y) {
-    with(ctx, [&](ContextState& s) { s.path.curveTo({cp1x, cp1y}, {cp2x, cp2y}, {x, y}, s.g.ctm); });
+    with(ctx, [&](ContextState& s) {
+        s.path.curveTo({cp1x, cp1y}, {cp2x, cp2y}, {x, y}, s.g.ctm);
+    });
 }
 
 void CGContextAddQuadCurveToPoint(CGContextRef ctx, CGFloat cpx, CGFloat cpy, CGFloat x,
@@ -874,12 +381,7 @@ void CGContextDrawImage(CGContextRef ctx, CGRect rect, CGImageRef image) {
         if (!cg::placeSource(s, source.get(), cg::imageToDevice(s, rect, image))) {
             return;
         }
-        if (s.g.alpha < 1) {
-            const pixman_color_t a{0, 0, 0, static_cast<uint16_t>(cg::toByte(s.g.alpha) * 257)};
-            cg::PixmanImage alpha(pixman_image_create_solid_fill(&a));
-            pixman_image_composite32(PIXMAN_OP_IN, alpha.get(), nullptr, c->image.get(), 0, 0, 0,
-                                     0, 0, 0, c->box.w, c->box.h);
-        }
+        cg::multiplyByAlpha(source.get(), s.g.alpha, w, h);
         cg::composite(s, cg::pixmanOp(s.g.blend), source.get(), *c);
     });
 }
@@ -991,15 +493,24 @@ void ContextCairo::flush() {
         PIXMAN_a8, s->width, s->height,
         reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(c.surface.get())),
         cairo_image_surface_get_stride(c.surface.get())));
-    const pixman_color_t all{0, 0, 0, static_cast<uint16_t>(toByte(s->g.alpha) * 257)};
-    PixmanImage fullAlpha(pixman_image_create_solid_fill(&all));
-    pixman_image_composite32(PIXMAN_OP_SRC, fullAlpha.get(), nullptr, c.image.get(), 0, 0, 0, 0,
-                             0, 0, s->width, s->height);
+    // Only the pixels cairo painted take part, so that modes such as copy
+    // or clear leave the rest of the bitmap alone.
+    const uint8_t* ink = cairo_image_surface_get_data(surface_);
+    uint8_t* cover = cairo_image_surface_get_data(c.surface.get());
+    const int inkStride = cairo_image_surface_get_stride(surface_);
+    const int coverStride = cairo_image_surface_get_stride(c.surface.get());
+    for (int y = 0; y < s->height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(ink + y * inkStride);
+        for (int x = 0; x < s->width; ++x) {
+            cover[y * coverStride + x] = (row[x] >> 24) != 0 ? 0xFF : 0;
+        }
+    }
     narrowByClip(*s, c);
     PixmanImage layer(pixman_image_create_bits(
         PIXMAN_a8r8g8b8, s->width, s->height,
         reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface_)),
         cairo_image_surface_get_stride(surface_)));
+    multiplyByAlpha(layer.get(), s->g.alpha, s->width, s->height);
     composite(*s, pixmanOp(s->g.blend), layer.get(), c);
     layer.reset();
     // Start the layer afresh, keeping the cairo_t's own state.

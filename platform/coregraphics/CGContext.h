@@ -149,10 +149,10 @@ NYX_EXPORT CGInterpolationQuality CGContextGetInterpolationQuality(CGContextRef 
 NYX_EXPORT void CGContextBeginPath(CGContextRef ctx);
 NYX_EXPORT void CGContextMoveToPoint(CGContextRef ctx, CGFloat x, CGFloat y);
 NYX_EXPORT void CGContextAddLineToPoint(CGContextRef ctx, CGFloat x, CGFloat y);
-NYX_EXPORT void CGContextAddCurveToPoint(CGContextRef ctx, CGFloat cp1x, CGFloat cp1y,
-                                         CGFloat cp2x, CGFloat cp2y, CGFloat x, CGFloat y);
-NYX_EXPORT void CGContextAddQuadCurveToPoint(CGContextRef ctx, CGFloat cpx, CGFloat cpy,
-                                             CGFloat x, CGFloat y);
+NYX_EXPORT void CGContextAddCurveToPoint(CGContextRef ctx, CGFloat cp1x, CGFloat cp1y, CGFloat cp2x,
+                                         CGFloat cp2y, CGFloat x, CGFloat y);
+NYX_EXPORT void CGContextAddQuadCurveToPoint(CGContextRef ctx, CGFloat cpx, CGFloat cpy, CGFloat x,
+                                             CGFloat y);
 NYX_EXPORT void CGContextAddRect(CGContextRef ctx, CGRect rect);
 NYX_EXPORT void CGContextAddEllipseInRect(CGContextRef ctx, CGRect rect);
 NYX_EXPORT void CGContextAddArc(CGContextRef ctx, CGFloat x, CGFloat y, CGFloat radius,

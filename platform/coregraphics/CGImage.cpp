@@ -1,7 +1,7 @@
 // Images, their layouts and the per-pixel conversions every drawing path
 // shares.
 #include "CGFormat.h"
-
+#include "CGObject.h"
 #include "objc/Class.h"
 
 #include <cmath>
@@ -59,7 +59,8 @@ std::optional<Format> formatFor(size_t bitsPerComponent, CGColorSpaceModel model
     }
     const CGBitmapInfo alpha = info & kCGBitmapAlphaInfoMask;
     const CGBitmapInfo order = info & kCGBitmapByteOrderMask;
-    const bool bigOrDefault = order == kCGBitmapByteOrderDefault || order == kCGBitmapByteOrder32Big;
+    const bool bigOrDefault =
+        order == kCGBitmapByteOrderDefault || order == kCGBitmapByteOrder32Big;
     if (model == kCGColorSpaceModelRGB && bigOrDefault) {
         if (alpha == kCGImageAlphaPremultipliedLast) {
             return formatOf(Layout::rgba);
@@ -213,16 +214,11 @@ Ref<NSData> CGDataProviderCopyData(CGDataProviderRef provider) {
 }
 
 CGImageRef CGImageRetain(CGImageRef image) {
-    if (image) {
-        image->retain();
-    }
-    return image;
+    return cg::retainObject(image);
 }
 
 void CGImageRelease(CGImageRef image) {
-    if (image) {
-        image->release();
-    }
+    cg::releaseObject(image);
 }
 
 namespace {
@@ -246,10 +242,10 @@ Ref<CGImage> CGImageCreateWithMaskingColors(CGImageRef image, const CGFloat* ran
     std::vector<uint8_t> out(count * 4);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* p = in + i * f.bytesPerPixel;
-        const bool masked = f.layout == cg::Layout::grey
-                                ? inRange(ranges, 0, p[0])
-                                : inRange(ranges, 0, p[0]) && inRange(ranges, 1, p[1]) &&
-                                      inRange(ranges, 2, p[2]);
+        const bool masked =
+            f.layout == cg::Layout::grey
+                ? inRange(ranges, 0, p[0])
+                : inRange(ranges, 0, p[0]) && inRange(ranges, 1, p[1]) && inRange(ranges, 2, p[2]);
         if (!masked) {
             cg::storePixel(cg::Layout::rgba, out.data() + i * 4, cg::loadPixel(f.layout, p));
         }

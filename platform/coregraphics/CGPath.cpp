@@ -1,6 +1,7 @@
 // Path objects over the shared outline builder.
 #include "CGPath.h"
 
+#include "CGObject.h"
 #include "objc/Class.h"
 
 struct CGPathAccess {
@@ -53,31 +54,26 @@ Ref<CGPath> CGPathCreateWithEllipseInRect(CGRect rect, const CGAffineTransform* 
 }
 
 CGPathRef CGPathRetain(CGPathRef path) {
-    if (path) {
-        path->retain();
-    }
-    return path;
+    return cg::retainObject(path);
 }
 
 void CGPathRelease(CGPathRef path) {
-    if (path) {
-        path->release();
-    }
+    cg::releaseObject(path);
 }
 
 void CGPathMoveToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat x, CGFloat y) {
     edit(path, [&](cg::PathData& d) { d.moveTo({x, y}, orIdentity(m)); });
 }
 
-void CGPathAddLineToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat x,
-                          CGFloat y) {
+void CGPathAddLineToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat x, CGFloat y) {
     edit(path, [&](cg::PathData& d) { d.lineTo({x, y}, orIdentity(m)); });
 }
 
 void CGPathAddCurveToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat cp1x,
                            CGFloat cp1y, CGFloat cp2x, CGFloat cp2y, CGFloat x, CGFloat y) {
-    edit(path,
-         [&](cg::PathData& d) { d.curveTo({cp1x, cp1y}, {cp2x, cp2y}, {x, y}, orIdentity(m)); });
+    edit(path, [&](cg::PathData& d) {
+        d.curveTo({cp1x, cp1y}, {cp2x, cp2y}, {x, y}, orIdentity(m));
+    });
 }
 
 void CGPathAddQuadCurveToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat cpx,
@@ -100,9 +96,11 @@ void CGPathAddArc(CGMutablePathRef path, const CGAffineTransform* m, CGFloat x, 
     });
 }
 
-void CGPathAddArcToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat x1,
-                         CGFloat y1, CGFloat x2, CGFloat y2, CGFloat radius) {
-    edit(path, [&](cg::PathData& d) { d.addArcToPoint({x1, y1}, {x2, y2}, radius, orIdentity(m)); });
+void CGPathAddArcToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat x1, CGFloat y1,
+                         CGFloat x2, CGFloat y2, CGFloat radius) {
+    edit(path, [&](cg::PathData& d) {
+        d.addArcToPoint({x1, y1}, {x2, y2}, radius, orIdentity(m));
+    });
 }
 
 void CGPathAddPath(CGMutablePathRef path, const CGAffineTransform* m, CGPathRef other) {

@@ -26,9 +26,9 @@ void PathData::curveTo(CGPoint c1, CGPoint c2, CGPoint end, const CGAffineTransf
         moveTo(c1, m);
     }
     current_ = CGPointApplyAffineTransform(end, m);
-    elements_.push_back({PathOp::curve,
-                         {CGPointApplyAffineTransform(c1, m), CGPointApplyAffineTransform(c2, m),
-                          current_}});
+    elements_.push_back(
+        {PathOp::curve,
+         {CGPointApplyAffineTransform(c1, m), CGPointApplyAffineTransform(c2, m), current_}});
 }
 
 void PathData::quadTo(CGPoint c, CGPoint end, const CGAffineTransform& m) {
@@ -116,7 +116,8 @@ void PathData::addArc(CGPoint o, CGFloat radius, CGFloat start, CGFloat end, boo
     } else {
         moveTo(first, m);
     }
-    const int segments = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (kTurn / 4) - 1e-9)));
+    const int segments =
+        std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (kTurn / 4) - 1e-9)));
     for (int i = 0; i < segments && sweep != 0; ++i) {
         arcSegment(o, radius, start + sweep * i / segments, start + sweep * (i + 1) / segments, m);
     }

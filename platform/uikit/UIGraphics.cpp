@@ -34,11 +34,10 @@ void UIGraphicsBeginImageContextWithOptions(CGSize size, bool /*opaque*/, CGFloa
     const size_t width = pixelsFor(size.width, scale);
     const size_t height = pixelsFor(size.height, scale);
     Ref<CGContext> ctx =
-        width && height ? CGBitmapContextCreate(nullptr, width, height, 8, 0,
-                                                CGColorSpaceCreateDeviceRGB(),
-                                                kCGImageAlphaPremultipliedLast |
-                                                    kCGBitmapByteOrder32Big)
-                        : nullptr;
+        width && height
+            ? CGBitmapContextCreate(nullptr, width, height, 8, 0, CGColorSpaceCreateDeviceRGB(),
+                                    kCGImageAlphaPremultipliedLast | kCGBitmapByteOrder32Big)
+            : nullptr;
     if (!ctx) {
         return;
     }

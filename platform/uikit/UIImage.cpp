@@ -67,9 +67,7 @@ struct UIImageImp {
     static CGFloat scale(UIImage* self, SEL) { return self->scale_; }
     static Ref<CGImage> cgImage(UIImage* self, SEL) { return self->cgImage_; }
     static UIImageOrientation orientation(UIImage* self, SEL) { return self->orientation_; }
-    static UIImageRenderingMode renderingMode(UIImage* self, SEL) {
-        return self->renderingMode_;
-    }
+    static UIImageRenderingMode renderingMode(UIImage* self, SEL) { return self->renderingMode_; }
     static UIEdgeInsets capInsets(UIImage* self, SEL) {
         auto* resizable = dynamic_cast<_UIResizableImage*>(self);
         return resizable ? resizable->capInsets_ : UIEdgeInsetsZero;
@@ -139,8 +137,8 @@ struct UIImageImp {
         self->drawInRect(CGRect{point, self->size()});
     }
 
-    static Ref<UIImage> imageNamedInBundle(objc_object* cls, SEL, NSString* name,
-                                           NSBundle* bundle, objc_object*) {
+    static Ref<UIImage> imageNamedInBundle(objc_object* cls, SEL, NSString* name, NSBundle* bundle,
+                                           objc_object*) {
         if (!name || name->text().empty()) {
             return nullptr;
         }
@@ -169,9 +167,9 @@ struct UIImageImp {
         return nullptr;
     }
     static Ref<UIImage> imageNamed(objc_object* cls, SEL, NSString* name) {
-        return send<Ref<UIImage>>(cls, NYX_SEL("imageNamed:inBundle:compatibleWithTraitCollection:"),
-                                  name, static_cast<NSBundle*>(nullptr),
-                                  static_cast<objc_object*>(nullptr));
+        return send<Ref<UIImage>>(
+            cls, NYX_SEL("imageNamed:inBundle:compatibleWithTraitCollection:"), name,
+            static_cast<NSBundle*>(nullptr), static_cast<objc_object*>(nullptr));
     }
 };
 

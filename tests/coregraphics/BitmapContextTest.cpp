@@ -4,34 +4,45 @@
 #include "../support/CaseNames.h"
 #include "Pixels.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <numbers>
 
 namespace {
 
 using cgtest::Bytes;
 using cgtest::Grid;
-using cgtest::pixels;
 using cgtest::pixelAt;
+using cgtest::pixels;
 using cgtest::rgbaContext;
 using testsupport::caseName;
 using testsupport::PrintTo;
 
 struct LayoutCase {
     const char* name;
-    bool grey;   // device grey space, else RGB; ignored when alphaOnly
+    bool grey; // device grey space, else RGB; ignored when alphaOnly
     bool alphaOnly;
     CGBitmapInfo info;
     Bytes afterHalfRed; // one pixel after filling (1, 0, 0, 0.5) over a zeroed buffer
 };
 
 const LayoutCase kLayouts[] = {
-    {"RGBAPremultipliedLastDefaultOrder", false, false, kCGImageAlphaPremultipliedLast,
+    {"RGBAPremultipliedLastDefaultOrder",
+     false,
+     false,
+     kCGImageAlphaPremultipliedLast,
      {0x80, 0x00, 0x00, 0x80}},
-    {"RGBAPremultipliedLastBigEndian", false, false,
-     kCGImageAlphaPremultipliedLast | kCGBitmapByteOrder32Big, {0x80, 0x00, 0x00, 0x80}},
-    {"ARGBPremultipliedFirstBigEndian", false, false,
-     kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Big, {0x80, 0x80, 0x00, 0x00}},
+    {"RGBAPremultipliedLastBigEndian",
+     false,
+     false,
+     kCGImageAlphaPremultipliedLast | kCGBitmapByteOrder32Big,
+     {0x80, 0x00, 0x00, 0x80}},
+    {"ARGBPremultipliedFirstBigEndian",
+     false,
+     false,
+     kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Big,
+     {0x80, 0x80, 0x00, 0x00}},
     // No alpha: the zeroed pixel is opaque black under the half red.
     {"RGBNoneSkipLast", false, false, kCGImageAlphaNoneSkipLast, {0x80, 0x00, 0x00, 0xFF}},
     {"AlphaOnly", false, true, kCGImageAlphaOnly, {0x80}},
@@ -154,32 +165,41 @@ struct CTMCase {
 };
 
 const CTMCase kCTMs[] = {
-    {"TranslateMovesRight", [](CGContextRef c) { CGContextTranslateCTM(c, 1, 0); },
-     {1, 0, 0, 1, 1, 0}, {{1, 2}}},
-    {"TranslateMovesUp", [](CGContextRef c) { CGContextTranslateCTM(c, 0, 2); },
-     {1, 0, 0, 1, 0, 2}, {{0, 0}}},
-    {"ScaleWidens", [](CGContextRef c) { CGContextScaleCTM(c, 3, 1); },
-     {3, 0, 0, 1, 0, 0}, {{0, 2}, {1, 2}, {2, 2}}},
+    {"TranslateMovesRight",
+     [](CGContextRef c) { CGContextTranslateCTM(c, 1, 0); },
+     {1, 0, 0, 1, 1, 0},
+     {{1, 2}}},
+    {"TranslateMovesUp",
+     [](CGContextRef c) { CGContextTranslateCTM(c, 0, 2); },
+     {1, 0, 0, 1, 0, 2},
+     {{0, 0}}},
+    {"ScaleWidens",
+     [](CGContextRef c) { CGContextScaleCTM(c, 3, 1); },
+     {3, 0, 0, 1, 0, 0},
+     {{0, 2}, {1, 2}, {2, 2}}},
     // Scaling after translating scales about the moved origin.
     {"TranslateThenScale",
      [](CGContextRef c) {
          CGContextTranslateCTM(c, 1, 1);
          CGContextScaleCTM(c, 2, 2);
      },
-     {2, 0, 0, 2, 1, 1}, {{1, 0}, {2, 0}, {1, 1}, {2, 1}}},
+     {2, 0, 0, 2, 1, 1},
+     {{1, 0}, {2, 0}, {1, 1}, {2, 1}}},
     // The UIKit flip: y runs down from the top.
     {"Flip",
      [](CGContextRef c) {
          CGContextTranslateCTM(c, 0, 3);
          CGContextScaleCTM(c, 1, -1);
      },
-     {1, 0, 0, -1, 0, 3}, {{0, 0}}},
+     {1, 0, 0, -1, 0, 3},
+     {{0, 0}}},
     {"ConcatAppliesBeforeTheCurrent",
      [](CGContextRef c) {
          CGContextTranslateCTM(c, 2, 0);
          CGContextConcatCTM(c, CGAffineTransformMakeTranslation(0, 1));
      },
-     {1, 0, 0, 1, 2, 1}, {{2, 1}}},
+     {1, 0, 0, 1, 2, 1},
+     {{2, 1}}},
 };
 
 class CTM : public testing::TestWithParam<CTMCase> {};
@@ -200,6 +220,20 @@ TEST_P(CTM, PlacesTheUnitSquare) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CTM, testing::ValuesIn(kCTMs), caseName<CTMCase>);
+
+TEST(AffineTransform, ConcatAppliesTheFirstFirstAndInvertUndoes) {
+    const CGAffineTransform scale = CGAffineTransformMakeScale(2, -2);
+    const CGAffineTransform move = CGAffineTransformMakeTranslation(0, 20);
+    // Scale first, then move: (1, 1) → (2, −2) → (2, 18).
+    EXPECT_EQ(CGPointApplyAffineTransform({1, 1}, CGAffineTransformConcat(scale, move)),
+              CGPointMake(2, 18));
+    EXPECT_EQ(CGAffineTransformScale(move, 2, -2), CGAffineTransformConcat(scale, move));
+    const CGAffineTransform t = CGAffineTransformMake(2, 1, -1, 3, 5, -7);
+    EXPECT_TRUE(
+        CGAffineTransformIsIdentity(CGAffineTransformConcat(t, CGAffineTransformInvert(t))));
+    const CGAffineTransform flat = CGAffineTransformMakeScale(0, 1);
+    EXPECT_EQ(CGAffineTransformInvert(flat), flat); // not invertible: unchanged
+}
 
 TEST(GraphicsState, RestoreBringsBackTransformColourAlphaBlendAndClip) {
     Ref<CGContext> ctx = rgbaContext(2, 1);
@@ -290,6 +324,20 @@ TEST_P(Blend, ChangesOnlyThePaintedPixels) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Blend, testing::ValuesIn(kBlends), caseName<BlendCase>);
 
+// The same within the shape's own bounds: where the clip (or the shape's
+// outline) leaves no coverage, even copy and clear change nothing.
+TEST_P(Blend, ChangesNothingWhereTheClipLeavesNoCoverage) {
+    Ref<CGContext> ctx = rgbaContext(2, 1);
+    CGContextSetRGBFillColor(ctx, 0, 0, 1, 1);
+    CGContextFillRect(ctx, CGRectMake(0, 0, 2, 1));
+    CGContextClipToRect(ctx, CGRectMake(0, 0, 1, 1));
+    CGContextSetBlendMode(ctx, GetParam().mode);
+    CGContextSetRGBFillColor(ctx, 1, 0, 0, 0.5);
+    CGContextFillRect(ctx, CGRectMake(0, 0, 2, 1));
+    EXPECT_EQ(pixelAt(ctx, 0, 0), GetParam().painted);
+    EXPECT_EQ(pixelAt(ctx, 1, 0), (Bytes{0, 0, 0xFF, 0xFF}));
+}
+
 TEST(Blend, NormalIsZeroAndAModeNotHeldIsIgnored) {
     EXPECT_EQ(kCGBlendModeNormal, 0);
     EXPECT_EQ(kCGBlendModeCopy, 17);
@@ -333,8 +381,8 @@ TEST(Paths, ArcToPointRoundsTheCorners) {
     for (auto [col, row] : {std::pair{0, 0}, {19, 0}, {0, 19}, {19, 19}, {1, 1}, {18, 18}}) {
         EXPECT_EQ(pixelAt(ctx, col, row)[3], 0) << col << "," << row;
     }
-    for (auto [col, row] : {std::pair{10, 10}, {0, 10}, {19, 10}, {10, 0}, {10, 19}, {4, 4},
-                            {15, 15}, {2, 7}}) {
+    for (auto [col, row] :
+         {std::pair{10, 10}, {0, 10}, {19, 10}, {10, 0}, {10, 19}, {4, 4}, {15, 15}, {2, 7}}) {
         EXPECT_EQ(pixelAt(ctx, col, row), kRed) << col << "," << row;
     }
     // On the circle itself (centre (8, 8), pixel (2, 3) at distance ~7.8 from
@@ -352,7 +400,7 @@ TEST(Paths, ArcsRunCounterClockwiseUnlessAskedAndEvenOddLeavesAHole) {
     CGContextAddArc(ctx, 0, 0, 10, 0, std::numbers::pi / 2, 0);
     CGContextClosePath(ctx);
     CGContextFillPath(ctx);
-    EXPECT_EQ(pixelAt(ctx, 2, 7), kRed); // (2.5, 2.5) in y-up terms
+    EXPECT_EQ(pixelAt(ctx, 2, 7), kRed);  // (2.5, 2.5) in y-up terms
     EXPECT_EQ(pixelAt(ctx, 9, 0), kNone); // (9.5, 9.5) is outside the radius
 
     Ref<CGContext> ring = rgbaContext(6, 6);
@@ -390,6 +438,36 @@ TEST(Paths, StrokeFollowsTheTransformsScale) {
     // A vertical line at x = 2 user units is 2 pixels wide around pixel x = 4.
     const Bytes blue{0, 0, 255, 255};
     EXPECT_EQ(pixels(ctx), (Grid{{kNone, kNone, kNone, blue, blue, kNone, kNone, kNone}}));
+}
+
+// Geometry no caller should pass is drawn in bounded time without touching
+// memory outside the bitmap: non-finite shapes paint nothing, huge ones are
+// clipped to the bitmap.
+TEST(Paths, AbsurdGeometryStaysInsideTheBitmap) {
+    std::vector<uint8_t> storage(16 + 2 * 2 * 4 + 16, 0xEE);
+    uint8_t* buffer = storage.data() + 16;
+    std::fill(buffer, buffer + 16, 0);
+    Ref<CGContext> ctx = CGBitmapContextCreate(buffer, 2, 2, 8, 8, CGColorSpaceCreateDeviceRGB(),
+                                               kCGImageAlphaPremultipliedLast);
+    CGContextSetRGBFillColor(ctx, 1, 0, 0, 1);
+    const CGFloat nan = std::numeric_limits<CGFloat>::quiet_NaN();
+    const CGFloat inf = std::numeric_limits<CGFloat>::infinity();
+    CGContextFillRect(ctx, CGRectMake(nan, 0, 1, 1));
+    CGContextFillRect(ctx, CGRectMake(0, 0, inf, 1));
+    CGContextAddArc(ctx, 1, 1, 1e18, 0, 1e18, 0);
+    CGContextFillPath(ctx);
+    CGContextScaleCTM(ctx, 0, 0);
+    CGContextDrawImage(ctx, CGRectMake(0, 0, 1, 1), CGBitmapContextCreateImage(ctx));
+    CGContextScaleCTM(ctx, 1, 1);
+    EXPECT_TRUE(
+        std::all_of(storage.begin(), storage.begin() + 16, [](uint8_t b) { return b == 0xEE; }));
+    EXPECT_TRUE(
+        std::all_of(storage.end() - 16, storage.end(), [](uint8_t b) { return b == 0xEE; }));
+
+    Ref<CGContext> huge = rgbaContext(2, 2);
+    CGContextSetRGBFillColor(huge, 1, 0, 0, 1);
+    CGContextFillRect(huge, CGRectMake(-1e12, -1e12, 2e12, 2e12));
+    EXPECT_EQ(pixels(huge), (Grid{{kRed, kRed}, {kRed, kRed}}));
 }
 
 } // namespace

@@ -13,8 +13,8 @@ namespace {
 using cgtest::Bytes;
 using cgtest::flip;
 using cgtest::Grid;
-using cgtest::pixels;
 using cgtest::pixelAt;
+using cgtest::pixels;
 using cgtest::rgbaContext;
 using testsupport::caseName;
 using testsupport::PrintTo;
@@ -26,11 +26,11 @@ const Bytes kWhite{0xFF, 0xFF, 0xFF, 0xFF};
 const Bytes kNone{0, 0, 0, 0};
 
 // An image from bytes laid out top row first, through a context over them.
-Ref<CGImage> imageOf(std::vector<uint8_t> bytes, size_t width, size_t height,
-                     CGColorSpaceRef space, CGBitmapInfo info) {
+Ref<CGImage> imageOf(std::vector<uint8_t> bytes, size_t width, size_t height, CGColorSpaceRef space,
+                     CGBitmapInfo info) {
     const size_t bpp = bytes.size() / (width * height);
-    Ref<CGContext> ctx = CGBitmapContextCreate(bytes.data(), width, height, 8, width * bpp, space,
-                                               info);
+    Ref<CGContext> ctx =
+        CGBitmapContextCreate(bytes.data(), width, height, 8, width * bpp, space, info);
     return CGBitmapContextCreateImage(ctx);
 }
 
@@ -111,10 +111,21 @@ const MaskCase kMasks[] = {
      },
      0xFF, 0x80},
     {"AlphaOnlyImage",
-     [] { return imageOf({0x40, 0xFF}, 1, 2, nullptr, kCGImageAlphaOnly); }, 0x40, 0xFF},
+     [] {
+         return imageOf({0x40, 0xFF}, 1, 2, nullptr, kCGImageAlphaOnly);
+     },
+     0x40, 0xFF},
     // A grey image's values: white through, black not.
-    {"GreyValues", [] { return greyImage({0xFF, 0x00}, 1, 2); }, 0xFF, 0x00},
-    {"GreyHalf", [] { return greyImage({0x00, 0x80}, 1, 2); }, 0x00, 0x80},
+    {"GreyValues",
+     [] {
+         return greyImage({0xFF, 0x00}, 1, 2);
+     },
+     0xFF, 0x00},
+    {"GreyHalf",
+     [] {
+         return greyImage({0x00, 0x80}, 1, 2);
+     },
+     0x00, 0x80},
 };
 
 class ClipMask : public testing::TestWithParam<MaskCase> {};
@@ -163,28 +174,39 @@ TEST(Images, CreateImageIsACopyThatDescribesItsPixels) {
     EXPECT_EQ(data->contents(), (Bytes{0xFF, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF}));
 }
 
-TEST(Images, RetainAndReleaseBalance) {
-    Ref<CGImage> image = fourColours();
-    const uint32_t before = image->retainCount();
-    EXPECT_EQ(CGImageRetain(image), image.get());
-    EXPECT_EQ(image->retainCount(), before + 1);
-    CGImageRelease(image);
-    EXPECT_EQ(image->retainCount(), before);
-    CGImageRelease(nullptr);
+template <class T, class Retain, class Release>
+void expectBalanced(T* object, Retain retain, Release release) {
+    const uint32_t before = object->retainCount();
+    EXPECT_EQ(retain(object), object);
+    EXPECT_EQ(object->retainCount(), before + 1);
+    release(object);
+    EXPECT_EQ(object->retainCount(), before);
+    EXPECT_EQ(retain(nullptr), nullptr);
+    release(nullptr);
+}
+
+TEST(Ownership, RetainAndReleaseBalanceForEveryType) {
+    expectBalanced(fourColours().get(), CGImageRetain, CGImageRelease);
+    expectBalanced(CGPathCreateMutable().get(), CGPathRetain, CGPathRelease);
+    expectBalanced(rgbaContext(1, 1).get(), CGContextRetain, CGContextRelease);
+    expectBalanced(CGColorSpaceCreatePattern(nullptr).get(), CGColorSpaceRetain,
+                   CGColorSpaceRelease);
+    const CGFloat grey[] = {0.5, 1};
+    expectBalanced(CGColorCreate(CGColorSpaceCreateDeviceGray(), grey).get(), CGColorRetain,
+                   CGColorRelease);
 }
 
 TEST(MaskingColors, AnImageWithAlphaCannotBeMasked) {
     const CGFloat ranges[] = {0, 255, 0, 255, 0, 255};
     EXPECT_FALSE(CGImageCreateWithMaskingColors(fourColours(), ranges));
-    EXPECT_FALSE(CGImageCreateWithMaskingColors(
-        imageOf({0x80}, 1, 1, nullptr, kCGImageAlphaOnly), ranges));
+    EXPECT_FALSE(
+        CGImageCreateWithMaskingColors(imageOf({0x80}, 1, 1, nullptr, kCGImageAlphaOnly), ranges));
 }
 
 TEST(MaskingColors, PixelsInsideEveryRangeBecomeTransparent) {
     // Red, near-red, blue in an image without alpha.
-    Ref<CGImage> image =
-        imageOf({0xFF, 0, 0, 0xFF, 0xF0, 0x10, 0, 0xFF, 0, 0, 0xFF, 0xFF}, 3, 1,
-                CGColorSpaceCreateDeviceRGB(), kCGImageAlphaNoneSkipLast);
+    Ref<CGImage> image = imageOf({0xFF, 0, 0, 0xFF, 0xF0, 0x10, 0, 0xFF, 0, 0, 0xFF, 0xFF}, 3, 1,
+                                 CGColorSpaceCreateDeviceRGB(), kCGImageAlphaNoneSkipLast);
     const CGFloat reds[] = {0xE0, 0xFF, 0, 0x20, 0, 0};
     Ref<CGImage> masked = CGImageCreateWithMaskingColors(image, reds);
     ASSERT_TRUE(masked);
@@ -220,10 +242,25 @@ TEST(DrawImage, ScalesIntoTheRectangleAndLeavesTheRestAlone) {
     Ref<CGContext> big = rgbaContext(4, 4);
     CGContextSetInterpolationQuality(big, kCGInterpolationNone);
     CGContextDrawImage(big, CGRectMake(0, 0, 4, 4), fourColours());
-    for (auto [col, row, colour] : {std::tuple{0, 0, kRed}, {1, 1, kRed}, {3, 0, kGreen},
-                                    {0, 3, kBlue}, {3, 3, kWhite}, {2, 2, kWhite}}) {
+    for (auto [col, row, colour] : {std::tuple{0, 0, kRed},
+                                    {1, 1, kRed},
+                                    {3, 0, kGreen},
+                                    {0, 3, kBlue},
+                                    {3, 3, kWhite},
+                                    {2, 2, kWhite}}) {
         EXPECT_EQ(pixelAt(big, col, row), colour) << col << "," << row;
     }
+}
+
+TEST(DrawImage, AlphaScalesTheImageEvenWhenCopying) {
+    Ref<CGContext> ctx = rgbaContext(1, 1);
+    fillAll(ctx, kBlue);
+    CGContextSetAlpha(ctx, 0.5);
+    CGContextSetBlendMode(ctx, kCGBlendModeCopy);
+    CGContextDrawImage(ctx, CGRectMake(0, 0, 1, 1),
+                       imageOf({0xFF, 0, 0, 0xFF}, 1, 1, CGColorSpaceCreateDeviceRGB(),
+                               kCGImageAlphaPremultipliedLast));
+    EXPECT_EQ(pixelAt(ctx, 0, 0), (Bytes{0x80, 0, 0, 0x80}));
 }
 
 TEST(DrawImage, BlendsOverWhatIsThereWithTheAlphaAndClip) {
@@ -263,9 +300,25 @@ TEST(CairoAccess, DrawsInTheCurrentSpaceThroughTheClipOnFlush) {
         cairo_rectangle(cr, 0, 1, 2, 1);
         cairo_fill(cr);
     }
-    EXPECT_EQ(pixelAt(ctx, 1, 0), kNone); // clipped
-    EXPECT_EQ(pixelAt(ctx, 0, 1), kRed);  // flushed by the destructor
+    EXPECT_EQ(pixelAt(ctx, 1, 0), kNone);  // clipped
+    EXPECT_EQ(pixelAt(ctx, 0, 1), kRed);   // flushed by the destructor
     EXPECT_EQ(pixelAt(ctx, 0, 0), kGreen); // the first flush is not painted twice
+}
+
+TEST(CairoAccess, OnlyWhatCairoPaintedTakesPartWhateverTheBlendMode) {
+    Ref<CGContext> ctx = rgbaContext(2, 1);
+    fillAll(ctx, kBlue);
+    CGContextSetBlendMode(ctx, kCGBlendModeCopy);
+    CGContextSetAlpha(ctx, 0.5);
+    {
+        cg::ContextCairo layer(ctx);
+        cairo_set_source_rgba(layer.cairo(), 1, 0, 0, 1);
+        cairo_rectangle(layer.cairo(), 0, 0, 1, 1);
+        cairo_fill(layer.cairo());
+    }
+    // Copy: the painted pixel becomes the red at half alpha.
+    EXPECT_EQ(pixelAt(ctx, 0, 0), (Bytes{0x80, 0, 0, 0x80}));
+    EXPECT_EQ(pixelAt(ctx, 1, 0), kBlue);
 }
 
 } // namespace

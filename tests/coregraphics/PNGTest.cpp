@@ -43,7 +43,8 @@ Bytes readFile(const std::string& path) {
 
 void writeFile(const std::string& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 // Premultiplied RGBA hex, one row a line, as the oracle prints pixels.
@@ -79,8 +80,8 @@ TEST_P(Decoding, GivesThePixelsTheFileHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Decoding,
-                         testing::Values("grey1", "grey8", "greyalpha8", "rgb8", "rgba8",
-                                         "palette", "rgb16", "rgba16", "greytrns"));
+                         testing::Values("grey1", "grey8", "greyalpha8", "rgb8", "rgba8", "palette",
+                                         "rgb16", "rgba16", "greytrns"));
 
 // A 3 × 2 image with transparent, half and opaque pixels of several colours.
 Ref<CGImage> sample() {
@@ -123,8 +124,8 @@ TEST(Encoding, GreyAndAlphaOnlyImagesKeepTheirSamples) {
     Bytes grey{0x00, 0x80, 0xFF, 0x11};
     Ref<CGContext> g = CGBitmapContextCreate(grey.data(), 2, 2, 8, 2,
                                              CGColorSpaceCreateDeviceGray(), kCGImageAlphaNone);
-    Ref<CGImage> back = CGImageCreateWithPNGDataObject(
-        CGImageCopyPNGData(CGBitmapContextCreateImage(g)));
+    Ref<CGImage> back =
+        CGImageCreateWithPNGDataObject(CGImageCopyPNGData(CGBitmapContextCreateImage(g)));
     EXPECT_EQ(hexRows(back), "000000ff808080ff\nffffffff111111ff\n");
     Bytes alpha{0x00, 0xFF};
     Ref<CGContext> a = CGBitmapContextCreate(alpha.data(), 2, 1, 8, 2, nullptr, kCGImageAlphaOnly);
@@ -162,11 +163,41 @@ struct HostileCase {
 const HostileCase kHostile[] = {
     {"Empty", [] { return Bytes{}; }, "not a PNG"},
     {"NotAPNG", [] { return Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}; }, "not a PNG"},
-    {"TruncatedInTheHeader", [] { Bytes b = goodFile(); b.resize(20); return b; }, "truncated"},
-    {"TruncatedInTheData", [] { Bytes b = goodFile(); b.resize(b.size() - 20); return b; }, ""},
-    {"WithoutTheEnd", [] { Bytes b = goodFile(); b.resize(b.size() - 12); return b; }, ""},
-    {"BadHeaderChecksum", [] { Bytes b = goodFile(); b[29] ^= 0xFF; return b; }, "CRC"},
-    {"CorruptData", [] { Bytes b = goodFile(); b[45] ^= 0x55; return b; }, ""},
+    {"TruncatedInTheHeader",
+     [] {
+         Bytes b = goodFile();
+         b.resize(20);
+         return b;
+     },
+     "truncated"},
+    {"TruncatedInTheData",
+     [] {
+         Bytes b = goodFile();
+         b.resize(b.size() - 20);
+         return b;
+     },
+     ""},
+    {"WithoutTheEnd",
+     [] {
+         Bytes b = goodFile();
+         b.resize(b.size() - 12);
+         return b;
+     },
+     ""},
+    {"BadHeaderChecksum",
+     [] {
+         Bytes b = goodFile();
+         b[29] ^= 0xFF;
+         return b;
+     },
+     "CRC"},
+    {"CorruptData",
+     [] {
+         Bytes b = goodFile();
+         b[45] ^= 0x55;
+         return b;
+     },
+     ""},
     {"TooWide", [] { return withSize(20000, 1); }, "IHDR"},
     {"TooTall", [] { return withSize(1, 20000); }, "IHDR"},
     {"TooManyPixels", [] { return withSize(16384, 16384); }, "too large"},

@@ -38,8 +38,8 @@ protected:
 
 struct ScaleCase {
     const char* name;
-    CGFloat asked;     // 0: the screen's
-    int screen;        // the device's setting
+    CGFloat asked;        // 0: the screen's
+    int screen;           // the device's setting
     size_t width, height; // pixels for 3 × 2 points
     CGFloat scale;
 };
@@ -76,8 +76,7 @@ TEST_P(ImageContextScale, GivesSizeTimesScalePixelsFlippedInPoints) {
     EXPECT_EQ(CGImageGetWidth(image->CGImage()), GetParam().width);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ImageContextScale, testing::ValuesIn(kScales),
-                         caseName<ScaleCase>);
+INSTANTIATE_TEST_SUITE_P(Table, ImageContextScale, testing::ValuesIn(kScales), caseName<ScaleCase>);
 
 TEST_F(Drawing, BeginImageContextIsScaleOneAndAnEmptySizePushesNothing) {
     UIGraphicsBeginImageContext(CGSizeMake(4, 1));
@@ -94,8 +93,7 @@ TEST_F(Drawing, ContextsNestOnAStackAndPushedOnesAreNotEnded) {
     UIGraphicsBeginImageContextWithOptions(CGSizeMake(2, 2), false, 1);
     CGContextRef inner = UIGraphicsGetCurrentContext();
     EXPECT_NE(inner, outer);
-    Ref<CGContext> plain = CGBitmapContextCreate(nullptr, 1, 1, 8, 0,
-                                                 CGColorSpaceCreateDeviceRGB(),
+    Ref<CGContext> plain = CGBitmapContextCreate(nullptr, 1, 1, 8, 0, CGColorSpaceCreateDeviceRGB(),
                                                  kCGImageAlphaPremultipliedLast);
     UIGraphicsPushContext(plain);
     EXPECT_EQ(UIGraphicsGetCurrentContext(), plain.get());
@@ -239,12 +237,29 @@ TEST_F(Drawing, TintingAtThreeTimesKeepsThePointSizeAtTheScreensScale) {
               (Grid{{kBlue, kNone, kNone}, {kNone, kNone, kNone}, {kNone, kNone, kBlue}}));
 }
 
+// A 1x icon on a 2x screen is drawn smoothly at twice its size: the result
+// is at the screen's scale with the icon's point size, opaque tint well
+// inside the shape and nothing well outside it.
+TEST_F(Drawing, TintingALowerScaleIconGivesTheScreensScale) {
+    TempDevice device;
+    setScreenScale(device, 2);
+    Ref<UIImage> tinted = tintTheAddOnsWay(imageOf(kIcon, 1), UIColor::redColor());
+    EXPECT_EQ(tinted->scale(), 2);
+    EXPECT_EQ(tinted->size(), CGSizeMake(3, 2));
+    const Grid pixels = pixelsOf(tinted);
+    ASSERT_EQ(pixels.size(), 4u);
+    ASSERT_EQ(pixels[0].size(), 6u);
+    EXPECT_EQ(pixels[0][0], kRed);
+    EXPECT_EQ(pixels[0][5], kRed);
+    EXPECT_EQ(pixels[3][0], kRed);
+    EXPECT_EQ(pixels[3][5], kNone);
+}
+
 TEST_F(Drawing, AHalfTintLetsTheIconsOwnColoursShowInsideItsShape) {
     TempDevice device;
     setScreenScale(device, 2);
     const Grid icon{{kRed, kNone}, {kNone, kGreen}};
-    Ref<UIImage> tinted =
-        tintTheAddOnsWay(imageOf(icon, 2), UIColor::colorWithRed(0, 0, 1, 0.5));
+    Ref<UIImage> tinted = tintTheAddOnsWay(imageOf(icon, 2), UIColor::colorWithRed(0, 0, 1, 0.5));
     // Half blue (0 0 0x80 0x80) over red: 0x7F 0 0x80 0xFF; over green likewise.
     EXPECT_EQ(pixelsOf(tinted),
               (Grid{{{0x7F, 0, 0x80, 0xFF}, kNone}, {kNone, {0, 0x7F, 0x80, 0xFF}}}));

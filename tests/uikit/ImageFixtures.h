@@ -29,9 +29,9 @@ inline Ref<CGImage> cgImageOf(const Grid& grid) {
         }
     }
     const size_t width = grid.front().size();
-    Ref<CGContext> ctx = CGBitmapContextCreate(bytes.data(), width, grid.size(), 8, width * 4,
-                                               CGColorSpaceCreateDeviceRGB(),
-                                               kCGImageAlphaPremultipliedLast);
+    Ref<CGContext> ctx =
+        CGBitmapContextCreate(bytes.data(), width, grid.size(), 8, width * 4,
+                              CGColorSpaceCreateDeviceRGB(), kCGImageAlphaPremultipliedLast);
     return CGBitmapContextCreateImage(ctx);
 }
 

@@ -114,14 +114,10 @@ struct NamedCase {
 };
 
 const NamedCase kNamed[] = {
-    {"ThreeScreenTakesThree", 3, {1, 2, 3}, 3},
-    {"ThreeScreenFallsBackToTwo", 3, {1, 2}, 2},
-    {"ThreeScreenFallsBackToOne", 3, {1}, 1},
-    {"TwoScreenTakesTwo", 2, {1, 2, 3}, 2},
-    {"TwoScreenPrefersThreeToOne", 2, {1, 3}, 3},
-    {"TwoScreenFallsBackToOne", 2, {1}, 1},
-    {"OnlyAScaledFileServes", 2, {3}, 3},
-    {"NoFileNoImage", 3, {}, 0},
+    {"ThreeScreenTakesThree", 3, {1, 2, 3}, 3},   {"ThreeScreenFallsBackToTwo", 3, {1, 2}, 2},
+    {"ThreeScreenFallsBackToOne", 3, {1}, 1},     {"TwoScreenTakesTwo", 2, {1, 2, 3}, 2},
+    {"TwoScreenPrefersThreeToOne", 2, {1, 3}, 3}, {"TwoScreenFallsBackToOne", 2, {1}, 1},
+    {"OnlyAScaledFileServes", 2, {3}, 3},         {"NoFileNoImage", 3, {}, 0},
 };
 
 class ImageNamed : public testing::TestWithParam<NamedCase> {};
@@ -222,8 +218,8 @@ TEST(ImageViewDrawing, ATemplateIsItsShapeInTheTintUpright) {
 }
 
 TEST(ImageViewDrawing, OtherModesDrawTheImageAsItIsScaledToTheBounds) {
-    for (UIImageRenderingMode mode : {UIImageRenderingModeAutomatic,
-                                      UIImageRenderingModeAlwaysOriginal}) {
+    for (UIImageRenderingMode mode :
+         {UIImageRenderingModeAutomatic, UIImageRenderingModeAlwaysOriginal}) {
         Ref<UIImageView> view = viewWith(imageOf(kCorner, 1)->imageWithRenderingMode(mode));
         view->setTintColor(UIColor::redColor());
         EXPECT_EQ(drawView(view), kCorner) << mode;

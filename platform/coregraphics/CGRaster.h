@@ -1,0 +1,136 @@
+// The rasteriser behind bitmap contexts, internal to the library. Shapes
+// become coverage in a cairo A8 surface the size of their pixel bounds; the
+// coverage is narrowed by the clip (a full-size A8 mask) and pixman
+// composites the paint through it straight into the buffer in its own byte
+// order (a8b8g8r8 for RGBA, b8g8r8a8 for ARGB, x8b8g8r8 for RGBX, a8 for
+// alpha). The grey layout, and buffers pixman cannot address (rows or start
+// not on 4 bytes), go through an ARGB32 scratch copy of the box that is
+// converted back after each call.
+#pragma once
+
+#include "CGContext.h"
+#include "CGFormat.h"
+
+#include <cairo.h>
+#include <memory>
+#include <optional>
+#include <pixman.h>
+#include <vector>
+
+namespace cg {
+
+struct PixmanUnref {
+    void operator()(pixman_image_t* image) const { pixman_image_unref(image); }
+};
+using PixmanImage = std::unique_ptr<pixman_image_t, PixmanUnref>;
+
+struct CairoSurfaceDestroy {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+using CairoSurface = std::unique_ptr<cairo_surface_t, CairoSurfaceDestroy>;
+
+struct CairoDestroy {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+using Cairo = std::unique_ptr<cairo_t, CairoDestroy>;
+
+constexpr size_t kMaxSide = 16384;
+constexpr size_t kMaxBytes = size_t{256} << 20;
+
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+};
+
+// An A8 mask of the whole bitmap; 255 lets everything through.
+struct ClipMask {
+    int width = 0, height = 0, stride = 0;
+    std::vector<uint32_t> words; // 4-byte aligned storage for pixman
+
+    ClipMask(int w, int h) : width(w), height(h), stride((w + 3) & ~3) {
+        words.assign(static_cast<size_t>(stride) * static_cast<size_t>(h) / 4, 0);
+    }
+    uint8_t* bytes() { return reinterpret_cast<uint8_t*>(words.data()); }
+    PixmanImage image() const {
+        return PixmanImage(pixman_image_create_bits(PIXMAN_a8, width, height,
+                                                    const_cast<uint32_t*>(words.data()), stride));
+    }
+};
+
+// A colour as it paints: straight components in the context's model; none
+// for pattern colours, which this stand-in does not paint.
+struct Paint {
+    CGFloat r = 0, g = 0, b = 0, a = 1;
+    bool none = false;
+};
+
+struct GState {
+    CGAffineTransform ctm;
+    std::shared_ptr<const ClipMask> clip; // null: nothing clipped
+    Paint fill, stroke;
+    CGFloat lineWidth = 1;
+    CGBlendMode blend = kCGBlendModeNormal;
+    CGFloat alpha = 1;
+    bool antialias = true;
+    CGInterpolationQuality interpolation = kCGInterpolationDefault;
+};
+
+struct ContextState {
+    Format format;
+    int width = 0, height = 0;
+    size_t bytesPerRow = 0;
+    uint8_t* data = nullptr;
+    std::vector<uint32_t> own;
+    Ref<CGColorSpace> space;
+    GState g;
+    std::vector<GState> saved;
+    PathData path; // in the default (y-up, pixel) space
+};
+
+// Coverage of a shape over its box, already narrowed by the clip.
+struct Coverage {
+    Box box;
+    CairoSurface surface;
+    PixmanImage image;
+};
+
+enum class Shape { fill, evenOddFill, stroke };
+
+// The default space (y up, pixels) through `t` to cairo's pixels (y down).
+cairo_matrix_t deviceMatrix(const ContextState& s, const CGAffineTransform& t);
+
+// Coverage of a shape (in the default space) over its pixel bounds, already
+// narrowed by the clip; nullopt when it covers no pixel.
+std::optional<Coverage> coverage(const ContextState& s, const PathData& path, Shape shape);
+std::optional<Coverage> rectCoverage(const ContextState& s, CGRect rect); // through the CTM
+void narrowByClip(const ContextState& s, Coverage& c);
+// The clip becomes the coverage (nullopt: nothing at all).
+void setClip(ContextState& s, const std::optional<Coverage>& c);
+
+pixman_op_t pixmanOp(CGBlendMode mode);
+// `source` through the coverage into the buffer with `op`; only covered
+// pixels change, whatever the operator.
+void composite(ContextState& s, pixman_op_t op, pixman_image_t* source, const Coverage& c);
+
+uint8_t toByte(CGFloat v); // 0...1 to 0...255, round to nearest
+PixmanImage solid(const Paint& p, CGFloat alpha);
+// Multiplies an untransformed image's pixels by the global alpha, which
+// scales every source, whatever the blend mode.
+void multiplyByAlpha(pixman_image_t* image, CGFloat alpha, int width, int height);
+void paintShape(ContextState& s, const PathData& path, Shape shape, const Paint& paint);
+Paint paintFor(const ContextState& s, CGColorRef color);
+Paint rgbPaint(const ContextState& s, CGFloat r, CGFloat g, CGFloat b, CGFloat a);
+
+// Image pixels (x right, y down from the top row) to cairo's pixels for an
+// image placed in `rect` the Core Graphics way under the current CTM.
+CGAffineTransform imageToDevice(const ContextState& s, CGRect rect, CGImageRef image);
+// Sets `source` to sample through the inverse of `toDevice`; false when it
+// cannot be inverted.
+bool placeSource(const ContextState& s, pixman_image_t* source, CGAffineTransform toDevice);
+bool drawable(CGImageRef image, CGRect rect);
+// What a mask lets through (see CGContextClipToMask), a byte a pixel, rows
+// padded to 4 bytes.
+std::vector<uint32_t> maskCoverage(CGImageRef mask, int& stride);
+bool layoutWanted(CGColorSpaceRef space, CGBitmapInfo info, std::optional<Format>& format);
+
+} // namespace cg
