@@ -3,6 +3,7 @@
 
 #include "BackgroundRule.h"
 #include "DarkMode.h"
+#include "Images.h"
 #include "PlainText.h"
 #include "substrate/Substrate.h"
 
@@ -16,6 +17,7 @@ namespace {
 using Row = ReplacementRow;
 namespace bg = background;
 namespace dm = darkmode;
+namespace im = images;
 namespace tx = text;
 
 // Rows are numbered as in the add-on's documentation; rows of areas that are
@@ -55,6 +57,12 @@ const std::vector<Row>& table() {
         Row::instance("UITextView", "setTextColor:", tx::textViewSetTextColor),
         // 35
         Row::instance("_FBLabel", "setTextColor:", tx::fbLabelSetTextColor),
+        // 38 to 40: UIImage's class-method row and its instance-method row
+        // share one look-up of the class.
+        Row::classMethod("UIImage",
+                         "imageNamed:inBundle:compatibleWithTraitCollection:", im::imageNamed),
+        Row::instance("UIImage", "fb_imageColorizedWithColor:", im::colorizedWithColor),
+        Row::instance("FBCardStretchableImageBuilder", "getResult", im::cardGetResult),
         // 47 to 53
         Row::instance("MNM4LocalSwitch", "isOff", dm::isOff),
         Row::instance("MIGConfiguration", "usesDarkMode", dm::usesDarkMode),
@@ -64,6 +72,9 @@ const std::vector<Row>& table() {
         Row::instance("MIGAppConfiguration", "themeUsingM4:usingDarkMode:", dm::themeUsingM4),
         Row::instance("MNUserSettings", "objectForKey:", dm::objectForKey),
         Row::classMethod("UIColor", "colorWithRed:green:blue:alpha:", dm::colorWithRed),
+        // 55, 56
+        Row::instance("UIImageView", "willMoveToWindow:", im::imageViewWillMoveToWindow),
+        Row::instance("UIImageView", "setImage:", im::imageViewSetImage),
     };
     return rows;
 }

@@ -1,4 +1,5 @@
 // The colour conversions and derived colours of UIColor(Larkspan).
+#include "ImageContext.h"
 #include "UIColor+Larkspan.h"
 #include "foundation/NSScanner.h"
 
@@ -124,4 +125,17 @@ Ref<UIColor> inverseColor(UIColor* self) {
     }
     const Rgba c = readRgba(self);
     return UIColor::colorWithRed(1 - c.red, 1 - c.green, 1 - c.blue, c.alpha);
+}
+
+Ref<UIImage> imageWithColor(UIColor* color, CGRect bounds) {
+    if (!color) {
+        return nullptr;
+    }
+    tweakutils::ImageContext drawing(bounds.size, 0);
+    if (!drawing) {
+        return nullptr;
+    }
+    color->setFill();
+    UIRectFill(bounds);
+    return drawing.image();
 }

@@ -1,12 +1,14 @@
 // The UIColor(Larkspan) category as free functions: conversions between a
-// colour and its hexadecimal string, a lightness test and colours derived
-// from a colour. Instance methods take the receiver first.
+// colour and its hexadecimal string, a lightness test, colours derived from
+// a colour and solid-colour images. Instance methods take the receiver
+// first.
 //
 //   Ref<UIColor> bg = lk_colorFromHexString("#121d27"_ns);
 //   lk_hexStringFromColor(bg)->text();              // "#121D27"
 //   lk_hexStringFromColor(offsetColor(bg))->text(); // "#888E93"
 //
-// Nothing here keeps state; every function may run on any thread. Results
+// Nothing here keeps state; every function may run on any thread (the
+// image one draws in the calling thread's own image contexts). Results
 // are new objects (or the receiver, where said); receivers are never
 // modified. As with messages to nil, a nil receiver answers nil (false for
 // isLightColor).
@@ -74,3 +76,12 @@ Ref<UIColor> lighterColor(UIColor* self);
 // cannot be read as RGB (a pattern colour) counts as all components 0, so
 // its inverse is transparent white.
 Ref<UIColor> inverseColor(UIColor* self);
+
+// +[UIColor(Larkspan) imageWithColor:andBounds:]: a new image of the
+// bounds' width × height points at the main screen's scale, filled with
+// `color` over the bounds rectangle itself, origin included, so that bounds
+// with a non-zero origin fill only their overlap with the image and leave
+// the rest transparent. Nil for a nil colour and for bounds of zero width or
+// height (or more than a bitmap may hold). Draws with UIKit's image
+// contexts on the calling thread.
+Ref<UIImage> imageWithColor(UIColor* color, CGRect bounds);

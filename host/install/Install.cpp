@@ -140,6 +140,11 @@ std::string installMessenger(const Options& options) {
     if (e.empty()) {
         e = copy(NYX_MESSENGER_EXECUTABLE, app + "/Messenger");
     }
+    // The app's named icons sit at the top of its bundle, where
+    // imageNamed: looks in the main bundle.
+    if (e.empty()) {
+        e = copy(NYX_MESSENGER_ICONS, app);
+    }
     if (!e.empty() || !options.framework) {
         return e;
     }
@@ -162,8 +167,8 @@ std::string installOutsideAddOns() {
                                                           {"Barmoji", NYX_BARMOJI_LIBRARY}};
     for (const auto& [name, library] : addOns) {
         const std::string base = std::string(kDynamicLibraries) + "/" + name;
-        Ref<NSDictionary> filter =
-            info({{"Filter", info({{"Bundles", NSArray::make({str(messenger::kBundleIdentifier)})}})}});
+        Ref<NSDictionary> filter = info(
+            {{"Filter", info({{"Bundles", NSArray::make({str(messenger::kBundleIdentifier)})}})}});
         std::string e = writePlist(filter, base + ".plist");
         if (e.empty()) {
             e = copy(library, base + ".dylib");

@@ -3,7 +3,8 @@
 //
 //   Library/MobileSubstrate/DynamicLibraries/nyxtone.dylib, nyxtone.plist,
 //       com.larkspan.nyxtone.bundle/themes.plist (both property lists in the binary form)
-//   var/containers/Bundle/Application/.../Messenger.app/ (Info.plist, executable,
+//   var/containers/Bundle/Application/.../Messenger.app/ (Info.plist, executable, the
+//       named icons NAME.png, NAME@2x.png, NAME@3x.png,
 //       Frameworks/FBSharedDynamicFramework.framework/)
 //   var/mobile/Library/Preferences/com.larkspan.nyxtonesettings.plist (sample, on request)
 //   Library/MobileSubstrate/DynamicLibraries/FLEX.dylib, Barmoji.dylib and their

@@ -24,7 +24,8 @@ std::string str(const char* key, const char* value) {
 
 // The table's rows, in the order they must be attempted: each row's method,
 // whether its class inherits the method (installing overrides it for that
-// class alone), and whether only Messenger's framework defines the class.
+// class alone), and whether only Messenger's framework defines the class or
+// the method (its category on UIImage).
 struct TableRow {
     std::string method;
     bool inherited;
@@ -55,6 +56,9 @@ const std::vector<TableRow> kRows = {
     {"-[UITextField setTextColor:]", false, false},
     {"-[UITextView setTextColor:]", false, false},
     {"-[_FBLabel setTextColor:]", true, true},
+    {"+[UIImage imageNamed:inBundle:compatibleWithTraitCollection:]", false, false},
+    {"-[UIImage fb_imageColorizedWithColor:]", false, true},
+    {"-[FBCardStretchableImageBuilder getResult]", false, true},
     {"-[MNM4LocalSwitch isOff]", false, true},
     {"-[MIGConfiguration usesDarkMode]", false, true},
     {"-[MIGDefaultConfiguration toggleDarkModeWithSource:]", false, true},
@@ -62,6 +66,8 @@ const std::vector<TableRow> kRows = {
     {"-[MIGAppConfiguration themeUsingM4:usingDarkMode:]", false, true},
     {"-[MNUserSettings objectForKey:]", false, true},
     {"+[UIColor colorWithRed:green:blue:alpha:]", false, false},
+    {"-[UIImageView willMoveToWindow:]", true, false},
+    {"-[UIImageView setImage:]", false, false},
 };
 
 class Startup : public testing::Test {
@@ -193,7 +199,7 @@ TEST_F(Startup, WithoutTheFrameworkOnlyUIKitRowsInstall) {
     ASSERT_EQ(lines.size(), kRows.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         if (kRows[i].messengers) {
-            EXPECT_NE(lines[i].find("skipped: no such class"), std::string::npos) << lines[i];
+            EXPECT_NE(lines[i].find(" skipped: "), std::string::npos) << lines[i];
         } else {
             EXPECT_EQ(lines[i], kRows[i].installed());
         }

@@ -28,6 +28,7 @@ public:
         Ref<NSBundle> framework =
             NSBundle::bundleWithPath(NSString::make(messenger::kFrameworkPath));
         ASSERT_TRUE(framework && framework->load());
+        NSBundle::setMainBundlePath(messenger::kBundlePath);
     }
 
 private:

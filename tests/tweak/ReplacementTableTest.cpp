@@ -118,6 +118,9 @@ TEST(ReplacementTable, TheAddOnsTableIsInItsFixedOrder) {
                   "UITextField setTextColor:",
                   "UITextView setTextColor:",
                   "_FBLabel setTextColor:",
+                  "UIImage imageNamed:inBundle:compatibleWithTraitCollection:",
+                  "UIImage fb_imageColorizedWithColor:",
+                  "FBCardStretchableImageBuilder getResult",
                   "MNM4LocalSwitch isOff",
                   "MIGConfiguration usesDarkMode",
                   "MIGDefaultConfiguration toggleDarkModeWithSource:",
@@ -125,6 +128,8 @@ TEST(ReplacementTable, TheAddOnsTableIsInItsFixedOrder) {
                   "MIGAppConfiguration themeUsingM4:usingDarkMode:",
                   "MNUserSettings objectForKey:",
                   "UIColor colorWithRed:green:blue:alpha:",
+                  "UIImageView willMoveToWindow:",
+                  "UIImageView setImage:",
               }));
 }
 

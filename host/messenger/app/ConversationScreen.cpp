@@ -1,5 +1,6 @@
 // A conversation, under Messenger's compose controller: the navigation bar,
-// the list of messages, a voice message's player controls, the emoji bar of
+// the list of messages with a card and an extension's header, a voice
+// message's player controls, the emoji bar of
 // the outside add-on when it is loaded, the composer with its text views and
 // its drawer, the sticker input (tab bar, tray, search), and the media tray
 // whose gallery is run by a controller of its own.
@@ -25,6 +26,18 @@ void addMessages(UIView* list) {
     }
 }
 
+// A card message: Messenger's stretchable card image, in its light green,
+// stretched over the card's frame.
+void addCard(UIView* list, CGFloat y) {
+    Class builderClass = objc_getClass("FBCardStretchableImageBuilder");
+    if (!builderClass) {
+        return;
+    }
+    Ref<NSObject> builder = objc_new<NSObject>(builderClass);
+    Ref<UIImage> card = send<Ref<UIImage>>(builder.get(), NYX_SEL("getResult"));
+    addImageView(list, card.get(), CGRectMake(12, y, 240, 80));
+}
+
 void addComposer(UIView* root) {
     Ref<UIView> composer = add(root, "UIView", CGRectMake(0, 548, 375, 48));
     composer->setBackgroundColor(rgb(kWhite).get());
@@ -34,11 +47,15 @@ void addComposer(UIView* root) {
         add(composer.get(), "MNMontageComposerTextView", CGRectMake(276, 6, 60, 36));
     send<void>(montage.get(), NYX_SEL("setText:"), NSString::make("Story").get());
     add(composer.get(), "MNComposerMoreDrawerView", CGRectMake(0, 0, 40, 48));
+    addImageView(composer.get(), colorizedIcon("composerCamera", kBlue).get(),
+                 CGRectMake(343, 12, 24, 24));
 }
 
 void addStickerInput(UIView* root) {
     Ref<UIView> input = add(root, "FBMStickerInputView", CGRectMake(0, 596, 375, 216));
-    add(input.get(), "FBMStickerTabBar", CGRectMake(0, 0, 375, 40));
+    Ref<UIView> tabs = add(input.get(), "FBMStickerTabBar", CGRectMake(0, 0, 375, 40));
+    addImageView(tabs.get(), colorizedIcon("composerSticker", kBlue).get(),
+                 CGRectMake(8, 8, 24, 24));
     Ref<UIView> tray = add(input.get(), "MNStickerTrayView", CGRectMake(0, 40, 375, 176));
     Ref<UIView> search = add(tray.get(), "FBStickerSearchView", CGRectMake(0, 0, 375, 176));
     Ref<UIView> results = make("UICollectionView", CGRectMake(0, 36, 375, 140));
@@ -75,6 +92,8 @@ void fillConversation(Screen& screen, UIView* root) {
     if (list) {
         list->setAccessibilityIdentifier(NSString::make("message-list"));
         addMessages(list.get());
+        addCard(list.get(), 224);
+        add(list.get(), "MNExtensionContainerHeaderView", CGRectMake(0, 312, 375, 44));
     }
     add(root, "MNAudioPlayerControlsView", CGRectMake(12, 472, 300, 36));
     add(root, "BarmojiCollectionView", CGRectMake(0, 512, 375, 36));

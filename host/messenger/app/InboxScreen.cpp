@@ -1,5 +1,5 @@
-// The inbox: a navigation bar with the title and the battery percentage, the
-// search field, the table of conversations, the compose button, the
+// The inbox: a navigation bar with the title, the battery percentage and the
+// camera, the search field, the table of conversations (the first unread), the compose button, the
 // pass-through overlay that lets touches reach the list, and the tab bar.
 #include "ScreenParts.h"
 #include "Screens.h"
@@ -25,6 +25,10 @@ void addConversations(UIView* table) {
         title->setText(NSString::make(name));
         title->setTextColor(rgb(kBlack).get());
         label(cell->contentView().get(), "UILabel", snippet, kBlack, CGRectMake(16, 40, 343, 20));
+        if (y == 0) { // the newest conversation is unread
+            addImageView(cell->contentView().get(), namedIcon("unreadDot").get(),
+                         CGRectMake(355, 32, 8, 8));
+        }
         table->addSubview(cell.get());
         y += 72;
     }
@@ -45,6 +49,8 @@ void fillInbox(Screen&, UIView* root) {
     Ref<UIView> bar = add(root, "UINavigationBar", CGRectMake(0, 0, 375, 88));
     label(bar.get(), "UILabel", "Chats", kBlack, CGRectMake(16, 44, 200, 36));
     label(bar.get(), "SparkBatteryViewPercentLabel", "87%", kBlack, CGRectMake(320, 12, 40, 16));
+    addImageView(bar.get(), colorizedIcon("composerCamera", kBlue).get(),
+                 CGRectMake(272, 50, 24, 24));
     Ref<UIView> search = label(root, "UITextField", "Search", kBlack, CGRectMake(16, 96, 343, 36));
     search->setBackgroundColor(rgb(kLightGrey).get());
     search->setAccessibilityIdentifier(NSString::make("inbox-search-field"));

@@ -33,4 +33,13 @@ Ref<UIView> label(UIView* parent, const char* className, const char* text, unsig
     return view;
 }
 
+Ref<UIImage> colorizedIcon(const char* name, unsigned color) {
+    Ref<UIImage> icon = namedIcon(name);
+    SEL colorize = NYX_SEL("fb_imageColorizedWithColor:");
+    if (!icon || !icon->respondsToSelector(colorize)) {
+        return icon;
+    }
+    return send<Ref<UIImage>>(icon.get(), colorize, rgb(color).get());
+}
+
 } // namespace screen

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "host/messenger/MessengerColors.h"
+#include "host/messenger/MessengerImages.h"
 #include "uikit/UILabel.h"
 #include "uikit/UIView.h"
 
@@ -21,6 +22,8 @@ using messenger::kBlue;
 using messenger::kLightGrey;
 using messenger::kWhite;
 using messenger::rgb;
+using messenger::addImageView;
+using messenger::namedIcon;
 
 // A view of the class called `className` (UIKit's, Messenger's or an
 // outside add-on's) made with -initWithFrame:, or nil when no such class is
@@ -38,5 +41,11 @@ Ref<UIView> add(UIView* parent, const char* className, CGRect frame);
 // colour sees the label where it sits.
 Ref<UIView> label(UIView* parent, const char* className, const char* text, unsigned color,
                   CGRect frame);
+
+// The app's icon called `name` in `color`, made by Messenger's colouriser
+// (-[UIImage fb_imageColorizedWithColor:], which its framework adds); the
+// icon as it is when the framework is not loaded, nil when there is no such
+// icon.
+Ref<UIImage> colorizedIcon(const char* name, unsigned color);
 
 } // namespace screen

@@ -1,6 +1,8 @@
 // The settings: the navigation bar, the grouped table of Messenger's
-// settings cells under their section headers (one with a switch, and the
-// debugging tool's hierarchy cell when that add-on is loaded), a picker, a
+// settings cells under their section headers (one with a disclosure
+// chevron, one with a switch, the Instagram connection and the privacy
+// choices with their icons, and the debugging tool's hierarchy cell when
+// that add-on is loaded), a picker, a
 // blurred panel, the edit menu's callout bar, and the debugging tool's field
 // editor when it is loaded.
 #include "ScreenParts.h"
@@ -38,11 +40,31 @@ Ref<UITableViewCell> addCell(UIView* table, const char* className, const char* t
     return cell;
 }
 
+// A cell with a 24-point icon at its left, or 22 for the privacy marks.
+void addIconCell(UIView* table, const char* title, const char* icon, CGFloat side, CGFloat y) {
+    Ref<UITableViewCell> cell = addCell(table, "MNSettingsCell", title, y);
+    if (cell) {
+        addImageView(cell->contentView().get(), namedIcon(icon).get(),
+                     CGRectMake(16, (44 - side) / 2, side, side));
+    }
+}
+
+// The Instagram connection; the privacy choices, one checked and one not.
+void addIconCells(UIView* table) {
+    addIconCell(table, "Connect Instagram", "M4ConnectInstagram", 24, 248);
+    addIconCell(table, "Read Receipts", "privacyCheckIcon", 22, 292);
+    addIconCell(table, "Typing Indicator", "privacyUncheckIcon", 22, 336);
+}
+
 void addTable(UIView* root) {
     Ref<UIView> table = add(root, "UITableView", CGRectMake(0, 88, 375, 400));
     table->setAccessibilityIdentifier(NSString::make("settings-table"));
     addHeader(table.get(), "PROFILE", 0);
-    addCell(table.get(), "MNSettingsCell", "Account", 36);
+    Ref<UITableViewCell> account = addCell(table.get(), "MNSettingsCell", "Account", 36);
+    if (account) {
+        addImageView(account->contentView().get(), namedIcon("disclosureChevron").get(),
+                     CGRectMake(347, 15.5, 8, 13));
+    }
     Ref<UITableViewCell> active = addCell(table.get(), "MNSettingsCell", "Active Status", 80);
     if (active) {
         Ref<UIView> toggle =
@@ -55,6 +77,7 @@ void addTable(UIView* root) {
     addHeader(table.get(), "PREFERENCES", 124);
     addCell(table.get(), "MNSettingsCell", "Notifications", 160);
     addCell(table.get(), "FLEXHierarchyTableViewCell", "UIWindow", 204);
+    addIconCells(table.get());
 }
 
 void addEffectPanel(UIView* root) {

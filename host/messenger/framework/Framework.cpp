@@ -45,6 +45,7 @@ const ClassDefinition kClasses[] = {
     {"MIGTheme", "NSObject", &MIGTheme::define},
     {"MIGAppConfiguration", "NSObject", &MIGAppConfiguration::define},
     {"MNColors", "NSObject", &MNColors::define},
+    {"FBCardStretchableImageBuilder", "NSObject", &FBCardStretchableImageBuilder::define},
 };
 
 // A class whose superclass is missing is missing too.
@@ -61,6 +62,7 @@ bool defineClasses() {
     const std::set<std::string> missing = missingClasses();
     define(kClasses, missing);
     define(viewClassDefinitions(), missing);
+    addImageColorizing();
     return true;
 }
 

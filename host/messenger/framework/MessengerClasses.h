@@ -105,3 +105,30 @@ protected:
 };
 
 } // namespace messenger
+
+namespace messenger {
+
+// Builds the stretchable card images of Messenger's message cards: a
+// rounded rectangle filled with the inside colour (Messenger's light green
+// "#CDF1C3" until set), made resizable so that its corners stay as drawn.
+// The colour is kept in "_insideColor".
+class FBCardStretchableImageBuilder : public NSObject {
+public:
+    static Class define(Class superclass);
+    Ref<UIColor> insideColor_;
+
+    static constexpr CGFloat kSide = 24;   // points, at the screen's scale
+    static constexpr CGFloat kRadius = 10; // the corners the cap insets keep
+
+protected:
+    FBCardStretchableImageBuilder() = default;
+    friend class ClassBuilder<FBCardStretchableImageBuilder>;
+};
+
+// -[UIImage fb_imageColorizedWithColor:], the category Messenger's framework
+// adds to UIImage: the image's shape (its alpha) filled with the colour, at
+// the image's own scale. A nil colour, or an image without pixels, answers
+// the image itself.
+void addImageColorizing();
+
+} // namespace messenger

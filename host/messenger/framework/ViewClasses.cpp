@@ -9,6 +9,9 @@
 #include "ViewClasses.h"
 
 #include "host/messenger/MessengerColors.h"
+#include "host/messenger/MessengerImages.h"
+#include "host/messenger/RoundedRect.h"
+#include "uikit/UIGraphics.h"
 #include "uikit/UILabel.h"
 #include "uikit/UITextView.h"
 #include "uikit/UIViewController.h"
@@ -39,6 +42,30 @@ void addPlayerLabels(UIView* controls) {
     addPlayerLabel(duration.get(), "1:47", CGRectMake(0, 4, 40, 20));
 }
 
+// The header of an extension's container: its light background is a
+// stretchable image in an image view of the header's size, with the unread
+// dot (8 × 8 points) at the left and the disclosure chevron (8 × 13) at the
+// right, both the app's named icons.
+Ref<UIImage> headerBackground() {
+    constexpr CGFloat kSide = 12, kCap = 5;
+    UIGraphicsBeginImageContextWithOptions(CGSizeMake(kSide, kSide), false, 0);
+    rgb(kLightGrey)->setFill();
+    addRoundedRect(UIGraphicsGetCurrentContext(), CGRectMake(0, 0, kSide, kSide), kCap - 1);
+    CGContextFillPath(UIGraphicsGetCurrentContext());
+    Ref<UIImage> image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return image->resizableImageWithCapInsets(UIEdgeInsetsMake(kCap, kCap, kCap, kCap));
+}
+
+void addHeaderParts(UIView* header) {
+    const CGRect bounds = header->bounds();
+    addImageView(header, headerBackground().get(), bounds);
+    addImageView(header, namedIcon("unreadDot").get(),
+                 CGRectMake(12, (bounds.size.height - 8) / 2, 8, 8));
+    addImageView(header, namedIcon("disclosureChevron").get(),
+                 CGRectMake(bounds.size.width - 20, (bounds.size.height - 13) / 2, 8, 13));
+}
+
 struct LightLook {
     const char* name;
     const char* superclass;
@@ -66,6 +93,7 @@ constexpr std::array kLooks = {
     LightLook{"_FBLabel", "UILabel", kNone, static_cast<int>(kBlack)},
     LightLook{"SparkBatteryViewPercentLabel", "UILabel", kNone, static_cast<int>(kBlack)},
     LightLook{"MNMontageComposerTextView", "UITextView", kNone, static_cast<int>(kWhite)},
+    LightLook{"MNExtensionContainerHeaderView", "UIView", kNone, kNone, &addHeaderParts},
 };
 
 template <size_t I>
