@@ -40,20 +40,20 @@ Ref<UITableViewCell> addCell(UIView* table, const char* className, const char* t
     return cell;
 }
 
-// A cell with a 24-point icon at its left, or 22 for the privacy marks.
-void addIconCell(UIView* table, const char* title, const char* icon, CGFloat side, CGFloat y) {
+// A cell with an icon in its own image view, which the cell lays out at the
+// icon's size on its left, the title beside it.
+void addIconCell(UIView* table, const char* title, const char* icon, CGFloat y) {
     Ref<UITableViewCell> cell = addCell(table, "MNSettingsCell", title, y);
     if (cell) {
-        addImageView(cell->contentView().get(), namedIcon(icon).get(),
-                     CGRectMake(16, (44 - side) / 2, side, side));
+        cell->imageView()->setImage(namedIcon(icon).get());
     }
 }
 
 // The Instagram connection; the privacy choices, one checked and one not.
 void addIconCells(UIView* table) {
-    addIconCell(table, "Connect Instagram", "M4ConnectInstagram", 24, 248);
-    addIconCell(table, "Read Receipts", "privacyCheckIcon", 22, 292);
-    addIconCell(table, "Typing Indicator", "privacyUncheckIcon", 22, 336);
+    addIconCell(table, "Connect Instagram", "M4ConnectInstagram", 248);
+    addIconCell(table, "Read Receipts", "privacyCheckIcon", 292);
+    addIconCell(table, "Typing Indicator", "privacyUncheckIcon", 336);
 }
 
 void addTable(UIView* root) {
