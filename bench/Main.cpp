@@ -37,6 +37,9 @@ constexpr Goal kGoals[] = {
     {"BM_PlistLargeData4MiB", "BM_PlistLargeData1MiB", 4.5},
     {"BM_PlistBinaryBooleans4MiB", "BM_PlistBinaryBooleans1MiB", 4.5},
     {"BM_PlistReadThemeFile", "BM_ThemeFileExpatOnly", 1.6},
+    // A mutable copy of a five-run attributed message shares its text and
+    // dictionaries: at most twice the cost of making the plain text alone.
+    {"BM_AttributedStringCopy", "BM_AttributedStringPlainText", 2.0},
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -2,6 +2,7 @@
 // description and key-value coding, NSException's accessors) when the library
 // is loaded.
 #include "NSArray.h"
+#include "NSMutableAttributedString.h"
 #include "NSBundle.h"
 #include "NSData.h"
 #include "NSDate.h"
@@ -28,6 +29,8 @@ namespace {
     NSMutableArray::class_();
     NSDictionary::class_();
     NSMutableDictionary::class_();
+    NSAttributedString::class_();
+    NSMutableAttributedString::class_();
     NSData::class_();
     NSDate::class_();
     NSFileManager::class_();

@@ -4,12 +4,15 @@
 
 #include "objc/NoDestructor.h"
 
-NSString* NSForegroundColorAttributeName() {
-    static NoDestructor<Ref<NSString>> name(NSString::make("NSColor"));
-    return name->get();
-}
+#define NYX_ATTRIBUTE_NAME(function, text)                                                         \
+    NSString* function() {                                                                         \
+        static NoDestructor<Ref<NSString>> name(NSString::make(text));                             \
+        return name->get();                                                                        \
+    }
 
-NSString* NSBackgroundColorAttributeName() {
-    static NoDestructor<Ref<NSString>> name(NSString::make("NSBackgroundColor"));
-    return name->get();
-}
+NYX_ATTRIBUTE_NAME(NSForegroundColorAttributeName, "NSColor")
+NYX_ATTRIBUTE_NAME(NSBackgroundColorAttributeName, "NSBackgroundColor")
+NYX_ATTRIBUTE_NAME(NSFontAttributeName, "NSFont")
+NYX_ATTRIBUTE_NAME(NSLinkAttributeName, "NSLink")
+NYX_ATTRIBUTE_NAME(NSUnderlineStyleAttributeName, "NSUnderline")
+NYX_ATTRIBUTE_NAME(kCTForegroundColorAttributeName, "CTForegroundColor")

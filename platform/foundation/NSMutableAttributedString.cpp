@@ -1,0 +1,113 @@
+// NSMutableAttributedString's methods: every change checks its range and its
+// arguments first, then edits the runs, which coalesce as they change.
+#include "NSMutableAttributedString.h"
+
+#include "objc/Class.h"
+
+using foundation::detail::immutableAttributes;
+using foundation::detail::requireObject;
+using foundation::detail::requireRange;
+using foundation::detail::Table;
+
+namespace {
+
+Ref<NSDictionary> dictionaryOf(const Table& table) {
+    if (table.empty()) {
+        return foundation::detail::emptyAttributes();
+    }
+    return NSDictionary::make({table.begin(), table.end()});
+}
+
+} // namespace
+
+struct NSMutableAttributedStringImp {
+    static void addAttribute(NSMutableAttributedString* self, SEL, NSString* name,
+                             objc_object* value, NSRange range) {
+        const char* method = "-[NSMutableAttributedString addAttribute:value:range:]";
+        requireObject(method, "attribute name", name);
+        requireObject(method, "value", value);
+        requireRange(method, range, self->runs_.length());
+        self->runs_.update(range, [&](NSDictionary* old) {
+            Table table = old->entries();
+            table.insert_or_assign(Ref<objc_object>(name), Ref<objc_object>(value));
+            return dictionaryOf(table);
+        });
+    }
+
+    static void addAttributes(NSMutableAttributedString* self, SEL, NSDictionary* attributes,
+                              NSRange range) {
+        const char* method = "-[NSMutableAttributedString addAttributes:range:]";
+        requireObject(method, "attributes", attributes);
+        requireRange(method, range, self->runs_.length());
+        const Table added = attributes->entries();
+        self->runs_.update(range, [&](NSDictionary* old) {
+            Table table = old->entries();
+            for (const auto& [key, value] : added) {
+                table.insert_or_assign(key, value);
+            }
+            return dictionaryOf(table);
+        });
+    }
+
+    static void setAttributes(NSMutableAttributedString* self, SEL, NSDictionary* attributes,
+                              NSRange range) {
+        requireRange("-[NSMutableAttributedString setAttributes:range:]", range,
+                     self->runs_.length());
+        Ref<NSDictionary> replacement = immutableAttributes(attributes);
+        self->runs_.update(range, [&](NSDictionary*) { return replacement; });
+    }
+
+    static void removeAttribute(NSMutableAttributedString* self, SEL, NSString* name,
+                                NSRange range) {
+        const char* method = "-[NSMutableAttributedString removeAttribute:range:]";
+        requireObject(method, "attribute name", name);
+        requireRange(method, range, self->runs_.length());
+        self->runs_.update(range, [&](NSDictionary* old) -> Ref<NSDictionary> {
+            Table table = old->entries();
+            if (table.erase(Ref<objc_object>(name)) == 0) {
+                return old;
+            }
+            return dictionaryOf(table);
+        });
+    }
+
+    // What characters put in at `range` carry: those of the first replaced
+    // character, else of the one before, else of the one after.
+    static Ref<NSDictionary> insertedAttributes(NSMutableAttributedString* self, NSRange range) {
+        const auto& runs = self->runs_;
+        if (runs.length() == 0) {
+            return foundation::detail::emptyAttributes();
+        }
+        if (range.length == 0 && range.location > 0) {
+            return runs.attributes(runs.runAt(range.location - 1));
+        }
+        return runs.attributes(runs.runAt(std::min(range.location, runs.length() - 1)));
+    }
+
+    static void replaceCharactersInRange(NSMutableAttributedString* self, SEL, NSRange range,
+                                         NSString* string) {
+        const char* method = "-[NSMutableAttributedString replaceCharactersInRange:withString:]";
+        requireObject(method, "string", string);
+        requireRange(method, range, self->runs_.length());
+        std::u16string text = utf16Text(self->string_ ? self->string_->text() : std::string());
+        const std::u16string inserted = utf16Text(string->text());
+        text.replace(range.location, range.length, inserted);
+        Ref<NSDictionary> attributes = insertedAttributes(self, range);
+        self->runs_.replace(range, inserted.size(), std::move(attributes));
+        self->string_ = NSString::adopt(utf8FromUtf16(text));
+    }
+};
+
+Class NSMutableAttributedString::class_() {
+    static const Class cls =
+        ClassBuilder<NSMutableAttributedString>("NSMutableAttributedString",
+                                                NSAttributedString::class_())
+            .method("addAttribute:value:range:", &NSMutableAttributedStringImp::addAttribute)
+            .method("addAttributes:range:", &NSMutableAttributedStringImp::addAttributes)
+            .method("setAttributes:range:", &NSMutableAttributedStringImp::setAttributes)
+            .method("removeAttribute:range:", &NSMutableAttributedStringImp::removeAttribute)
+            .method("replaceCharactersInRange:withString:",
+                    &NSMutableAttributedStringImp::replaceCharactersInRange)
+            .build();
+    return cls;
+}
