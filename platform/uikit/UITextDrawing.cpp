@@ -1,14 +1,19 @@
-// Plain text drawn with pango: the font a UIFont maps to, the lines a label
-// allows, and where the block of lines sits in the view.
+// Text drawn with pango: the font a UIFont maps to, the attributes of
+// attributed text run by run, the lines a label allows, and where the block
+// of lines sits in the view.
 #include "UITextDrawing.h"
 
+#include "NSAttributedStringKeys.h"
 #include "UILabel.h"
 #include "UITextField.h"
 #include "UITextHolder.h"
 #include "UITextView.h"
+#include "coregraphics/CGContextInternal.h"
+#include "foundation/NSNumber.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <pango/pangocairo.h>
@@ -33,6 +38,10 @@ struct FontOptionsDestroy {
 using Layout = std::unique_ptr<PangoLayout, GObjectUnref>;
 using FontDescription = std::unique_ptr<PangoFontDescription, FontDescriptionFree>;
 using FontOptions = std::unique_ptr<cairo_font_options_t, FontOptionsDestroy>;
+struct AttrListUnref {
+    void operator()(PangoAttrList* list) const { pango_attr_list_unref(list); }
+};
+using AttrList = std::unique_ptr<PangoAttrList, AttrListUnref>;
 
 // UIKit's text view insets its text container by 8 points above and below
 // and its line fragments by 5 points on either side.
@@ -44,6 +53,9 @@ enum class Placement { CentredVertically, FromTop };
 // One block of text to draw, as the view that holds it asks for it.
 struct TextBlock {
     std::string text;
+    // When set, `text` is its string and every run carries a font (filled
+    // in from `font`); runs without a colour of their own take `color`.
+    Ref<NSAttributedString> attributed;
     Ref<UIFont> font;
     Ref<UIColor> color;
     NSTextAlignment alignment = NSTextAlignmentNatural;
@@ -148,9 +160,131 @@ bool setSourceColor(cairo_t* cr, UIColor* color) {
     return true;
 }
 
+// The byte offset in UTF-8 `text` of each UTF-16 index, and of the end:
+// a four-byte sequence is two units (the second maps to the sequence's
+// end), a stray byte one unit, as NSString counts them.
+std::vector<guint> utf8Offsets(std::string_view text) {
+    std::vector<guint> offsets;
+    offsets.reserve(text.size() + 1);
+    size_t at = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        size_t bytes = lead >= 0xF0 && lead <= 0xF7 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        bytes = std::min(bytes, text.size() - at);
+        offsets.push_back(static_cast<guint>(at));
+        if (bytes == 4) {
+            offsets.push_back(static_cast<guint>(at + bytes));
+        }
+        at += bytes;
+    }
+    offsets.push_back(static_cast<guint>(text.size()));
+    return offsets;
+}
+
+guint16 pangoComponent(CGFloat component) {
+    return static_cast<guint16>(std::lround(std::clamp<CGFloat>(component, 0, 1) * 65535));
+}
+
+// Pango takes an alpha of 0 for "not set" (opaque); 1 of 65535 is the
+// faintest it keeps, and adds nothing to an 8-bit pixel.
+guint16 pangoAlpha(CGFloat alpha) {
+    return std::max<guint16>(pangoComponent(alpha), 1);
+}
+
+void insertAttribute(PangoAttrList* list, PangoAttribute* attribute, guint start, guint end) {
+    attribute->start_index = start;
+    attribute->end_index = end;
+    pango_attr_list_insert(list, attribute);
+}
+
+// A run's text colour as pango attributes; a colour without RGB components
+// (a pattern) draws no ink, as for plain text.
+void insertForeground(PangoAttrList* list, UIColor* color, guint start, guint end) {
+    CGFloat r = 0, g = 0, b = 0, a = 0;
+    const bool rgb = color && color->getRed(&r, &g, &b, &a);
+    insertAttribute(
+        list, pango_attr_foreground_new(pangoComponent(r), pangoComponent(g), pangoComponent(b)),
+        start, end);
+    insertAttribute(list, pango_attr_foreground_alpha_new(rgb ? pangoAlpha(a) : 1), start, end);
+}
+
+// A run's background colour; a clear one (or one without RGB components)
+// fills nothing.
+void insertBackground(PangoAttrList* list, UIColor* color, guint start, guint end) {
+    CGFloat r = 0, g = 0, b = 0, a = 0;
+    if (!color || !color->getRed(&r, &g, &b, &a) || !(a > 0)) {
+        return;
+    }
+    insertAttribute(
+        list, pango_attr_background_new(pangoComponent(r), pangoComponent(g), pangoComponent(b)),
+        start, end);
+    insertAttribute(list, pango_attr_background_alpha_new(pangoAlpha(a)), start, end);
+}
+
+// The text colour of a run: UIKit's key, else Core Text's.
+UIColor* runColor(NSDictionary* attributes) {
+    if (UIColor* color =
+            objc_cast<UIColor>(attributes->objectForKey(NSForegroundColorAttributeName()).get())) {
+        return color;
+    }
+    return objc_cast<UIColor>(attributes->objectForKey(kCTForegroundColorAttributeName()).get());
+}
+
+// A link is underlined unless the run says how it is underlined itself.
+PangoUnderline runUnderline(NSDictionary* attributes) {
+    if (NSNumber* style =
+            objc_cast<NSNumber>(attributes->objectForKey(NSUnderlineStyleAttributeName()).get())) {
+        const long long value = style->longLongValue();
+        if ((value & 0x0F) == NSUnderlineStyleDouble) {
+            return PANGO_UNDERLINE_DOUBLE;
+        }
+        return value & 0x0F ? PANGO_UNDERLINE_SINGLE : PANGO_UNDERLINE_NONE;
+    }
+    return attributes->objectForKey(NSLinkAttributeName()) ? PANGO_UNDERLINE_SINGLE
+                                                           : PANGO_UNDERLINE_NONE;
+}
+
+// `fallback` colours the runs that have no colour of their own.
+AttrList attributesOf(NSAttributedString* text, const std::string& utf8, UIColor* fallback) {
+    AttrList list(pango_attr_list_new());
+    const std::vector<guint> offsets = utf8Offsets(utf8);
+    const unsigned long units = offsets.size() - 1;
+    const unsigned long length = std::min(text->length(), units);
+    for (unsigned long index = 0; index < length;) {
+        NSRange run{};
+        Ref<NSDictionary> attributes = text->attributesAtIndex(index, &run);
+        const unsigned long end = std::clamp(NSMaxRange(run), index + 1, units);
+        const guint from = offsets[index];
+        const guint to = offsets[end];
+        index = end;
+        UIColor* color = runColor(attributes.get());
+        insertForeground(list.get(), color ? color : fallback, from, to);
+        insertBackground(
+            list.get(),
+            objc_cast<UIColor>(attributes->objectForKey(NSBackgroundColorAttributeName()).get()),
+            from, to);
+        if (UIFont* font =
+                objc_cast<UIFont>(attributes->objectForKey(NSFontAttributeName()).get())) {
+            FontDescription description = describe(font);
+            insertAttribute(list.get(), pango_attr_font_desc_new(description.get()), from, to);
+        }
+        const PangoUnderline underline = runUnderline(attributes.get());
+        if (underline != PANGO_UNDERLINE_NONE) {
+            insertAttribute(list.get(), pango_attr_underline_new(underline), from, to);
+        }
+    }
+    return list;
+}
+
 void drawBlock(cairo_t* cr, const TextBlock& block) {
     const CGRect box = block.box;
-    if (block.text.empty() || !(box.size.width > 0) || !setSourceColor(cr, block.color.get())) {
+    if (block.text.empty() || !(box.size.width > 0)) {
+        return;
+    }
+    AttrList attributes = block.attributed
+                              ? attributesOf(block.attributed.get(), block.text, block.color.get())
+                              : AttrList();
+    if (!attributes && !setSourceColor(cr, block.color.get())) {
         return;
     }
     Layout layout(pango_cairo_create_layout(cr));
@@ -158,6 +292,9 @@ void drawBlock(cairo_t* cr, const TextBlock& block) {
     FontDescription font = describe(block.font.get());
     pango_layout_set_font_description(layout.get(), font.get());
     pango_layout_set_text(layout.get(), block.text.data(), static_cast<int>(block.text.size()));
+    if (attributes) {
+        pango_layout_set_attributes(layout.get(), attributes.get());
+    }
     pango_layout_set_width(layout.get(), static_cast<int>(box.size.width * PANGO_SCALE));
     pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
     pango_layout_set_alignment(layout.get(), pangoAlignment(block.alignment));
@@ -183,6 +320,11 @@ TextBlock blockOf(Holder* holder, CGRect box) {
     block.font = holder->font();
     block.color = UITextDrawnColor(holder);
     block.box = box;
+    block.attributed = UITextFillAttributes(UITextMethods<Holder>::heldAttributedText(holder),
+                                            block.color.get(), block.font.get());
+    if (block.attributed) {
+        block.text = block.attributed->string()->text();
+    }
     return block;
 }
 
@@ -212,4 +354,32 @@ void UITextDrawViewText(UIView* view, cairo_t* cr, CGRect bounds) {
         block.placement = Placement::FromTop;
         drawBlock(cr, block);
     }
+}
+
+void UIDrawAttributedString(NSAttributedString* text, CGContextRef ctx, CGRect rect) {
+    // Larger than any screen, small enough that pango's units stay in an int.
+    constexpr CGFloat kLargest = 100000;
+    const bool usable = std::isfinite(rect.origin.x) && std::isfinite(rect.origin.y) &&
+                        rect.size.width > 0 && rect.size.height > 0 &&
+                        rect.size.width <= kLargest && rect.size.height <= kLargest;
+    if (!text || !ctx || !usable || text->length() == 0) {
+        return;
+    }
+    cg::ContextCairo layer(ctx);
+    cairo_t* cr = layer.cairo();
+    if (!cr) {
+        return;
+    }
+    TextBlock block;
+    block.font = UIFont::fontWithName(NSString::make("Helvetica"), 12.0);
+    block.color = UIColor::blackColor();
+    // Core Text's colour key counts here, so the colour is not filled in.
+    block.attributed = UITextFillAttributes(text, nullptr, block.font.get());
+    block.text = block.attributed->string()->text();
+    block.maxLines = 0;
+    block.placement = Placement::FromTop;
+    block.box = rect;
+    cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairo_clip(cr);
+    drawBlock(cr, block);
 }

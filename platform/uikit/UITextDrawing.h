@@ -12,6 +12,8 @@
 #pragma once
 
 #include "UIView.h"
+#include "coregraphics/CGContext.h"
+#include "foundation/NSAttributedString.h"
 
 #include <cairo.h>
 
@@ -20,4 +22,23 @@
 // nothing. Labels centre their lines vertically and follow textAlignment and
 // numberOfLines; a text field draws one line, centred vertically; a text
 // view draws every line from its top, inset as UIKit's text container is.
+//
+// A holder with attributed text draws it run by run: each run's text colour
+// (NSForegroundColorAttributeName; Core Text's key is not UIKit's and is
+// ignored, as TextKit does), background colour (a clear one fills nothing),
+// font and underline (NSUnderlineStyleAttributeName; a link run is
+// underlined unless that says otherwise), the holder's text colour and font
+// where a run has none; alignment and line breaking as for plain text.
 void UITextDrawViewText(UIView* view, cairo_t* cr, CGRect bounds);
+
+// Draws an attributed string into `rect` of a bitmap context, in the
+// context's current user space (y down, as UIKit's contexts are), as
+// Messenger's rich-text layer draws its text: lines from the top, wrapped at
+// words within the width, those that do not fit the height left out (the
+// last one shown ends with an ellipsis), ink clipped to the rectangle. A
+// run's colour is NSForegroundColorAttributeName, else Core Text's
+// "CTForegroundColor"; runs with neither are black and runs without a font
+// are Helvetica of 12 points, NSAttributedString's own defaults. Nil text or context, an empty
+// string, and a rectangle that is empty, not finite or larger than 100000
+// points draw nothing.
+NYX_EXPORT void UIDrawAttributedString(NSAttributedString* text, CGContextRef ctx, CGRect rect);

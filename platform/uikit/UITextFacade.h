@@ -1,10 +1,11 @@
-// The C++ facade of the plain-text properties that UILabel, UITextField and
-// UITextView share (text, textColor, font): thin senders, mixed into each
-// of the three classes.
+// The C++ facade of the text properties that UILabel, UITextField and
+// UITextView share (text, textColor, font, attributedText): thin senders,
+// mixed into each of the three classes.
 #pragma once
 
 #include "UIColor.h"
 #include "UIFont.h"
+#include "foundation/NSAttributedString.h"
 
 template <class Self>
 class UITextFacade {
@@ -17,6 +18,16 @@ public:
     // The system font of 17 points when none was set.
     Ref<UIFont> font() { return send<Ref<UIFont>>(self(), NYX_SEL("font")); }
     void setFont(UIFont* font) { send<void>(self(), NYX_SEL("setFont:"), font); }
+    // The attributed text with the view's font and text colour filled into
+    // the runs that have none; the plain text as attributed text when none
+    // was set; nil when there is no text.
+    Ref<NSAttributedString> attributedText() {
+        return send<Ref<NSAttributedString>>(self(), NYX_SEL("attributedText"));
+    }
+    // Also sets the text to the string's characters; nil clears both.
+    void setAttributedText(NSAttributedString* text) {
+        send<void>(self(), NYX_SEL("setAttributedText:"), text);
+    }
 
 private:
     Self* self() { return static_cast<Self*>(this); }

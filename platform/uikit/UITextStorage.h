@@ -1,21 +1,35 @@
-// What UILabel, UITextField and UITextView each hold for their plain text
-// (the text, its colour and font) and the methods that read and set it,
-// registered on each of the three classes; UIKit has no common superclass
-// for them below UIView. Internal to UIKit.
+// What UILabel, UITextField and UITextView each hold for their text (the
+// plain text, its colour and font, and the attributed text when one was set)
+// and the methods that read and set it, registered on each of the three
+// classes; UIKit has no common superclass for them below UIView. Internal to
+// UIKit.
 //
 // An unset text colour answers black and an unset font the system font of
-// 17 points, as UIKit's defaults are.
+// 17 points, as UIKit's defaults are. The text follows the attributed text:
+// setting one sets the text to its string, setting the text (or nil
+// attributed text) drops it. -attributedText answers the held attributed
+// text, or the plain text as one, with the holder's font and text colour
+// filled into every run that has none, as they stand when it is asked.
 #pragma once
 
+#include "NSAttributedStringKeys.h"
 #include "UIColor.h"
 #include "UIFont.h"
+#include "foundation/NSMutableAttributedString.h"
 #include "objc/Class.h"
 
 struct UITextStorage {
     Ref<NSString> text;
     Ref<UIColor> textColor;
     Ref<UIFont> font;
+    // Nil while the text is plain; an immutable copy of what was set.
+    Ref<NSAttributedString> attributedText;
 };
+
+// `text` with `color` and `font` set over every run that lacks a foreground
+// colour or a font; nil for nil.
+NYX_EXPORT Ref<NSAttributedString> UITextFillAttributes(NSAttributedString* text, UIColor* color,
+                                                        UIFont* font);
 
 // T has a member `textStorage_` of type UITextStorage and befriends
 // UITextMethods<T>.
@@ -24,6 +38,25 @@ struct UITextMethods {
     static Ref<NSString> text(T* self, SEL) { return self->textStorage_.text; }
     static void setText(T* self, SEL, NSString* text) {
         self->textStorage_.text = text;
+        self->textStorage_.attributedText = nullptr;
+        self->setNeedsLayout();
+    }
+    // What was set through setAttributedText: (nil while the text is
+    // plain), read without a message for drawing.
+    static NSAttributedString* heldAttributedText(T* self) {
+        return self->textStorage_.attributedText.get();
+    }
+    static Ref<NSAttributedString> attributedText(T* self, SEL cmd) {
+        const UITextStorage& storage = self->textStorage_;
+        Ref<NSAttributedString> held = storage.attributedText;
+        if (!held && storage.text) {
+            held = NSAttributedString::make(storage.text.get());
+        }
+        return UITextFillAttributes(held.get(), textColor(self, cmd).get(), font(self, cmd).get());
+    }
+    static void setAttributedText(T* self, SEL, NSAttributedString* text) {
+        self->textStorage_.attributedText = text ? text->copy() : nullptr;
+        self->textStorage_.text = text ? text->string() : nullptr;
         self->setNeedsLayout();
     }
     static Ref<UIColor> textColor(T* self, SEL) {
@@ -44,6 +77,8 @@ struct UITextMethods {
             .method("textColor", &textColor)
             .method("setTextColor:", &setTextColor)
             .method("font", &font)
-            .method("setFont:", &setFont);
+            .method("setFont:", &setFont)
+            .method("attributedText", &attributedText)
+            .method("setAttributedText:", &setAttributedText);
     }
 };

@@ -1,15 +1,21 @@
 // Drawing a view tree: where backgrounds land, what is left out, opacity,
 // rounded corners and clipping, order, and the text of labels, text fields
-// and text views. Every expected pixel is worked out by hand from the
+// and text views, plain and attributed. Every expected pixel is worked out by hand from the
 // geometry and colours the case sets up, at scale 1 and at scale 2.
 #include "../support/CaseNames.h"
 #include "Canvas.h"
+#include "coregraphics/CGColorSpace.h"
+#include "coregraphics/CGContext.h"
+#include "foundation/NSMutableAttributedString.h"
+#include "foundation/NSNumber.h"
 #include "objc/Class.h"
 #include "quartzcore/CALayer.h"
+#include "uikit/NSAttributedStringKeys.h"
 #include "uikit/UIGraphics.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
 #include "uikit/UITableViewLabel.h"
+#include "uikit/UITextDrawing.h"
 #include "uikit/UITextField.h"
 #include "uikit/UITextView.h"
 
@@ -298,13 +304,16 @@ struct Ink {
     double horizontalCentre() const { return pixels ? columnSum / pixels : -1; }
 };
 
-Ink inkIn(const Canvas& canvas, const Pixel& background, int x0, int y0, int x1, int y1) {
+// The ink of the pixels `select` picks in a region of any source of pixels
+// (a Canvas, a bitmap context's buffer).
+template <class Source, class Select>
+Ink inkWhere(const Source& source, Select select, int x0, int y0, int x1, int y1) {
     Ink ink;
     int darkest = 256;
-    for (int y = std::max(y0, 0); y < std::min(y1, canvas.height()); ++y) {
-        for (int x = std::max(x0, 0); x < std::min(x1, canvas.width()); ++x) {
-            const Pixel p = canvas.pixel(x, y);
-            if (p == background) {
+    for (int y = std::max(y0, 0); y < std::min(y1, source.height()); ++y) {
+        for (int x = std::max(x0, 0); x < std::min(x1, source.width()); ++x) {
+            const Pixel p = source.pixel(x, y);
+            if (!select(p)) {
                 continue;
             }
             ++ink.pixels;
@@ -320,6 +329,16 @@ Ink inkIn(const Canvas& canvas, const Pixel& background, int x0, int y0, int x1,
         }
     }
     return ink;
+}
+
+template <class Source, class Select>
+Ink inkWhere(const Source& source, Select select) {
+    return inkWhere(source, select, 0, 0, source.width(), source.height());
+}
+
+Ink inkIn(const Canvas& canvas, const Pixel& background, int x0, int y0, int x1, int y1) {
+    return inkWhere(
+        canvas, [&](const Pixel& p) { return p != background; }, x0, y0, x1, y1);
 }
 
 Ink inkOf(const Canvas& canvas, const Pixel& background) {
@@ -561,6 +580,384 @@ TEST(TextDrawing, MapsAMonospacedNameToTheMonospacedFace) {
     };
     EXPECT_GT(width("Courier"), width(".SFUIText") * 3 / 2);
     EXPECT_EQ(width("Menlo-Regular"), width("Courier"));
+}
+
+// --- Attributed text ---------------------------------------------------------
+
+// The primary a pixel leans to ('r', 'g' or 'b', by at least 40 over both
+// other channels), or 0: text in a primary colour antialiased over white
+// keeps that lean.
+char leansTo(const Pixel& p) {
+    if (p.r >= p.g + 40 && p.r >= p.b + 40) {
+        return 'r';
+    }
+    if (p.g >= p.r + 40 && p.g >= p.b + 40) {
+        return 'g';
+    }
+    if (p.b >= p.r + 40 && p.b >= p.g + 40) {
+        return 'b';
+    }
+    return 0;
+}
+
+template <class Source>
+Ink inkLeaningTo(const Source& source, char primary) {
+    return inkWhere(source, [&](const Pixel& p) { return leansTo(p) == primary; });
+}
+
+Ref<NSDictionary> attributes(std::vector<std::pair<NSString*, Ref<objc_object>>> entries) {
+    std::vector<std::pair<Ref<objc_object>, Ref<objc_object>>> pairs;
+    for (auto& [key, value] : entries) {
+        pairs.emplace_back(key, std::move(value));
+    }
+    return NSDictionary::make(std::move(pairs));
+}
+
+// Two runs of "MMMM", each with the attributes given.
+Ref<NSAttributedString> twoRuns(NSDictionary* first, NSDictionary* second) {
+    Ref<NSMutableAttributedString> s = NSMutableAttributedString::make("MMMMMMMM"_ns);
+    s->setAttributes(first, NSMakeRange(0, 4));
+    s->setAttributes(second, NSMakeRange(4, 4));
+    return s;
+}
+
+Ref<UIView> addAttributed(UIView* parent, Class cls, CGRect frame, NSAttributedString* text,
+                          const Pixel& holderColour) {
+    Ref<UIView> view = makeView<UIView>(cls, frame);
+    send<void>(view.get(), NYX_SEL("setTextColor:"), colour(holderColour).get());
+    send<void>(view.get(), NYX_SEL("setAttributedText:"), text);
+    parent->addSubview(view.get());
+    return view;
+}
+
+struct RunColourCase {
+    const char* name;
+    const char* firstKey; // nullptr: the first run has no colour
+    Pixel holder, first, second;
+};
+
+class AttributedRunColours : public testing::TestWithParam<RunColourCase> {};
+
+// Each run's ink has its own colour, the first run's left of the second's;
+// fully covered pixels show the colour exactly.
+TEST_P(AttributedRunColours, PutEachColourInItsPartOfTheLine) {
+    const RunColourCase& c = GetParam();
+    Ref<NSDictionary> first =
+        c.firstKey ? attributes({{NSString::make(c.firstKey).get(), colour(c.first)}})
+                   : attributes({});
+    Ref<NSAttributedString> text = twoRuns(
+        first.get(), attributes({{NSForegroundColorAttributeName(), colour(c.second)}}).get());
+    for (Class cls : {UILabel::class_(), UITextField::class_(), UITextView::class_()}) {
+        Ref<UIView> root = box(CGRectMake(0, 0, 200, 40), kWhite);
+        addAttributed(root.get(), cls, CGRectMake(0, 0, 200, 40), text.get(), c.holder);
+        Canvas canvas(200, 40, 2);
+        canvas.draw(root.get());
+        const Ink left = inkLeaningTo(canvas, leansTo(c.first));
+        const Ink right = inkLeaningTo(canvas, leansTo(c.second));
+        ASSERT_GT(left.pixels, 100) << class_getName(cls);
+        ASSERT_GT(right.pixels, 100) << class_getName(cls);
+        EXPECT_LT(left.right, right.left) << class_getName(cls);
+        EXPECT_EQ(left.darkest, c.first) << class_getName(cls);
+        EXPECT_EQ(right.darkest, c.second) << class_getName(cls);
+    }
+}
+
+const RunColourCase kRunColours[] = {
+    {"TwoColours", "NSColor", kBlack, kRed, kBlue},
+    {"RunWithoutColourTakesTheHoldersTextColour", nullptr, kGreen, kGreen, kRed},
+    // Views draw with UIKit's key only, as TextKit does: Core Text's is
+    // for Core Text (UIDrawAttributedString below).
+    {"CoreTextColourIgnoredByViews", "CTForegroundColor", kGreen, kGreen, kRed},
+};
+INSTANTIATE_TEST_SUITE_P(Table, AttributedRunColours, testing::ValuesIn(kRunColours),
+                         caseName<RunColourCase>);
+
+// The fill-in colour is the label's as it stands at drawing.
+TEST(AttributedTextDrawing, RunWithoutColourFollowsALaterTextColour) {
+    Ref<UIView> root = box(CGRectMake(0, 0, 200, 40), kWhite);
+    Ref<UIView> label = addAttributed(root.get(), UILabel::class_(), CGRectMake(0, 0, 200, 40),
+                                      NSAttributedString::make("MMMM"_ns).get(), kRed);
+    send<void>(label.get(), NYX_SEL("setTextColor:"), colour(kBlue).get());
+    Canvas canvas(200, 40, 2);
+    canvas.draw(root.get());
+    EXPECT_EQ(inkLeaningTo(canvas, 'r').pixels, 0);
+    EXPECT_EQ(inkLeaningTo(canvas, 'b').darkest, kBlue);
+}
+
+// A green background behind the second run: it starts where the first run's
+// ink ends, covers the height of the second run's letters, and the black
+// letters are drawn over it.
+TEST(AttributedTextDrawing, FillsABackgroundColourBehindItsRun) {
+    auto draw = [](NSAttributedString* text, Canvas& canvas) {
+        Ref<UIView> root = box(CGRectMake(0, 0, 200, 40), kWhite);
+        addAttributed(root.get(), UILabel::class_(), CGRectMake(0, 0, 200, 40), text, kBlack);
+        canvas.draw(root.get());
+    };
+    Canvas plain(200, 40, 2);
+    draw(NSAttributedString::make("MMMM"_ns).get(), plain);
+    const Ink firstRun = inkOf(plain, kWhite);
+
+    Canvas canvas(200, 40, 2);
+    draw(twoRuns(attributes({}).get(),
+                 attributes({{NSBackgroundColorAttributeName(), colour(kGreen)}}).get())
+             .get(),
+         canvas);
+    const Ink green = inkWhere(canvas, [](const Pixel& p) { return p == kGreen; });
+    const Ink letters = inkWhere(canvas, [](const Pixel& p) { return p.luminance() < 64; });
+    ASSERT_GT(green.pixels, 0);
+    EXPECT_GE(green.left, firstRun.right - 1);
+    EXPECT_LE(green.top, firstRun.top);
+    EXPECT_GE(green.bottom, firstRun.bottom);
+    const Ink lettersOnGreen = inkWhere(
+        canvas, [](const Pixel& p) { return p.luminance() < 64; }, green.left, 0, green.right + 1,
+        canvas.height());
+    EXPECT_GT(lettersOnGreen.pixels, letters.pixels / 3);
+    // Nothing green left of the run.
+    EXPECT_EQ(inkWhere(
+                  canvas, [](const Pixel& p) { return leansTo(p) == 'g'; }, 0, 0,
+                  firstRun.right - 1, canvas.height())
+                  .pixels,
+              0);
+}
+
+// A clear background, as the rich-text recolouring sets, fills nothing:
+// every pixel is as without the attribute.
+TEST(AttributedTextDrawing, ClearBackgroundFillsNothing) {
+    auto draw = [](NSDictionary* attributes, Canvas& canvas) {
+        Ref<UIView> root = box(CGRectMake(0, 0, 200, 40), kWhite);
+        addAttributed(root.get(), UILabel::class_(), CGRectMake(0, 0, 200, 40),
+                      NSAttributedString::make("MMMM"_ns, attributes).get(), kRed);
+        canvas.draw(root.get());
+    };
+    Canvas plain(200, 40, 2);
+    draw(nullptr, plain);
+    Canvas clear(200, 40, 2);
+    draw(attributes({{NSBackgroundColorAttributeName(), UIColor::clearColor()}}).get(), clear);
+    ASSERT_GT(inkOf(plain, kWhite).pixels, 0);
+    int differing = 0;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            differing += plain.pixel(x, y) != clear.pixel(x, y);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+struct UnderlineCase {
+    const char* name;
+    bool link;
+    long style; // -1: no underline attribute
+    bool underlined;
+};
+
+class AttributedUnderline : public testing::TestWithParam<UnderlineCase> {};
+
+// "MMMM MMMM" with the second word attributed: "M" has no descender, so
+// ink below the plain text's bottom is an underline, and it lies under the
+// second word only, as one line across it.
+TEST_P(AttributedUnderline, DrawsALineBelowTheBaselineOfItsRun) {
+    auto draw = [](NSDictionary* second, Canvas& canvas) {
+        Ref<NSMutableAttributedString> s = NSMutableAttributedString::make("MMMM MMMM"_ns);
+        s->setAttributes(second, NSMakeRange(5, 4));
+        Ref<UIView> root = box(CGRectMake(0, 0, 200, 40), kWhite);
+        addAttributed(root.get(), UILabel::class_(), CGRectMake(0, 0, 200, 40), s.get(), kBlack);
+        canvas.draw(root.get());
+    };
+    Canvas plain(200, 40, 2);
+    draw(nullptr, plain);
+    const Ink text = inkOf(plain, kWhite);
+
+    std::vector<std::pair<NSString*, Ref<objc_object>>> entries;
+    if (GetParam().link) {
+        entries.emplace_back(NSLinkAttributeName(), "https://example.org"_ns);
+    }
+    if (GetParam().style >= 0) {
+        entries.emplace_back(NSUnderlineStyleAttributeName(),
+                             NSNumber::numberWithLongLong(GetParam().style));
+    }
+    Canvas canvas(200, 40, 2);
+    draw(attributes(std::move(entries)).get(), canvas);
+    const Ink below = inkIn(canvas, kWhite, 0, text.bottom + 1, canvas.width(), canvas.height());
+    if (!GetParam().underlined) {
+        EXPECT_EQ(below.pixels, 0);
+        return;
+    }
+    ASSERT_GT(below.pixels, 0);
+    const int middle = (text.left + text.right) / 2;
+    EXPECT_GT(below.left, middle) << "under the first word";
+    EXPECT_GE(below.right, text.right - 2);
+    EXPECT_GE(below.pixels, (text.right - below.left) * 9 / 10) << "a line across the word";
+}
+
+const UnderlineCase kUnderlines[] = {
+    {"NoAttribute", false, -1, false},
+    {"Link", true, -1, true},
+    {"SingleStyle", false, NSUnderlineStyleSingle, true},
+    {"DoubleStyle", false, NSUnderlineStyleDouble, true},
+    {"LinkWithStyleNone", true, NSUnderlineStyleNone, false},
+};
+INSTANTIATE_TEST_SUITE_P(Table, AttributedUnderline, testing::ValuesIn(kUnderlines),
+                         caseName<UnderlineCase>);
+
+// A run's own font: a 34-point run makes the line's ink about twice as tall
+// as the label's 17-point font alone.
+TEST(AttributedTextDrawing, DrawsARunInItsOwnFont) {
+    auto rows = [](NSDictionary* second) {
+        Ref<UIView> root = box(CGRectMake(0, 0, 300, 60), kWhite);
+        addAttributed(root.get(), UILabel::class_(), CGRectMake(0, 0, 300, 60),
+                      twoRuns(attributes({}).get(), second).get(), kBlack);
+        Canvas canvas(300, 60, 1);
+        canvas.draw(root.get());
+        return inkOf(canvas, kWhite).rows();
+    };
+    const int regular = rows(attributes({}).get());
+    const int large =
+        rows(attributes({{NSFontAttributeName(), UIFont::systemFontOfSize(34)}}).get());
+    EXPECT_GT(large, regular * 3 / 2);
+}
+
+// Alignment as for plain text: centred attributed text has its ink's
+// centre in the middle.
+TEST(AttributedTextDrawing, FollowsTheLabelsAlignment) {
+    Ref<UIView> root = box(CGRectMake(0, 0, 200, 30), kWhite);
+    Ref<UIView> label = addAttributed(root.get(), UILabel::class_(), CGRectMake(0, 0, 200, 30),
+                                      NSAttributedString::make("Hi"_ns).get(), kBlack);
+    send<void>(label.get(), NYX_SEL("setTextAlignment:"), NSTextAlignmentCenter);
+    Canvas canvas(200, 30, 1);
+    canvas.draw(root.get());
+    const double centre = inkOf(canvas, kWhite).horizontalCentre();
+    EXPECT_GE(centre, 95);
+    EXPECT_LE(centre, 105);
+}
+
+// --- Attributed text into a Core Graphics context ----------------------------
+
+// An RGBA bitmap context of width x height points at scale 2, white, with
+// UIKit's top-left, y-down user space.
+class Bitmap {
+public:
+    Bitmap(int width, int height)
+        : ctx_(CGBitmapContextCreate(
+              nullptr, static_cast<size_t>(width * 2), static_cast<size_t>(height * 2), 8, 0,
+              CGColorSpaceCreateDeviceRGB().get(), kCGImageAlphaPremultipliedLast)) {
+        CGContextTranslateCTM(ctx_.get(), 0, height * 2);
+        CGContextScaleCTM(ctx_.get(), 2, -2);
+        CGContextSetRGBFillColor(ctx_.get(), 1, 1, 1, 1);
+        CGContextFillRect(ctx_.get(), CGRectMake(0, 0, width, height));
+    }
+
+    CGContextRef context() const { return ctx_.get(); }
+    int width() const { return static_cast<int>(CGBitmapContextGetWidth(ctx_.get())); }
+    int height() const { return static_cast<int>(CGBitmapContextGetHeight(ctx_.get())); }
+    // Opaque pixels, so premultiplied components are the colour's own.
+    Pixel pixel(int x, int y) const {
+        const auto* row = static_cast<const uint8_t*>(CGBitmapContextGetData(ctx_.get())) +
+                          static_cast<size_t>(y) * CGBitmapContextGetBytesPerRow(ctx_.get());
+        const uint8_t* p = row + 4 * x;
+        return Pixel{p[3], p[0], p[1], p[2]};
+    }
+
+private:
+    Ref<CGContext> ctx_;
+};
+
+// Red "MMMM" and uncoloured "MMMM" in (10, 5, 100, 30): the ink lies inside
+// the rectangle, the red left of the black, in NSAttributedString's default
+// 12-point font.
+TEST(AttributedStringInContext, DrawsTheRunsInsideTheRectangle) {
+    Bitmap bitmap(120, 40);
+    UIDrawAttributedString(
+        twoRuns(attributes({{NSForegroundColorAttributeName(), colour(kRed)}}).get(),
+                attributes({}).get())
+            .get(),
+        bitmap.context(), CGRectMake(10, 5, 100, 30));
+    const Ink all = inkWhere(bitmap, [](const Pixel& p) { return p != kWhite; });
+    const Ink red = inkLeaningTo(bitmap, 'r');
+    const Ink black = inkWhere(bitmap, [](const Pixel& p) {
+        return leansTo(p) == 0 && p.r == p.g && p.g == p.b && p.r < 250;
+    });
+    ASSERT_GT(red.pixels, 50);
+    ASSERT_GT(black.pixels, 50);
+    EXPECT_GE(all.left, 20);
+    EXPECT_GE(all.top, 10);
+    EXPECT_LT(all.right, 220);
+    EXPECT_LT(all.bottom, 70);
+    EXPECT_LT(red.right, black.left);
+    EXPECT_EQ(red.darkest, kRed);
+    EXPECT_EQ(black.darkest, kBlack);
+    // 12-point capitals are about 9 points high: 18 rows at scale 2.
+    EXPECT_GT(all.rows(), 14);
+    EXPECT_LT(all.rows(), 23);
+}
+
+// Core Text's colour key colours a run where UIKit's is missing; UIKit's
+// wins where both are.
+TEST(AttributedStringInContext, TakesCoreTextsColourWhereUIKitsIsMissing) {
+    Bitmap bitmap(120, 40);
+    UIDrawAttributedString(
+        twoRuns(attributes({{kCTForegroundColorAttributeName(), colour(kBlue)}}).get(),
+                attributes({{kCTForegroundColorAttributeName(), colour(kBlue)},
+                            {NSForegroundColorAttributeName(), colour(kRed)}})
+                    .get())
+            .get(),
+        bitmap.context(), CGRectMake(0, 0, 120, 40));
+    const Ink blue = inkLeaningTo(bitmap, 'b');
+    const Ink red = inkLeaningTo(bitmap, 'r');
+    ASSERT_GT(blue.pixels, 50);
+    ASSERT_GT(red.pixels, 50);
+    EXPECT_LT(blue.right, red.left);
+}
+
+// Lines that do not fit the rectangle's height are left out and the ink is
+// cut to it.
+TEST(AttributedStringInContext, KeepsTheInkInsideASmallRectangle) {
+    Bitmap bitmap(120, 60);
+    UIDrawAttributedString(NSAttributedString::make(NSString::make(kLongText).get()).get(),
+                           bitmap.context(), CGRectMake(10, 10, 60, 20));
+    const Ink all = inkWhere(bitmap, [](const Pixel& p) { return p != kWhite; });
+    ASSERT_GT(all.pixels, 0);
+    EXPECT_GE(all.left, 20);
+    EXPECT_GE(all.top, 20);
+    EXPECT_LT(all.right, 140);
+    EXPECT_LT(all.bottom, 60);
+}
+
+struct RefusedDrawCase {
+    const char* name;
+    bool text;
+    CGRect rect;
+};
+
+class AttributedStringInContextRefused : public testing::TestWithParam<RefusedDrawCase> {};
+
+TEST_P(AttributedStringInContextRefused, DrawsNothing) {
+    Bitmap bitmap(40, 20);
+    Ref<NSAttributedString> text = NSAttributedString::make("MMMM"_ns);
+    UIDrawAttributedString(GetParam().text ? text.get() : nullptr, bitmap.context(),
+                           GetParam().rect);
+    UIDrawAttributedString(text.get(), nullptr, CGRectMake(0, 0, 40, 20));
+    EXPECT_EQ(inkWhere(bitmap, [](const Pixel& p) { return p != kWhite; }).pixels, 0);
+}
+
+constexpr CGFloat kNaN = std::numeric_limits<CGFloat>::quiet_NaN();
+constexpr CGFloat kInfinity = std::numeric_limits<CGFloat>::infinity();
+
+const RefusedDrawCase kRefusedDraws[] = {
+    {"NilText", false, {{0, 0}, {40, 20}}},
+    {"EmptyRectangle", true, {{0, 0}, {0, 20}}},
+    {"NegativeHeight", true, {{0, 0}, {40, -20}}},
+    {"NaNOrigin", true, {{kNaN, 0}, {40, 20}}},
+    {"InfiniteWidth", true, {{0, 0}, {kInfinity, 20}}},
+    {"HugeHeight", true, {{0, 0}, {40, 1e12}}},
+};
+INSTANTIATE_TEST_SUITE_P(Table, AttributedStringInContextRefused, testing::ValuesIn(kRefusedDraws),
+                         caseName<RefusedDrawCase>);
+
+TEST(AttributedStringInContext, DrawsAnEmptyStringAsNothing) {
+    Bitmap bitmap(40, 20);
+    UIDrawAttributedString(NSAttributedString::make(""_ns).get(), bitmap.context(),
+                           CGRectMake(0, 0, 40, 20));
+    EXPECT_EQ(inkWhere(bitmap, [](const Pixel& p) { return p != kWhite; }).pixels, 0);
 }
 
 } // namespace

@@ -1,0 +1,25 @@
+// The attributes a text holder fills into its attributed text.
+#include "UITextStorage.h"
+
+#include <algorithm>
+
+Ref<NSAttributedString> UITextFillAttributes(NSAttributedString* text, UIColor* color,
+                                             UIFont* font) {
+    if (!text) {
+        return nullptr;
+    }
+    Ref<NSMutableAttributedString> filled = text->mutableCopy();
+    const unsigned long length = filled->length();
+    for (unsigned long index = 0; index < length;) {
+        NSRange run{};
+        Ref<NSDictionary> attributes = text->attributesAtIndex(index, &run);
+        if (color && !attributes->objectForKey(NSForegroundColorAttributeName())) {
+            filled->addAttribute(NSForegroundColorAttributeName(), color, run);
+        }
+        if (font && !attributes->objectForKey(NSFontAttributeName())) {
+            filled->addAttribute(NSFontAttributeName(), font, run);
+        }
+        index = std::max(NSMaxRange(run), index + 1);
+    }
+    return filled->copy();
+}
