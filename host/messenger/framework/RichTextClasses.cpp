@@ -1,0 +1,184 @@
+// Messenger's attributed and rich text classes (RichTextClasses.h).
+#include "RichTextClasses.h"
+
+#include "ViewClasses.h"
+#include "host/messenger/MessengerColors.h"
+#include "objc/Class.h"
+#include "uikit/UIButton.h"
+#include "uikit/UIFont.h"
+#include "uikit/NSAttributedStringKeys.h"
+#include "uikit/UIGraphics.h"
+#include "uikit/UITextDrawing.h"
+
+namespace messenger {
+namespace {
+
+void fbLabelSetAttributedText(FBLabel* self, SEL, NSAttributedString* text) {
+    self->attributedText_ = text ? text->copy() : nullptr;
+    Ref<NSString> characters = text ? text->string() : nullptr;
+    static const Class cls = objc_getClass("_FBLabel");
+    sendSuper<void>(cls, self, NYX_SEL("setText:"), characters.get());
+}
+
+Ref<NSAttributedString> fbLabelAttributedText(FBLabel* self, SEL) {
+    return self->attributedText_;
+}
+
+FBRichTextState* richTextState(objc_object* object) {
+    static const Class cls = objc_getClass("FBRichTextState");
+    auto* ns = static_cast<NSObject*>(object);
+    return ns && cls && ns->isKindOfClass(cls) ? static_cast<FBRichTextState*>(ns) : nullptr;
+}
+
+// +[FBRichTextLayer drawInContext:parameters:]: the state's attributed
+// string over the context's clip, the bounds its view is drawn in.
+void richTextLayerDraw(objc_object*, SEL, CGContextRef ctx, objc_object* parameters) {
+    FBRichTextState* state = richTextState(parameters);
+    if (!ctx || !state || !state->attributedString_) {
+        return;
+    }
+    UIDrawAttributedString(state->attributedString_.get(), ctx, CGContextGetClipBoundingBox(ctx));
+}
+
+Ref<FBRichTextState> stateInit(FBRichTextState* self, SEL, NSAttributedString* text,
+                               NSAttributedString* truncation) {
+    self->attributedString_ = text;
+    self->truncationAttributedString_ = truncation;
+    return Ref<FBRichTextState>(self);
+}
+
+Class defineRichTextLayer(Class superclass) {
+    Class cls = objc_allocateClassPair(superclass, "FBRichTextLayer");
+    if (!cls) {
+        return nullptr;
+    }
+    class_addMethod(object_getClass(cls), sel_registerName("drawInContext:parameters:"),
+                    &richTextLayerDraw);
+    objc_registerClassPair(cls);
+    return cls;
+}
+
+void componentSetState(FBRichTextComponentView* self, SEL, NSObject* state) {
+    self->state_ = state;
+}
+Ref<NSObject> componentState(FBRichTextComponentView* self, SEL) {
+    return self->state_;
+}
+
+// Hosts a rich-text layer over the view's own, as Messenger's component
+// views do.
+void hostRichTextLayer(FBRichTextComponentView* view) {
+    Class layerClass = objc_getClass("FBRichTextLayer");
+    if (!layerClass) {
+        return;
+    }
+    Ref<CALayer> layer = send<Ref<CALayer>>(layerClass, NYX_SEL("layer"));
+    view->layer()->addSublayer(layer.get());
+}
+
+void componentDrawRect(FBRichTextComponentView* self, SEL, CGRect) {
+    Class layerClass = objc_getClass("FBRichTextLayer");
+    if (!layerClass || !self->state_) {
+        return;
+    }
+    send<void>(layerClass, NYX_SEL("drawInContext:parameters:"), UIGraphicsGetCurrentContext(),
+               static_cast<objc_object*>(self->state_.get()));
+}
+
+// The title in Messenger's blue, 17 points.
+Ref<NSAttributedString> blueTitle(const char* text) {
+    return NSAttributedString::make(
+        NSString::make(text),
+        NSDictionary::make({{NSForegroundColorAttributeName(), rgb(kBlue)},
+                            {NSFontAttributeName(), UIFont::systemFontOfSize(17)}}));
+}
+
+Ref<UIView> actionItemInit(MNActionSheetButtonItemView* self, SEL cmd, CGRect frame) {
+    static const Class cls = objc_getClass("MNActionSheetButtonItemView");
+    Ref<UIView> view = sendSuper<Ref<UIView>>(cls, self, cmd, frame);
+    if (!view) {
+        return view;
+    }
+    Ref<UILabel> title =
+        makeView<UILabel>(UILabel::class_(), CGRectMake(16, 0, frame.size.width - 32,
+                                                        frame.size.height));
+    title->setTextAlignment(NSTextAlignmentCenter);
+    self->addSubview(title.get());
+    self->titleView_ = title;
+    return view;
+}
+
+void actionItemSetTitle(MNActionSheetButtonItemView* self, SEL, NSString* title) {
+    Ref<NSAttributedString> text =
+        title ? blueTitle(title->text().c_str()) : Ref<NSAttributedString>();
+    send<void>(self->titleView_.get(), NYX_SEL("setAttributedText:"), text.get());
+}
+
+const ClassDefinition kDefinitions[] = {
+    {"FBRichTextState", "NSObject", &FBRichTextState::define},
+    {"FBRichTextLayer", "CALayer", &defineRichTextLayer},
+    {"MNActionSheetButtonItemView", "UIView", &MNActionSheetButtonItemView::define},
+};
+
+} // namespace
+
+Class FBLabel::allocate(Class superclass, const char* name) {
+    return ClassBuilder<FBLabel>(name, superclass)
+        .method("setAttributedText:", &fbLabelSetAttributedText)
+        .method("attributedText", &fbLabelAttributedText)
+        .ivar<&FBLabel::attributedText_>("_attributedText")
+        .build();
+}
+
+Class FBRichTextState::define(Class superclass) {
+    return ClassBuilder<FBRichTextState>("FBRichTextState", superclass)
+        .method("initWithAttributedString:truncationAttributedString:", &stateInit)
+        .ivar<&FBRichTextState::attributedString_>("_attributedString")
+        .ivar<&FBRichTextState::truncationAttributedString_>("_truncationAttributedString")
+        .build();
+}
+
+Class FBRichTextComponentView::allocate(Class superclass, const char* name) {
+    return ClassBuilder<FBRichTextComponentView>(name, superclass)
+        .method("setRichTextState:", &componentSetState)
+        .method("richTextState", &componentState)
+        .method("drawRect:", &componentDrawRect)
+        .ivar<&FBRichTextComponentView::state_>("_state")
+        .build();
+}
+
+void addRichTextLayer(UIView* view) {
+    hostRichTextLayer(static_cast<FBRichTextComponentView*>(view));
+}
+
+Class MNActionSheetButtonItemView::define(Class superclass) {
+    return ClassBuilder<MNActionSheetButtonItemView>("MNActionSheetButtonItemView", superclass)
+        .method("initWithFrame:", &actionItemInit)
+        .method("setTitle:", &actionItemSetTitle)
+        .ivar<&MNActionSheetButtonItemView::titleView_>("_titleView")
+        .build();
+}
+
+void addHighlightTitle(UIView* view) {
+    auto* button = static_cast<UIButton*>(view);
+    button->setTitle(NSString::make("Get Started"), UIControlStateNormal);
+    send<void>(button->titleLabel().get(), NYX_SEL("setAttributedText:"),
+               blueTitle("Get Started").get());
+}
+
+Ref<NSObject> makeRichTextState(NSAttributedString* text) {
+    Class cls = objc_getClass("FBRichTextState");
+    if (!cls) {
+        return nullptr;
+    }
+    Ref<NSObject> state = send<Ref<NSObject>>(cls, NYX_SEL("alloc"));
+    return send<Ref<NSObject>>(state.get(),
+                               NYX_SEL("initWithAttributedString:truncationAttributedString:"),
+                               text, static_cast<NSAttributedString*>(nullptr));
+}
+
+std::span<const ClassDefinition> richTextClassDefinitions() {
+    return kDefinitions;
+}
+
+} // namespace messenger
