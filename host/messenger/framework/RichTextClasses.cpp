@@ -162,19 +162,9 @@ Class MNActionSheetButtonItemView::define(Class superclass) {
 void addHighlightTitle(UIView* view) {
     auto* button = static_cast<UIButton*>(view);
     button->setTitle(NSString::make("Get Started"), UIControlStateNormal);
+    button->setTitleColor(rgb(kBlue).get(), UIControlStateNormal);
     send<void>(button->titleLabel().get(), NYX_SEL("setAttributedText:"),
                blueTitle("Get Started").get());
-}
-
-Ref<NSObject> makeRichTextState(NSAttributedString* text) {
-    Class cls = objc_getClass("FBRichTextState");
-    if (!cls) {
-        return nullptr;
-    }
-    Ref<NSObject> state = send<Ref<NSObject>>(cls, NYX_SEL("alloc"));
-    return send<Ref<NSObject>>(state.get(),
-                               NYX_SEL("initWithAttributedString:truncationAttributedString:"),
-                               text, static_cast<NSAttributedString*>(nullptr));
 }
 
 std::span<const ClassDefinition> richTextClassDefinitions() {

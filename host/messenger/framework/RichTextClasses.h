@@ -75,10 +75,6 @@ protected:
 void addRichTextLayer(UIView* view);
 void addHighlightTitle(UIView* view);
 
-// The bubble text of a state: "_attributedString" with `text`, no truncation
-// text. For the screens.
-Ref<NSObject> makeRichTextState(NSAttributedString* text);
-
 // FBRichTextState, FBRichTextLayer and MNActionSheetButtonItemView, in
 // definition order (the other classes are among the view table's).
 struct ClassDefinition;

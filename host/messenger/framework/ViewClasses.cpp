@@ -68,6 +68,21 @@ void addHeaderParts(UIView* header) {
                  CGRectMake(bounds.size.width - 20, (bounds.size.height - 13) / 2, 8, 13));
 }
 
+// The rich-text classes' parts and native classes, with internal linkage
+// so that the table below can test them at compile time.
+void richTextLayerPart(UIView* view) {
+    addRichTextLayer(view);
+}
+void highlightTitlePart(UIView* view) {
+    addHighlightTitle(view);
+}
+Class nativeComponentView(Class superclass, const char* name) {
+    return FBRichTextComponentView::allocate(superclass, name);
+}
+Class nativeMessengerLabel(Class superclass, const char* name) {
+    return FBLabel::allocate(superclass, name);
+}
+
 struct LightLook {
     const char* name;
     const char* superclass;
@@ -93,13 +108,13 @@ constexpr std::array kLooks = {
     LightLook{"MNSettingsCell", "UITableViewCell", kWhite, kNone},
     LightLook{"MNButton", "UIButton", kLightGrey, kNone},
     LightLook{"MNPassThroughView", "UIView", kWhite, kNone},
-    LightLook{"FBRichTextComponentView", "UIView", kClear, kNone, &addRichTextLayer,
-              &FBRichTextComponentView::allocate},
+    LightLook{"FBRichTextComponentView", "UIView", kClear, kNone, &richTextLayerPart,
+              &nativeComponentView},
     LightLook{"MNAudioPlayerControlsView", "UIView", kLightGrey, kNone, &addPlayerLabels},
     LightLook{"_FBLabel", "UILabel", kNone, static_cast<int>(kBlack), nullptr,
-              &FBLabel::allocate},
+              &nativeMessengerLabel},
     // No background of its own: its title is attributed text in the blue.
-    LightLook{"MNBusinessAnimatedHighlightButton", "UIButton", kNone, kNone, &addHighlightTitle},
+    LightLook{"MNBusinessAnimatedHighlightButton", "UIButton", kNone, kNone, &highlightTitlePart},
     LightLook{"SparkBatteryViewPercentLabel", "UILabel", kNone, static_cast<int>(kBlack)},
     LightLook{"MNMontageComposerTextView", "UITextView", kNone, static_cast<int>(kWhite)},
     LightLook{"MNExtensionContainerHeaderView", "UIView", kNone, kNone, &addHeaderParts},
