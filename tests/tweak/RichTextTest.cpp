@@ -17,6 +17,7 @@
 #include "uikit/UIImageView.h"
 #include "uikit/UISearchBar.h"
 #include "uikit/UITextField.h"
+#include "uikit/UITextDrawing.h"
 #include "uikit/UITextStorage.h"
 #include "uikit/UITextView.h"
 
@@ -356,7 +357,7 @@ NSAttributedString* stateString(NSObject* state, const char* name) {
     return ivar ? static_cast<NSAttributedString*>(object_getIvar(state, ivar)) : nullptr;
 }
 
-// A bitmap of 120 × 30 points, black, drawn into by the layer class.
+// A bitmap of 120 × 30 points, black, current while it exists.
 class Bitmap {
 public:
     Bitmap() {
@@ -368,17 +369,9 @@ public:
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
     CGContextRef context() const { return UIGraphicsGetCurrentContext(); }
-    // The brightest pixel drawn: text in the (light) main text colour shows
-    // as one near white, red text does not.
-    int brightest() const {
+    Grid pixels() const {
         Ref<UIImage> image = UIGraphicsGetImageFromCurrentImageContext();
-        int best = 0;
-        for (const auto& row : pixelsOf(image.get())) {
-            for (const Bytes& p : row) {
-                best = std::max(best, std::min({int{p[0]}, int{p[1]}, int{p[2]}}));
-            }
-        }
-        return best;
+        return pixelsOf(image.get());
     }
 };
 
@@ -413,8 +406,21 @@ TEST(RichText, AfterADrawingTheStateHoldsTheRecolouredMutableCopy) {
     EXPECT_EQ(stateString(state.get(), "_truncationAttributedString"), nullptr);
     // The string given is left as it was.
     EXPECT_EQ(coloursOf(text.get(), NSForegroundColorAttributeName())[0], "#FF0000");
-    // And the drawing that followed drew it in the main text colour.
-    EXPECT_GT(bitmap.brightest(), 200);
+    // The drawing that followed drew what was stored: the same pixels as
+    // UIKit's attributed-string drawing of the stored string.
+    const Grid drawn = bitmap.pixels();
+    Ref<NSAttributedString> expected = stored->copy();
+    {
+        Bitmap oracle;
+        UIDrawAttributedString(expected.get(), oracle.context(),
+                               CGContextGetClipBoundingBox(oracle.context()));
+        EXPECT_TRUE(drawn == oracle.pixels());
+    }
+    {
+        Bitmap red;
+        UIDrawAttributedString(text.get(), red.context(), CGContextGetClipBoundingBox(red.context()));
+        EXPECT_FALSE(drawn == red.pixels()) << "the red text draws otherwise";
+    }
 }
 
 TEST(RichText, TheTruncationTextIsRecolouredToo) {

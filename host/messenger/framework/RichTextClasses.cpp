@@ -10,8 +10,15 @@
 #include "uikit/UIGraphics.h"
 #include "uikit/UITextDrawing.h"
 
+#include <dlfcn.h>
+
 namespace messenger {
 namespace {
+
+// UIDrawAttributedString(NSAttributedString*, CGContextRef, CGRect) as the
+// C++ ABI names it.
+constexpr const char* kDrawAttributedStringSymbol =
+    "_Z22UIDrawAttributedStringP18NSAttributedStringP9CGContext6CGRect";
 
 void fbLabelSetAttributedText(FBLabel* self, SEL, NSAttributedString* text) {
     self->attributedText_ = text ? text->copy() : nullptr;
@@ -30,14 +37,31 @@ FBRichTextState* richTextState(objc_object* object) {
     return ns && cls && ns->isKindOfClass(cls) ? static_cast<FBRichTextState*>(ns) : nullptr;
 }
 
+// UIKit's attributed-string drawing, from its drawing library when the
+// process has mapped it (whatever draws views maps it; an app that only runs
+// does not, and the framework does not make it). Looked up on each drawing,
+// so a library mapped later is found; nil while there is none.
+using DrawAttributedString = decltype(&UIDrawAttributedString);
+
+DrawAttributedString attributedStringDrawing() {
+    void* library = dlopen("libuikitdrawing.so", RTLD_NOW | RTLD_NOLOAD);
+    if (!library) {
+        return nullptr;
+    }
+    void* symbol = dlsym(library, kDrawAttributedStringSymbol);
+    dlclose(library); // only the reference NOLOAD added: the library stays mapped
+    return reinterpret_cast<DrawAttributedString>(symbol);
+}
+
 // +[FBRichTextLayer drawInContext:parameters:]: the state's attributed
 // string over the context's clip, the bounds its view is drawn in.
 void richTextLayerDraw(objc_object*, SEL, CGContextRef ctx, objc_object* parameters) {
     FBRichTextState* state = richTextState(parameters);
-    if (!ctx || !state || !state->attributedString_) {
+    DrawAttributedString draw = attributedStringDrawing();
+    if (!ctx || !state || !state->attributedString_ || !draw) {
         return;
     }
-    UIDrawAttributedString(state->attributedString_.get(), ctx, CGContextGetClipBoundingBox(ctx));
+    draw(state->attributedString_.get(), ctx, CGContextGetClipBoundingBox(ctx));
 }
 
 Ref<FBRichTextState> stateInit(FBRichTextState* self, SEL, NSAttributedString* text,
