@@ -1,6 +1,5 @@
 // NSAttributedString(color): the recolouring of a whole attributed string.
 #include "NSAttributedString+color.h"
-
 #include "UIColor+Larkspan.h"
 #include "foundation/NSLog.h"
 #include "foundation/NSMutableAttributedString.h"

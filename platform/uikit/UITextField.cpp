@@ -15,8 +15,8 @@ struct UITextFieldImp {
             return;
         }
         const CGSize size = view->frame().size;
-        view->setFrame(CGRectMake(8, (self->bounds().size.height - size.height) / 2, size.width,
-                                  size.height));
+        view->setFrame(
+            CGRectMake(8, (self->bounds().size.height - size.height) / 2, size.width, size.height));
         self->addSubview(view);
     }
 };

@@ -2,10 +2,10 @@
 // kind of view's own content is drawn.
 #include "UIViewRendering.h"
 
-#include "UITextDrawing.h"
-#include "UITextHolder.h"
 #include "UIGraphics.h"
 #include "UIImageView.h"
+#include "UITextDrawing.h"
+#include "UITextHolder.h"
 #include "coregraphics/CGColor.h"
 #include "coregraphics/CGImage.h"
 #include "quartzcore/CALayer.h"

@@ -16,8 +16,8 @@
 #include "uikit/UIGraphics.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UISearchBar.h"
-#include "uikit/UITextField.h"
 #include "uikit/UITextDrawing.h"
+#include "uikit/UITextField.h"
 #include "uikit/UITextStorage.h"
 #include "uikit/UITextView.h"
 
@@ -50,10 +50,9 @@ Ref<NSAttributedString> message(UIColor* first) {
     Ref<NSMutableAttributedString> s = NSMutableAttributedString::make("Hi link bye"_ns);
     s->addAttribute(NSFontAttributeName(), UIFont::systemFontOfSize(15).get(), NSMakeRange(0, 3));
     s->addAttribute(NSForegroundColorAttributeName(), first, NSMakeRange(0, 3));
-    s->addAttribute(NSForegroundColorAttributeName(),
-                    UIColor::colorWithRed(0, 0, 1, 1).get(), NSMakeRange(3, 4));
-    s->addAttribute(NSLinkAttributeName(), "https://example.invalid/t"_ns.get(),
+    s->addAttribute(NSForegroundColorAttributeName(), UIColor::colorWithRed(0, 0, 1, 1).get(),
                     NSMakeRange(3, 4));
+    s->addAttribute(NSLinkAttributeName(), "https://example.invalid/t"_ns.get(), NSMakeRange(3, 4));
     s->addAttribute(NSForegroundColorAttributeName(), red().get(), NSMakeRange(7, 4));
     s->addAttribute(NSFontAttributeName(), UIFont::systemFontOfSize(12).get(), NSMakeRange(7, 4));
     return s->copy();
@@ -97,8 +96,8 @@ NSAttributedString* heldByMessengerLabel(UIView* label) {
 }
 
 NSAttributedString* heldText(UIView* view) {
-    return objc_cast<UILabel>(view) && std::string_view(class_getName(object_getClass(view))) ==
-                                           "_FBLabel"
+    return objc_cast<UILabel>(view) &&
+                   std::string_view(class_getName(object_getClass(view))) == "_FBLabel"
                ? heldByMessengerLabel(view)
                : heldByAny(view);
 }
@@ -164,8 +163,7 @@ TEST_P(AttributedSetter, NilStaysNilAndEmptyIsHandedOnWithOneLogLine) {
     EXPECT_EQ(log.lines().size(), GetParam().recoloured ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, AttributedSetter, testing::ValuesIn(kSetters),
-                         caseName<SetterCase>);
+INSTANTIATE_TEST_SUITE_P(Rows, AttributedSetter, testing::ValuesIn(kSetters), caseName<SetterCase>);
 
 // ----- _FBLabel's getter ------------------------------------------------
 
@@ -197,9 +195,8 @@ Ref<UIButton> highlightButton() {
 // Red title text put on the title label through UILabel's own setter, as
 // Messenger's animation leaves it, below the label row.
 void putRedTitle(UIButton* button) {
-    UITextMethods<UILabel>::setAttributedText(button->titleLabel().get(),
-                                              NYX_SEL("setAttributedText:"),
-                                              message(red().get()).get());
+    UITextMethods<UILabel>::setAttributedText(
+        button->titleLabel().get(), NYX_SEL("setAttributedText:"), message(red().get()).get());
 }
 
 TEST(HighlightButton, WithoutABackgroundGetsTheDarkerBackgroundThroughTheRule) {
@@ -277,8 +274,8 @@ TEST(ActionSheetItem, WithoutATitleViewLayoutDoesNothingMore) {
 // ----- The search bar --------------------------------------------------------
 
 UITextField* fieldOf(UISearchBar* bar) {
-    return objc_cast<UITextField>(object_getIvar(
-        bar, class_getInstanceVariable(UISearchBar::class_(), "_searchField")));
+    return objc_cast<UITextField>(
+        object_getIvar(bar, class_getInstanceVariable(UISearchBar::class_(), "_searchField")));
 }
 
 TEST(SearchBar, FieldShowsMainTextTintAndATemplateIconInTheMainTextColour) {
@@ -402,7 +399,8 @@ TEST(RichText, AfterADrawingTheStateHoldsTheRecolouredMutableCopy) {
     EXPECT_EQ(stored->attribute(NSBackgroundColorAttributeName(), 0).get(),
               UIColor::clearColor().get());
     EXPECT_EQ(stored->attribute(kCTForegroundColorAttributeName(), n - 1).get(), mainText());
-    EXPECT_TRUE(withoutColours(stored)->isEqualToAttributedString(withoutColours(text.get()).get()));
+    EXPECT_TRUE(
+        withoutColours(stored)->isEqualToAttributedString(withoutColours(text.get()).get()));
     EXPECT_EQ(stateString(state.get(), "_truncationAttributedString"), nullptr);
     // The string given is left as it was.
     EXPECT_EQ(coloursOf(text.get(), NSForegroundColorAttributeName())[0], "#FF0000");
@@ -418,7 +416,8 @@ TEST(RichText, AfterADrawingTheStateHoldsTheRecolouredMutableCopy) {
     }
     {
         Bitmap red;
-        UIDrawAttributedString(text.get(), red.context(), CGContextGetClipBoundingBox(red.context()));
+        UIDrawAttributedString(text.get(), red.context(),
+                               CGContextGetClipBoundingBox(red.context()));
         EXPECT_FALSE(drawn == red.pixels()) << "the red text draws otherwise";
     }
 }

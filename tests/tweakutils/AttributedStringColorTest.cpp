@@ -3,8 +3,8 @@
 // receiver never changes, and the one log line of every failure.
 #include "../support/AttributedText.h"
 #include "../support/CaseNames.h"
-#include "tweakutils/NSAttributedString+color.h"
 #include "foundation/NSLog.h"
+#include "tweakutils/NSAttributedString+color.h"
 #include "uikit/UIFont.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +25,12 @@ Ref<UIColor> rgb(CGFloat r, CGFloat g, CGFloat b, CGFloat a = 1) {
 // " bye" with a font only.
 Ref<NSMutableAttributedString> message(UIColor* first) {
     Ref<NSMutableAttributedString> s = NSMutableAttributedString::make("Hi link bye"_ns);
-    s->addAttribute(NSFontAttributeName(), UIFont::systemFontOfSize(15).get(),
-                    NSMakeRange(0, 3));
+    s->addAttribute(NSFontAttributeName(), UIFont::systemFontOfSize(15).get(), NSMakeRange(0, 3));
     if (first) {
         s->addAttribute(NSForegroundColorAttributeName(), first, NSMakeRange(0, 3));
     }
     s->addAttribute(NSForegroundColorAttributeName(), rgb(0, 0, 1).get(), NSMakeRange(3, 4));
-    s->addAttribute(NSLinkAttributeName(), "https://example.invalid/x"_ns.get(),
-                    NSMakeRange(3, 4));
+    s->addAttribute(NSLinkAttributeName(), "https://example.invalid/x"_ns.get(), NSMakeRange(3, 4));
     s->addAttribute(NSFontAttributeName(), UIFont::systemFontOfSize(12).get(), NSMakeRange(7, 4));
     return s;
 }
@@ -69,8 +67,7 @@ TEST_P(Recolours, EveryCharacterWithEverythingElseKept) {
     EXPECT_NE(result.get(), receiver.get());
     EXPECT_FALSE(result->isKindOfClass(NSMutableAttributedString::class_()));
     EXPECT_EQ(result->string()->text(), "Hi link bye");
-    EXPECT_EQ(coloursOf(result.get(), NSForegroundColorAttributeName()),
-              sameColour(11, "#CCCCCC"));
+    EXPECT_EQ(coloursOf(result.get(), NSForegroundColorAttributeName()), sameColour(11, "#CCCCCC"));
     EXPECT_TRUE(withoutColours(result.get())
                     ->isEqualToAttributedString(withoutColours(receiver.get()).get()));
     // The mutable receiver itself is untouched.
@@ -90,8 +87,7 @@ TEST(ReplaceColorsWith, AValueThatIsNoColourCountsAsNone) {
     Ref<NSAttributedString> s = NSAttributedString::make(
         "ab"_ns, NSDictionary::make({{NSForegroundColorAttributeName(), "red"_ns}}));
     Ref<NSAttributedString> result = replaceColorsWith(s.get(), rgb(1, 1, 1).get());
-    EXPECT_EQ(coloursOf(result.get(), NSForegroundColorAttributeName()),
-              sameColour(2, "#FFFFFF"));
+    EXPECT_EQ(coloursOf(result.get(), NSForegroundColorAttributeName()), sameColour(2, "#FFFFFF"));
 }
 
 struct FailureCase {
@@ -122,8 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"EmptyMutable",
                     [] { return Ref<NSAttributedString>(NSMutableAttributedString::make(""_ns)); },
                     [] { return rgb(1, 1, 1); }},
-        FailureCase{"NilColourOverOtherColours",
-                    [] { return message(rgb(1, 0, 0).get())->copy(); },
+        FailureCase{"NilColourOverOtherColours", [] { return message(rgb(1, 0, 0).get())->copy(); },
                     [] { return Ref<UIColor>(); }},
         FailureCase{"NilColourOverNone", [] { return NSAttributedString::make("plain"_ns); },
                     [] { return Ref<UIColor>(); }}),

@@ -22,8 +22,8 @@ constexpr const char* kSenders[] = {"Ada", "You", "Ada"};
 // a link in Messenger's blue.
 Ref<NSAttributedString> messageText(const char* sender) {
     const std::string link = "maps.example/station";
-    const std::string text = std::string(sender[0] == 'Y' ? "On my way, " : "Meet at ") + link +
-                             " at eight";
+    const std::string text =
+        std::string(sender[0] == 'Y' ? "On my way, " : "Meet at ") + link + " at eight";
     const auto n = [](const std::string& s) { return static_cast<unsigned long>(s.size()); };
     const unsigned long start = n(text) - n(link) - n(" at eight");
     Ref<NSMutableAttributedString> s = NSMutableAttributedString::make(NSString::make(text).get());
@@ -46,9 +46,9 @@ void setRichText(UIView* body, const char* sender) {
         return;
     }
     Ref<NSObject> state = send<Ref<NSObject>>(stateClass, NYX_SEL("alloc"));
-    state = send<Ref<NSObject>>(state.get(),
-                                NYX_SEL("initWithAttributedString:truncationAttributedString:"),
-                                messageText(sender).get(), static_cast<NSAttributedString*>(nullptr));
+    state = send<Ref<NSObject>>(
+        state.get(), NYX_SEL("initWithAttributedString:truncationAttributedString:"),
+        messageText(sender).get(), static_cast<NSAttributedString*>(nullptr));
     send<void>(body, NYX_SEL("setRichTextState:"), state.get());
 }
 
@@ -60,7 +60,8 @@ void addMessages(UIView* list) {
         Ref<UIView> bubble = add(list, "UIView", CGRectMake(12, y, 300, 64));
         bubble->setBackgroundColor(rgb(kLightGrey).get());
         label(bubble.get(), "_FBLabel", sender, kBlack, CGRectMake(12, 4, 200, 16));
-        Ref<UIView> body = add(bubble.get(), "FBRichTextComponentView", CGRectMake(12, 22, 276, 36));
+        Ref<UIView> body =
+            add(bubble.get(), "FBRichTextComponentView", CGRectMake(12, 22, 276, 36));
         setRichText(body.get(), sender);
         y += 72;
     }

@@ -71,7 +71,8 @@ void addActionSheet(UIView* root) {
     sheet->layer()->setCornerRadius(12);
     CGFloat y = 0;
     for (const char* title : {"Mute Conversation", "Delete Conversation"}) {
-        Ref<UIView> item = add(sheet.get(), "MNActionSheetButtonItemView", CGRectMake(0, y, 359, 50));
+        Ref<UIView> item =
+            add(sheet.get(), "MNActionSheetButtonItemView", CGRectMake(0, y, 359, 50));
         send<void>(item.get(), NYX_SEL("setTitle:"), NSString::make(title).get());
         y += 51;
     }

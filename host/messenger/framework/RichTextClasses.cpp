@@ -4,9 +4,9 @@
 #include "ViewClasses.h"
 #include "host/messenger/MessengerColors.h"
 #include "objc/Class.h"
+#include "uikit/NSAttributedStringKeys.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIFont.h"
-#include "uikit/NSAttributedStringKeys.h"
 #include "uikit/UIGraphics.h"
 #include "uikit/UITextDrawing.h"
 
@@ -123,9 +123,8 @@ Ref<UIView> actionItemInit(MNActionSheetButtonItemView* self, SEL cmd, CGRect fr
     if (!view) {
         return view;
     }
-    Ref<UILabel> title =
-        makeView<UILabel>(UILabel::class_(), CGRectMake(16, 0, frame.size.width - 32,
-                                                        frame.size.height));
+    Ref<UILabel> title = makeView<UILabel>(
+        UILabel::class_(), CGRectMake(16, 0, frame.size.width - 32, frame.size.height));
     title->setTextAlignment(NSTextAlignmentCenter);
     self->addSubview(title.get());
     self->titleView_ = title;

@@ -9,7 +9,6 @@
 #include "ViewClasses.h"
 
 #include "RichTextClasses.h"
-
 #include "host/messenger/MessengerColors.h"
 #include "host/messenger/MessengerImages.h"
 #include "host/messenger/RoundedRect.h"
