@@ -7,7 +7,9 @@
 #include "tweak/Palette.h"
 #include "tweak/ReplacementTable.h"
 
+#include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 
 namespace bench {
 
@@ -27,6 +29,19 @@ inline void installRowsOf(const char* className) {
             nyxtone::installReplacementTable({&row, 1});
         }
     }
+}
+
+// Maps Messenger's framework, as the app does, so that the classes the rows
+// name exist; once, for the life of the process.
+inline void loadMessengerFramework() {
+    static const bool loaded = [] {
+        if (!dlopen(NYX_MESSENGER_FRAMEWORK, RTLD_NOW | RTLD_GLOBAL)) {
+            std::fprintf(stderr, "Messenger's framework did not load: %s\n", dlerror());
+            return false;
+        }
+        return true;
+    }();
+    (void)loaded;
 }
 
 } // namespace bench

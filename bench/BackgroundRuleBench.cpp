@@ -8,8 +8,6 @@
 #include "uikit/UIViewController.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <dlfcn.h>
 #include <utility>
 
 namespace {
@@ -21,9 +19,7 @@ namespace {
 // app.
 Method backgroundSetter() {
     static const Method method = [] {
-        if (!dlopen(NYX_MESSENGER_FRAMEWORK, RTLD_NOW | RTLD_GLOBAL)) {
-            std::fprintf(stderr, "Messenger's framework did not load: %s\n", dlerror());
-        }
+        bench::loadMessengerFramework();
         bench::installRowsOf("UIView");
         return class_getInstanceMethod(UIView::class_(), sel_registerName("setBackgroundColor:"));
     }();

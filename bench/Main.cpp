@@ -40,6 +40,9 @@ constexpr Goal kGoals[] = {
     // A mutable copy of a five-run attributed message shares its text and
     // dictionaries: at most twice the cost of making the plain text alone.
     {"BM_AttributedStringCopy", "BM_AttributedStringPlainText", 2.0},
+    // The recolouring of a rich-text state before each drawing: one such
+    // copy and three attributes set over its whole length.
+    {"BM_UpdateTextColor", "BM_AttributedStringCopy", 4.0},
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -5,6 +5,7 @@
 #include "DarkMode.h"
 #include "Images.h"
 #include "PlainText.h"
+#include "RichText.h"
 #include "substrate/Substrate.h"
 
 #include <cstring>
@@ -18,6 +19,7 @@ using Row = ReplacementRow;
 namespace bg = background;
 namespace dm = darkmode;
 namespace im = images;
+namespace rt = richtext;
 namespace tx = text;
 
 // Rows are numbered as in the add-on's documentation; rows of areas that are
@@ -39,6 +41,11 @@ const std::vector<Row>& table() {
                       dm::initWithPrimaryColor),
         // 18
         Row::instance("UIView", "setBackgroundColor:", bg::setBackgroundColor),
+        // 19, 21
+        Row::instance("MNBusinessAnimatedHighlightButton", "layoutSubviews",
+                      rt::highlightButtonLayoutSubviews),
+        Row::instance("MNActionSheetButtonItemView", "layoutSubviews",
+                      rt::actionSheetItemLayoutSubviews),
         // 22, 23
         Row::instance("UIButtonLabel", "setTextColor:", tx::buttonLabelSetTextColor),
         Row::instance("UIButtonLabel", "textColor", tx::buttonLabelTextColor),
@@ -51,18 +58,26 @@ const std::vector<Row>& table() {
         Row::instance("_UITableViewHeaderFooterViewLabel", "textColor",
                       tx::headerFooterLabelTextColor),
         Row::instance("UILabel", "setTextColor:", tx::labelSetTextColor),
-        // 31
+        // 30 to 37
+        Row::instance("UILabel", "setAttributedText:", rt::labelSetAttributedText),
         Row::instance("UITextField", "setTextColor:", tx::textFieldSetTextColor),
-        // 33
+        Row::instance("UITextField", "setAttributedText:", rt::textFieldSetAttributedText),
         Row::instance("UITextView", "setTextColor:", tx::textViewSetTextColor),
-        // 35
+        Row::instance("UITextView", "setAttributedText:", rt::textViewSetAttributedText),
         Row::instance("_FBLabel", "setTextColor:", tx::fbLabelSetTextColor),
+        Row::instance("_FBLabel", "setAttributedText:", rt::fbLabelSetAttributedText),
+        Row::instance("_FBLabel", "attributedText", rt::fbLabelAttributedText),
         // 38 to 40: UIImage's class-method row and its instance-method row
         // share one look-up of the class.
         Row::classMethod("UIImage",
                          "imageNamed:inBundle:compatibleWithTraitCollection:", im::imageNamed),
         Row::instance("UIImage", "fb_imageColorizedWithColor:", im::colorizedWithColor),
         Row::instance("FBCardStretchableImageBuilder", "getResult", im::cardGetResult),
+        // 45, the added method, 46
+        Row::classMethod("FBRichTextLayer", "drawInContext:parameters:", rt::richTextLayerDraw),
+        Row::added("FBRichTextState", "updateTextColor", rt::updateTextColor,
+                   rt::kUpdateTextColorTypes),
+        Row::instance("UISearchBar", "layoutSubviews", rt::searchBarLayoutSubviews),
         // 47 to 53
         Row::instance("MNM4LocalSwitch", "isOff", dm::isOff),
         Row::instance("MIGConfiguration", "usesDarkMode", dm::usesDarkMode),

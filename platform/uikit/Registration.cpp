@@ -20,6 +20,7 @@
 #include "UIResponder.h"
 #include "UIScreen.h"
 #include "UIScrollView.h"
+#include "UISearchBar.h"
 #include "UISwitch.h"
 #include "UITabBar.h"
 #include "UITableView.h"
@@ -77,6 +78,7 @@ namespace {
     UICalloutBarBackground::class_();
     UICalloutBarButton::class_();
     UICalloutBar::class_();
+    UISearchBar::class_();
     UISwitch::class_();
     UINavigationBar::class_();
     UITabBar::class_();

@@ -2,10 +2,10 @@
 // kind of view's own content is drawn.
 #include "UIViewRendering.h"
 
-#include "UITextDrawing.h"
-#include "UITextHolder.h"
 #include "UIGraphics.h"
 #include "UIImageView.h"
+#include "UITextDrawing.h"
+#include "UITextHolder.h"
 #include "coregraphics/CGColor.h"
 #include "coregraphics/CGImage.h"
 #include "quartzcore/CALayer.h"
@@ -128,11 +128,14 @@ Surface surfaceOf(CGImageRef image) {
     return surface;
 }
 
-// An image view draws through UIKit's own routine, into an image context of
-// its bounds at the pixels per point of the context drawn into, whose image
-// is then composited here like any other content, so that the view's alpha,
-// its clip and those of its superviews apply to it as well.
-void drawImageViewContent(UIImageView* view, cairo_t* cr, CGRect bounds) {
+// Content that UIKit draws through a Core Graphics context (an image view's
+// image, a view's own -drawRect:) goes into an image context of the view's
+// bounds at the pixels per point of the context drawn into, whose image is
+// then composited here like any other content, so that the view's alpha,
+// its clip and those of its superviews apply to it as well. `draw` runs with
+// that context current, in the view's own coordinates.
+template <class Draw>
+void drawThroughImageContext(cairo_t* cr, CGRect bounds, Draw draw) {
     if (!(bounds.size.width > 0) || !(bounds.size.height > 0)) {
         return;
     }
@@ -143,7 +146,7 @@ void drawImageViewContent(UIImageView* view, cairo_t* cr, CGRect bounds) {
         return;
     }
     CGContextTranslateCTM(ctx, -bounds.origin.x, -bounds.origin.y);
-    UIImageViewDrawContent(view, ctx);
+    draw(ctx);
     Ref<UIImage> drawn = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();
     Ref<CGImage> pixels = drawn ? drawn->CGImage() : nullptr;
@@ -159,12 +162,18 @@ void drawImageViewContent(UIImageView* view, cairo_t* cr, CGRect bounds) {
 }
 
 // What the view draws of its own, in its bounds: the one switch over the
-// kinds of content. Text holders draw their text, image views their image.
+// kinds of content. Text holders draw their text, image views their image,
+// and a view whose class has -drawRect: (UIView has none) draws itself.
 void drawViewContent(UIView* view, cairo_t* cr, CGRect bounds) {
+    static const SEL drawRect = sel_registerName("drawRect:");
     if (UITextHolderClass(view)) {
         UITextDrawViewText(view, cr, bounds);
     } else if (UIImageView* imageView = objc_cast<UIImageView>(view)) {
-        drawImageViewContent(imageView, cr, bounds);
+        drawThroughImageContext(cr, bounds,
+                                [&](CGContextRef ctx) { UIImageViewDrawContent(imageView, ctx); });
+    } else if (view->respondsToSelector(drawRect)) {
+        drawThroughImageContext(cr, bounds,
+                                [&](CGContextRef) { send<void>(view, drawRect, bounds); });
     }
 }
 

@@ -114,7 +114,7 @@ TEST_F(PreferenceFiles, EdgeValuesLeaveTheAddOnEnabledWithTheUsersTheme) {
     const ChildResult run = runChild(messenger());
     ASSERT_EQ(run.status, 0) << run.err;
     std::map<std::string, std::string> report = parseReport(run.out);
-    EXPECT_EQ(report["hooks.attempted"], "30");
+    EXPECT_EQ(report["hooks.attempted"], "39");
     EXPECT_EQ(report["palette.theme"], "dusk");
     EXPECT_EQ(report["palette.bgColor"], "#1B1D2A");
 }

@@ -6,22 +6,63 @@
 // whose gallery is run by a controller of its own.
 #include "ScreenParts.h"
 #include "Screens.h"
+#include "foundation/NSMutableAttributedString.h"
+#include "uikit/NSAttributedStringKeys.h"
+#include "uikit/UIFont.h"
 #include "uikit/UIViewController.h"
+
+#include <string>
 
 namespace screen {
 namespace {
 
 constexpr const char* kSenders[] = {"Ada", "You", "Ada"};
 
+// A message's rich text: black body text in two runs, the second bold, and
+// a link in Messenger's blue.
+Ref<NSAttributedString> messageText(const char* sender) {
+    const std::string link = "maps.example/station";
+    const std::string text =
+        std::string(sender[0] == 'Y' ? "On my way, " : "Meet at ") + link + " at eight";
+    const auto n = [](const std::string& s) { return static_cast<unsigned long>(s.size()); };
+    const unsigned long start = n(text) - n(link) - n(" at eight");
+    Ref<NSMutableAttributedString> s = NSMutableAttributedString::make(NSString::make(text).get());
+    s->addAttribute(NSForegroundColorAttributeName(), rgb(kBlack).get(), NSMakeRange(0, n(text)));
+    s->addAttribute(NSFontAttributeName(), UIFont::systemFontOfSize(15).get(),
+                    NSMakeRange(0, n(text)));
+    s->addAttribute(NSForegroundColorAttributeName(), rgb(kBlue).get(),
+                    NSMakeRange(start, n(link)));
+    s->addAttribute(NSLinkAttributeName(), NSString::make("https://" + link).get(),
+                    NSMakeRange(start, n(link)));
+    s->addAttribute(NSFontAttributeName(), UIFont::fontWithName("Helvetica-Bold"_ns, 15).get(),
+                    NSMakeRange(start + n(link), n(" at eight")));
+    return s->copy();
+}
+
+// The component view draws the state it is given, as Messenger's do.
+void setRichText(UIView* body, const char* sender) {
+    Class stateClass = objc_getClass("FBRichTextState");
+    if (!body || !stateClass) {
+        return;
+    }
+    Ref<NSObject> state = send<Ref<NSObject>>(stateClass, NYX_SEL("alloc"));
+    state = send<Ref<NSObject>>(
+        state.get(), NYX_SEL("initWithAttributedString:truncationAttributedString:"),
+        messageText(sender).get(), static_cast<NSAttributedString*>(nullptr));
+    send<void>(body, NYX_SEL("setRichTextState:"), state.get());
+}
+
 // Each message: a bubble with the sender's name and the rich-text body
-// (which draws its text itself and has no text colour of its own).
+// (which draws its state's text itself and has no text colour of its own).
 void addMessages(UIView* list) {
     CGFloat y = 8;
     for (const char* sender : kSenders) {
         Ref<UIView> bubble = add(list, "UIView", CGRectMake(12, y, 300, 64));
         bubble->setBackgroundColor(rgb(kLightGrey).get());
         label(bubble.get(), "_FBLabel", sender, kBlack, CGRectMake(12, 4, 200, 16));
-        add(bubble.get(), "FBRichTextComponentView", CGRectMake(12, 22, 276, 36));
+        Ref<UIView> body =
+            add(bubble.get(), "FBRichTextComponentView", CGRectMake(12, 22, 276, 36));
+        setRichText(body.get(), sender);
         y += 72;
     }
 }

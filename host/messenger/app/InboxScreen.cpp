@@ -1,9 +1,14 @@
 // The inbox: a navigation bar with the title, the battery percentage and the
-// camera, the search field, the table of conversations (the first unread), the compose button, the
-// pass-through overlay that lets touches reach the list, and the tab bar.
+// camera, the search bar, the table of conversations (the first unread) with
+// a business button below them, a conversation's action sheet, the compose
+// button, the pass-through overlay that lets touches reach the list, and the
+// tab bar.
 #include "ScreenParts.h"
 #include "Screens.h"
+#include "foundation/NSKeyValueCoding.h"
+#include "quartzcore/CALayer.h"
 #include "uikit/UIButton.h"
+#include "uikit/UISearchBar.h"
 #include "uikit/UITableViewCell.h"
 
 namespace screen {
@@ -42,6 +47,37 @@ void addComposeButton(UIView* root) {
     }
 }
 
+// The search bar over the list: UIKit's, its field (with the magnifier at
+// its left) light grey with black text.
+void addSearchBar(UIView* root) {
+    Ref<UISearchBar> bar = makeView<UISearchBar>(UISearchBar::class_(), CGRectMake(8, 88, 359, 52));
+    root->addSubview(bar.get());
+    auto* field = objc_cast<UITextField>(valueForKey(bar.get(), "_searchField").get());
+    if (!field) {
+        return;
+    }
+    field->setAccessibilityIdentifier(NSString::make("inbox-search-field"));
+    field->setBackgroundColor(rgb(kLightGrey).get());
+    field->setText(NSString::make("Search"));
+    field->setTextColor(rgb(kBlack).get());
+}
+
+// The action sheet a long press on a conversation opens: a white sheet of
+// two items, their titles in Messenger's blue.
+void addActionSheet(UIView* root) {
+    Ref<UIView> sheet = add(root, "UIView", CGRectMake(8, 596, 359, 101));
+    sheet->setBackgroundColor(rgb(kWhite).get());
+    sheet->setAccessibilityIdentifier(NSString::make("inbox-action-sheet"));
+    sheet->layer()->setCornerRadius(12);
+    CGFloat y = 0;
+    for (const char* title : {"Mute Conversation", "Delete Conversation"}) {
+        Ref<UIView> item =
+            add(sheet.get(), "MNActionSheetButtonItemView", CGRectMake(0, y, 359, 50));
+        send<void>(item.get(), NYX_SEL("setTitle:"), NSString::make(title).get());
+        y += 51;
+    }
+}
+
 } // namespace
 
 void fillInbox(Screen&, UIView* root) {
@@ -51,12 +87,12 @@ void fillInbox(Screen&, UIView* root) {
     label(bar.get(), "SparkBatteryViewPercentLabel", "87%", kBlack, CGRectMake(320, 12, 40, 16));
     addImageView(bar.get(), colorizedIcon("composerCamera", kBlue).get(),
                  CGRectMake(272, 50, 24, 24));
-    Ref<UIView> search = label(root, "UITextField", "Search", kBlack, CGRectMake(16, 96, 343, 36));
-    search->setBackgroundColor(rgb(kLightGrey).get());
-    search->setAccessibilityIdentifier(NSString::make("inbox-search-field"));
+    addSearchBar(root);
     Ref<UIView> table = add(root, "UITableView", CGRectMake(0, 140, 375, 623));
     table->setAccessibilityIdentifier(NSString::make("inbox-conversations"));
     addConversations(table.get());
+    add(table.get(), "MNBusinessAnimatedHighlightButton", CGRectMake(16, 232, 343, 44));
+    addActionSheet(root);
     addComposeButton(root);
     // A banner over the list that lets touches through to it; it keeps its
     // own white, so it stays a light pill over a dark list.

@@ -4,6 +4,7 @@
 // Info.plist lists them under "NXSimulatedMissingClasses", and those classes,
 // with their subclasses, are not defined.
 #include "MessengerClasses.h"
+#include "RichTextClasses.h"
 #include "ViewClasses.h"
 #include "foundation/Device.h"
 #include "foundation/NSBundle.h"
@@ -61,6 +62,7 @@ void define(std::span<const ClassDefinition> definitions, const std::set<std::st
 bool defineClasses() {
     const std::set<std::string> missing = missingClasses();
     define(kClasses, missing);
+    define(richTextClassDefinitions(), missing);
     define(viewClassDefinitions(), missing);
     addImageColorizing();
     return true;

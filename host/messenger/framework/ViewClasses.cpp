@@ -8,6 +8,7 @@
 // link colours; the compose controller gives its view a clear background.
 #include "ViewClasses.h"
 
+#include "RichTextClasses.h"
 #include "host/messenger/MessengerColors.h"
 #include "host/messenger/MessengerImages.h"
 #include "host/messenger/RoundedRect.h"
@@ -66,12 +67,30 @@ void addHeaderParts(UIView* header) {
                  CGRectMake(bounds.size.width - 20, (bounds.size.height - 13) / 2, 8, 13));
 }
 
+// The rich-text classes' parts and native classes, with internal linkage
+// so that the table below can test them at compile time.
+void richTextLayerPart(UIView* view) {
+    addRichTextLayer(view);
+}
+void highlightTitlePart(UIView* view) {
+    addHighlightTitle(view);
+}
+Class nativeComponentView(Class superclass, const char* name) {
+    return FBRichTextComponentView::allocate(superclass, name);
+}
+Class nativeMessengerLabel(Class superclass, const char* name) {
+    return FBLabel::allocate(superclass, name);
+}
+
 struct LightLook {
     const char* name;
     const char* superclass;
     int background;                      // 0xRRGGBB, kClear, or kNone to leave UIKit's own
     int text;                            // for labels and text views, kNone otherwise
     void (*addParts)(UIView*) = nullptr; // subviews the view makes for itself
+    // Makes the class where it has instance variables of its own (a native
+    // type); a plain class pair otherwise.
+    Class (*allocate)(Class superclass, const char* name) = nullptr;
 };
 
 // The view classes in definition order. A pass-through view and a rich-text
@@ -88,9 +107,13 @@ constexpr std::array kLooks = {
     LightLook{"MNSettingsCell", "UITableViewCell", kWhite, kNone},
     LightLook{"MNButton", "UIButton", kLightGrey, kNone},
     LightLook{"MNPassThroughView", "UIView", kWhite, kNone},
-    LightLook{"FBRichTextComponentView", "UIView", kClear, kNone},
+    LightLook{"FBRichTextComponentView", "UIView", kClear, kNone, &richTextLayerPart,
+              &nativeComponentView},
     LightLook{"MNAudioPlayerControlsView", "UIView", kLightGrey, kNone, &addPlayerLabels},
-    LightLook{"_FBLabel", "UILabel", kNone, static_cast<int>(kBlack)},
+    LightLook{"_FBLabel", "UILabel", kNone, static_cast<int>(kBlack), nullptr,
+              &nativeMessengerLabel},
+    // No background of its own: its title is attributed text in the blue.
+    LightLook{"MNBusinessAnimatedHighlightButton", "UIButton", kNone, kNone, &highlightTitlePart},
     LightLook{"SparkBatteryViewPercentLabel", "UILabel", kNone, static_cast<int>(kBlack)},
     LightLook{"MNMontageComposerTextView", "UITextView", kNone, static_cast<int>(kWhite)},
     LightLook{"MNExtensionContainerHeaderView", "UIView", kNone, kNone, &addHeaderParts},
@@ -137,7 +160,12 @@ void layoutWithLightLook(UIView* self, SEL cmd) {
 
 template <size_t I>
 Class defineLightView(Class superclass) {
-    Class cls = objc_allocateClassPair(superclass, kLooks[I].name);
+    Class cls = nullptr;
+    if constexpr (kLooks[I].allocate != nullptr) {
+        cls = kLooks[I].allocate(superclass, kLooks[I].name);
+    } else {
+        cls = objc_allocateClassPair(superclass, kLooks[I].name);
+    }
     if (!cls) {
         return nullptr;
     }

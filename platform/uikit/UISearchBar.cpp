@@ -1,0 +1,68 @@
+// UISearchBar's methods and its magnifier image.
+#include "UISearchBar.h"
+
+#include "UIGraphics.h"
+#include "UIImageView.h"
+#include "objc/Class.h"
+
+namespace {
+
+constexpr CGFloat kInset = 8;
+constexpr CGFloat kMagnifierSide = 14;
+
+} // namespace
+
+Ref<UIImage> UISearchBarMagnifierImage() {
+    UIGraphicsBeginImageContextWithOptions(CGSizeMake(kMagnifierSide, kMagnifierSide), false, 0);
+    CGContextRef ctx = UIGraphicsGetCurrentContext();
+    if (!ctx) {
+        return nullptr;
+    }
+    UIColor::colorWithRed(0x8E / 255.0, 0x8E / 255.0, 0x93 / 255.0, 1)->setStroke();
+    CGContextSetLineWidth(ctx, 2);
+    CGContextAddEllipseInRect(ctx, CGRectMake(1, 1, 9, 9));
+    CGContextStrokePath(ctx);
+    CGContextMoveToPoint(ctx, 8.5, 8.5);
+    CGContextAddLineToPoint(ctx, 13, 13);
+    CGContextStrokePath(ctx);
+    Ref<UIImage> image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return image;
+}
+
+struct UISearchBarImp {
+    static Ref<UIView> initWithFrame(UISearchBar* self, SEL cmd, CGRect frame) {
+        Ref<UIView> view = sendSuper<Ref<UIView>>(UISearchBar::class_(), self, cmd, frame);
+        if (!view) {
+            return view;
+        }
+        const CGRect inside = CGRectMake(kInset, kInset, frame.size.width - 2 * kInset,
+                                         frame.size.height - 2 * kInset);
+        Ref<UITextField> field = makeView<UITextField>(UITextField::class_(), inside);
+        Ref<UIImageView> magnifier = makeView<UIImageView>(
+            UIImageView::class_(), CGRectMake(0, 0, kMagnifierSide, kMagnifierSide));
+        magnifier->setImage(UISearchBarMagnifierImage().get());
+        field->setLeftView(magnifier.get());
+        self->addSubview(field.get());
+        self->searchField_ = field;
+        return view;
+    }
+    static Ref<NSString> text(UISearchBar* self, SEL) {
+        return self->searchField_ ? self->searchField_->text() : nullptr;
+    }
+    static void setText(UISearchBar* self, SEL, NSString* text) {
+        if (self->searchField_) {
+            self->searchField_->setText(text);
+        }
+    }
+};
+
+Class UISearchBar::class_() {
+    static const Class cls = ClassBuilder<UISearchBar>("UISearchBar", UIView::class_())
+                                 .method("initWithFrame:", &UISearchBarImp::initWithFrame)
+                                 .method("text", &UISearchBarImp::text)
+                                 .method("setText:", &UISearchBarImp::setText)
+                                 .ivar<&UISearchBar::searchField_>("_searchField")
+                                 .build();
+    return cls;
+}
