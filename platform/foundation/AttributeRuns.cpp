@@ -39,6 +39,9 @@ size_t AttributeRuns::split(unsigned long index) {
     if (index >= length_) {
         return runs_.size();
     }
+    if (index == 0) { // the first run always starts at 0
+        return 0;
+    }
     const size_t run = runAt(index);
     if (runs_[run].start == index) {
         return run;

@@ -41,19 +41,30 @@ public:
     NSDictionary* attributes(size_t run) const { return runs_[run].attributes.get(); }
 
     // Gives every run inside `range` (within bounds) the attributes that
-    // `change` makes from its old ones, splitting the runs at the range's
-    // ends and coalescing after.
+    // `change` makes from its old ones (answering nil, or the old dictionary
+    // itself, when nothing changes), splitting the runs at the range's ends and
+    // coalescing after.
     template <class F>
     void update(NSRange range, F change) {
         if (range.length == 0) {
             return;
         }
+        const size_t before = runs_.size();
         const size_t first = split(range.location);
         const size_t last = split(NSMaxRange(range));
+        // Runs that were neither split nor given other attributes are still
+        // coalesced as they were, so they are not compared again.
+        bool changed = runs_.size() != before;
         for (size_t i = first; i < last; ++i) {
-            runs_[i].attributes = change(runs_[i].attributes.get());
+            Ref<NSDictionary> next = change(runs_[i].attributes.get());
+            if (next && next.get() != runs_[i].attributes.get()) {
+                runs_[i].attributes = std::move(next);
+                changed = true;
+            }
         }
-        coalesce(first, last);
+        if (changed) {
+            coalesce(first, last);
+        }
     }
 
     // Replaces the characters of `range` (within bounds) with `inserted`

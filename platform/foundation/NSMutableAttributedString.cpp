@@ -11,6 +11,20 @@ using foundation::detail::Table;
 
 namespace {
 
+// Whether `table` holds this very value under `name`. Attribute names are
+// nearly always the same string objects, so the keys are compared by
+// identity first; only when none is identical is the name looked up.
+bool holdsIdentical(const Table& table, NSString* name, objc_object* value) {
+    for (const auto& [key, held] : table) {
+        if (key.get() == name) {
+            return held.get() == value;
+        }
+    }
+    const auto found = table.find(Ref<objc_object>(name));
+    return found != table.end() && found->second.get() == value;
+}
+
+
 Ref<NSDictionary> dictionaryOf(const Table& table) {
     if (table.empty()) {
         return foundation::detail::emptyAttributes();
@@ -27,7 +41,12 @@ struct NSMutableAttributedStringImp {
         requireObject(method, "attribute name", name);
         requireObject(method, "value", value);
         requireRange(method, range, self->runs_.length());
-        self->runs_.update(range, [&](NSDictionary* old) {
+        self->runs_.update(range, [&](NSDictionary* old) -> Ref<NSDictionary> {
+            // A run that holds this very value under the name keeps its
+            // dictionary: setting it again would change nothing.
+            if (holdsIdentical(old->entries(), name, value)) {
+                return nullptr;
+            }
             Table table = old->entries();
             table.insert_or_assign(Ref<objc_object>(name), Ref<objc_object>(value));
             return dictionaryOf(table);

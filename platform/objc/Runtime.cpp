@@ -42,13 +42,16 @@ struct objc_ivar {
     std::string types;
     Class owner;
     IvarAddress address;
+    const objc_ivar* next; // the class's variable added before this one
 };
 
 struct objc_class_data {
     std::string name;
     // A method lives in its map node, whose address never changes.
     std::unordered_map<SEL, objc_method> methods;
-    std::vector<std::unique_ptr<objc_ivar>> ivars;
+    // The instance variables, newest first. Added under the method lock and
+    // published with a release store, read without a lock; never removed.
+    std::atomic<const objc_ivar*> ivars{nullptr};
     std::vector<Class> subclasses;
     uintptr_t cacheOccupied = 0;
     objc_cache_entry* cacheTable = nullptr; // owns the table cache_ points to
@@ -593,21 +596,27 @@ CacheStatistics objc_cacheStatistics() {
 
 bool class_addNativeIvar(Class cls, std::string_view name, std::string_view types,
                          IvarAddress address) {
-    if (!cls || !address || class_getInstanceVariable(cls, name)) {
+    if (!cls || !address) {
         return false;
     }
     std::lock_guard guard(state().methodLock);
-    cls->data_->ivars.push_back(std::make_unique<objc_ivar>(
-        objc_ivar{std::string(name), std::string(types), cls, address}));
+    if (class_getInstanceVariable(cls, name)) {
+        return false;
+    }
+    auto& head = cls->data_->ivars;
+    head.store(new objc_ivar{std::string(name), std::string(types), cls, address,
+                             head.load(std::memory_order_relaxed)},
+               std::memory_order_release);
     return true;
 }
 
+// Without a lock: a variable, once published, never changes or goes away.
 Ivar class_getInstanceVariable(Class cls, std::string_view name) {
-    std::lock_guard guard(state().methodLock);
     for (Class c = cls; c; c = c->superclass_) {
-        for (const auto& ivar : c->data_->ivars) {
+        for (const objc_ivar* ivar = c->data_->ivars.load(std::memory_order_acquire); ivar;
+             ivar = ivar->next) {
             if (ivar->name == name) {
-                return ivar.get();
+                return ivar;
             }
         }
     }

@@ -95,6 +95,20 @@ const EditCase kEdits[] = {
     {"AddSameValueJoinsRuns",
      [](auto* s) { s->addAttribute(key("c"), "r"_ns.get(), NSMakeRange(5, 3)); }, "0123456789",
      "0-2{} 2-8{c=r} 8-10{}"},
+    // The very object a run already holds: the run is split and joined
+    // again, and only the runs that held something else change.
+    {"AddHeldValueInsideRunKeepsTheRun",
+     [](auto* s) {
+         Ref<objc_object> held = s->attribute(key("c"), 3, nullptr);
+         s->addAttribute(key("c"), held.get(), NSMakeRange(3, 1));
+     },
+     "0123456789", kBaseRuns},
+    {"AddHeldValueAcrossRunsChangesTheOthers",
+     [](auto* s) {
+         Ref<objc_object> held = s->attribute(key("c"), 3, nullptr);
+         s->addAttribute(key("c"), held.get(), NSMakeRange(3, 4));
+     },
+     "0123456789", "0-2{} 2-7{c=r} 7-8{c=b} 8-10{}"},
     {"AddAcrossRunsSplitsBothEnds",
      [](auto* s) { s->addAttribute(key("f"), "x"_ns.get(), NSMakeRange(3, 3)); }, "0123456789",
      "0-2{} 2-3{c=r} 3-5{c=r,f=x} 5-6{c=b,f=x} 6-8{c=b} 8-10{}"},
