@@ -41,4 +41,7 @@ void UITextDrawViewText(UIView* view, cairo_t* cr, CGRect bounds);
 // are Helvetica of 12 points, NSAttributedString's own defaults. Nil text or context, an empty
 // string, and a rectangle that is empty, not finite or larger than 100000
 // points draw nothing.
-NYX_EXPORT void UIDrawAttributedString(NSAttributedString* text, CGContextRef ctx, CGRect rect);
+// A C function like the rest of UIKit's drawing functions, so that a library
+// that only finds it at run time (dlsym) names it plainly.
+extern "C" NYX_EXPORT void UIDrawAttributedString(NSAttributedString* text, CGContextRef ctx,
+                                                  CGRect rect);

@@ -15,10 +15,8 @@
 namespace messenger {
 namespace {
 
-// UIDrawAttributedString(NSAttributedString*, CGContextRef, CGRect) as the
-// C++ ABI names it.
-constexpr const char* kDrawAttributedStringSymbol =
-    "_Z22UIDrawAttributedStringP18NSAttributedStringP9CGContext6CGRect";
+// UIKit's attributed-string drawing function, a C symbol.
+constexpr const char* kDrawAttributedStringSymbol = "UIDrawAttributedString";
 
 void fbLabelSetAttributedText(FBLabel* self, SEL, NSAttributedString* text) {
     self->attributedText_ = text ? text->copy() : nullptr;
