@@ -339,7 +339,17 @@ void UITextDrawViewText(UIView* view, cairo_t* cr, CGRect bounds) {
         return;
     }
     if (UITextField* field = objc_cast<UITextField>(view)) {
-        drawBlock(cr, blockOf(field, bounds));
+        // The text starts right of the left view, as the field's text rect
+        // leaves that view its place.
+        CGRect textRect = bounds;
+        if (Ref<UIView> left = field->leftView(); left && !left->isHidden()) {
+            const CGRect frame = left->frame();
+            const CGFloat inset = std::max(CGFloat(0), frame.origin.x + frame.size.width -
+                                                           bounds.origin.x);
+            textRect.origin.x += inset;
+            textRect.size.width = std::max(CGFloat(0), textRect.size.width - inset);
+        }
+        drawBlock(cr, blockOf(field, textRect));
         return;
     }
     if (UITextView* textView = objc_cast<UITextView>(view)) {

@@ -369,6 +369,27 @@ TEST_P(Compositing, DrawsALabelsTextInsideItsFrameOnly) {
     EXPECT_EQ(inkOf(canvas, kWhite).pixels, inside.pixels) << "ink outside the label's frame";
 }
 
+// A field's text starts right of its left view (an icon 8 points in, 20
+// wide), not under it.
+TEST(TextDrawing, StartsAFieldsTextRightOfItsLeftView) {
+    Ref<UIView> root = box(CGRectMake(0, 0, 120, 30), kWhite);
+    auto field = addText<UITextField>(root.get(), UITextField::class_(), CGRectMake(0, 0, 120, 30),
+                                      "Search");
+    const Ink without = [&] {
+        Canvas canvas(120, 30, 1);
+        canvas.draw(root.get());
+        return inkOf(canvas, kWhite);
+    }();
+    field->setLeftView(makeView<UIView>(UIView::class_(), CGRectMake(0, 0, 20, 14)).get());
+    Canvas canvas(120, 30, 1);
+    canvas.draw(root.get());
+    const Ink with = inkOf(canvas, kWhite);
+    ASSERT_GT(without.pixels, 20);
+    EXPECT_LT(without.left, 28);
+    EXPECT_GE(with.left, 28);
+    EXPECT_EQ(with.pixels, without.pixels);
+}
+
 TEST(TextDrawing, CutsTextToTheLabelsBounds) {
     Ref<UIView> root = box(CGRectMake(0, 0, 100, 40), kWhite);
     Ref<UILabel> label = addText(root.get(), UILabel::class_(), CGRectMake(10, 10, 80, 6), "Tall");
