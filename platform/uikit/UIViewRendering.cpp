@@ -7,12 +7,14 @@
 #include "UITextDrawing.h"
 #include "UITextHolder.h"
 #include "coregraphics/CGColor.h"
+#include "coregraphics/CGFormat.h"
 #include "coregraphics/CGImage.h"
 #include "quartzcore/CALayer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -95,34 +97,24 @@ CGFloat deviceScale(cairo_t* cr) {
     return std::max(std::hypot(ax, ay), std::hypot(bx, by));
 }
 
-// An image of RGBA bytes, premultiplied, as a cairo surface (premultiplied
-// 32-bit words in the machine's order); nil for any other layout.
+// An image as a cairo surface, through Core Graphics' own conversion of any
+// of its layouts to premultiplied 32-bit words.
 Surface surfaceOf(CGImageRef image) {
-    if (CGImageGetBitsPerPixel(image) != 32 ||
-        CGImageGetAlphaInfo(image) != kCGImageAlphaPremultipliedLast) {
-        return nullptr;
-    }
-    Ref<NSData> data = CGDataProviderCopyData(CGImageGetDataProvider(image));
     const auto width = static_cast<int>(CGImageGetWidth(image));
     const auto height = static_cast<int>(CGImageGetHeight(image));
-    const size_t rowBytes = CGImageGetBytesPerRow(image);
-    if (!data || data->length() < rowBytes * static_cast<size_t>(height)) {
+    const std::vector<uint32_t> words = cg::imageToARGB32(image);
+    if (words.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
         return nullptr;
     }
     Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
         return nullptr;
     }
-    const auto* in = static_cast<const uint8_t*>(data->bytes());
     unsigned char* out = cairo_image_surface_get_data(surface.get());
-    const int stride = cairo_image_surface_get_stride(surface.get());
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* src = in + static_cast<size_t>(y) * rowBytes;
-        auto* dst = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < width; ++x, src += 4) {
-            dst[x] = uint32_t{src[3]} << 24 | uint32_t{src[0]} << 16 | uint32_t{src[1]} << 8 |
-                     uint32_t{src[2]};
-        }
+    const auto stride = static_cast<size_t>(cairo_image_surface_get_stride(surface.get()));
+    const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
+    for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
+        std::memcpy(out + y * stride, words.data() + y * static_cast<size_t>(width), rowBytes);
     }
     cairo_surface_mark_dirty(surface.get());
     return surface;
