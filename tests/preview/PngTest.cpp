@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -148,7 +150,8 @@ TEST(WritePng, ReportsAFolderThatCannotBeWrittenAndLeavesNothing) {
     TempDevice dir;
     Surface s = preview::makeImage(1, 1);
     const std::string error = preview::writePngAtomically(s.get(), dir.host("/gone/sheet.png"));
-    EXPECT_EQ(error.rfind("cannot write " + dir.host("/gone/.sheet.png.tmp-"), 0), 0u) << error;
+    EXPECT_EQ(error, "cannot write " + dir.host("/gone/sheet.png") + ": " + std::strerror(ENOENT));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.root()), fs::directory_iterator()), 0);
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 // Reading and writing PNG files.
 #include "Png.h"
 
+#include "PropertyList.h"
 #include "foundation/UniqueFd.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <span>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,27 +84,9 @@ cairo_status_t readFromCursor(void* closure, unsigned char* data, unsigned int l
     return CAIRO_STATUS_SUCCESS;
 }
 
-cairo_status_t writeToFd(void* closure, const unsigned char* data, unsigned int length) {
-    const int fd = *static_cast<int*>(closure);
-    while (length > 0) {
-        const ssize_t n = write(fd, data, length);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return CAIRO_STATUS_WRITE_ERROR;
-        }
-        data += n;
-        length -= static_cast<unsigned int>(n);
-    }
+cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
-}
-
-void syncFolder(const std::filesystem::path& folder) {
-    const UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd) {
-        fsync(fd.get());
-    }
 }
 
 } // namespace
@@ -145,31 +127,14 @@ PngRead readPng(const std::string& path) {
 }
 
 std::string writePngAtomically(cairo_surface_t* surface, const std::string& path) {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const fs::path temporary =
-        folder / ("." + target.filename().string() + ".tmp-" + std::to_string(getpid()));
-    UniqueFd fd(
-        open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (!fd) {
-        return "cannot write " + temporary.string() + ": " + std::strerror(errno);
-    }
-    int raw = fd.get();
-    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, writeToFd, &raw);
-    std::string error;
+    std::string png;
+    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, appendTo, &png);
     if (status != CAIRO_STATUS_SUCCESS) {
-        error = std::string("cannot encode the image: ") + cairo_status_to_string(status);
-    } else if (fsync(fd.get()) != 0 || !fd.close()) {
-        error = "cannot write " + temporary.string() + ": " + std::strerror(errno);
-    } else if (rename(temporary.c_str(), target.c_str()) != 0) {
-        error = "cannot move the image to " + path + ": " + std::strerror(errno);
+        return std::string("cannot encode the image: ") + cairo_status_to_string(status);
     }
-    if (!error.empty()) {
-        unlink(temporary.c_str());
-        return error;
+    if (const int error = nyx::plist::writeFileAtomically(path, png, 0644)) {
+        return "cannot write " + path + ": " + std::strerror(error);
     }
-    syncFolder(folder);
     return "";
 }
 
