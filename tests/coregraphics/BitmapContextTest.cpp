@@ -12,6 +12,8 @@
 namespace {
 
 using cgtest::Bytes;
+using cgtest::kNone;
+using cgtest::kRed;
 using cgtest::Grid;
 using cgtest::pixelAt;
 using cgtest::pixels;
@@ -147,8 +149,6 @@ TEST(BitmapContext, DescribesItself) {
     EXPECT_EQ(CGBitmapContextGetData(nullptr), nullptr);
 }
 
-const Bytes kRed{0xFF, 0, 0, 0xFF};
-const Bytes kNone{0, 0, 0, 0};
 
 TEST(Coordinates, TheOriginIsTheBottomLeftPixelWhichIsTheLastBufferRow) {
     Ref<CGContext> ctx = rgbaContext(2, 2);

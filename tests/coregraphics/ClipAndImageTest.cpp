@@ -11,6 +11,11 @@
 namespace {
 
 using cgtest::Bytes;
+using cgtest::kBlue;
+using cgtest::kGreen;
+using cgtest::kNone;
+using cgtest::kRed;
+using cgtest::kWhite;
 using cgtest::flip;
 using cgtest::Grid;
 using cgtest::pixelAt;
@@ -19,11 +24,6 @@ using cgtest::rgbaContext;
 using testsupport::caseName;
 using testsupport::PrintTo;
 
-const Bytes kRed{0xFF, 0, 0, 0xFF};
-const Bytes kGreen{0, 0xFF, 0, 0xFF};
-const Bytes kBlue{0, 0, 0xFF, 0xFF};
-const Bytes kWhite{0xFF, 0xFF, 0xFF, 0xFF};
-const Bytes kNone{0, 0, 0, 0};
 
 // An image from bytes laid out top row first, through a context over them.
 Ref<CGImage> imageOf(std::vector<uint8_t> bytes, size_t width, size_t height, CGColorSpaceRef space,

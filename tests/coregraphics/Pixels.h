@@ -22,6 +22,13 @@ inline Ref<CGContext> rgbaContext(size_t width, size_t height) {
 }
 
 using Bytes = std::vector<uint8_t>;
+
+// Opaque colours and nothing, as RGBA bytes.
+inline const Bytes kRed{0xFF, 0, 0, 0xFF};
+inline const Bytes kGreen{0, 0xFF, 0, 0xFF};
+inline const Bytes kBlue{0, 0, 0xFF, 0xFF};
+inline const Bytes kWhite{0xFF, 0xFF, 0xFF, 0xFF};
+inline const Bytes kNone{0, 0, 0, 0};
 using Grid = std::vector<std::vector<Bytes>>; // buffer rows, top first
 
 // Every pixel, buffer row by buffer row, for comparing a whole small bitmap.

@@ -3,6 +3,7 @@
 // UIKit's flipped space, and the add-on's tinting recipe followed step by
 // step to show that the flips come out right.
 #include "../support/CaseNames.h"
+#include "../support/ScreenScale.h"
 #include "../support/TempDevice.h"
 #include "ImageFixtures.h"
 #include "uikit/UIColor.h"
@@ -17,13 +18,6 @@ namespace {
 using namespace uitest;
 using testsupport::caseName;
 using testsupport::PrintTo;
-
-void setScreenScale(const TempDevice& device, int scale) {
-    device.write(UIScreen::kSettingPath,
-                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                 "<key>scale</key><integer>" +
-                     std::to_string(scale) + "</integer></dict></plist>\n");
-}
 
 // Ends every image context a test left open, so that no test sees another's.
 class Drawing : public testing::Test {
