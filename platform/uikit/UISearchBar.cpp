@@ -5,6 +5,8 @@
 #include "UIImageView.h"
 #include "objc/Class.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr CGFloat kInset = 8;
@@ -36,9 +38,7 @@ struct UISearchBarImp {
         if (!view) {
             return view;
         }
-        const CGRect inside = CGRectMake(kInset, kInset, frame.size.width - 2 * kInset,
-                                         frame.size.height - 2 * kInset);
-        Ref<UITextField> field = makeView<UITextField>(UITextField::class_(), inside);
+        Ref<UITextField> field = makeView<UITextField>(UITextField::class_(), fieldFrame(frame.size));
         Ref<UIImageView> magnifier = makeView<UIImageView>(
             UIImageView::class_(), CGRectMake(0, 0, kMagnifierSide, kMagnifierSide));
         magnifier->setImage(UISearchBarMagnifierImage().get());
@@ -46,6 +46,24 @@ struct UISearchBarImp {
         self->addSubview(field.get());
         self->searchField_ = field;
         return view;
+    }
+    // The field fills the bar, 8 points in on every side, and its left view
+    // sits centred in the field's height: laid out again whenever the bar is.
+    static CGRect fieldFrame(CGSize bar) {
+        return CGRectMake(kInset, kInset, std::max(CGFloat(0), bar.width - 2 * kInset),
+                          std::max(CGFloat(0), bar.height - 2 * kInset));
+    }
+    static void layoutSubviews(UISearchBar* self, SEL) {
+        if (!self->searchField_) {
+            return;
+        }
+        const CGRect frame = fieldFrame(self->bounds().size);
+        self->searchField_->setFrame(frame);
+        if (Ref<UIView> left = self->searchField_->leftView()) {
+            const CGRect icon = left->frame();
+            left->setFrame(CGRectMake(kInset, (frame.size.height - icon.size.height) / 2,
+                                      icon.size.width, icon.size.height));
+        }
     }
     static Ref<NSString> text(UISearchBar* self, SEL) {
         return self->searchField_ ? self->searchField_->text() : nullptr;
@@ -60,6 +78,7 @@ struct UISearchBarImp {
 Class UISearchBar::class_() {
     static const Class cls = ClassBuilder<UISearchBar>("UISearchBar", UIView::class_())
                                  .method("initWithFrame:", &UISearchBarImp::initWithFrame)
+                                 .method("layoutSubviews", &UISearchBarImp::layoutSubviews)
                                  .method("text", &UISearchBarImp::text)
                                  .method("setText:", &UISearchBarImp::setText)
                                  .ivar<&UISearchBar::searchField_>("_searchField")

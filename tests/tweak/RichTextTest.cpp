@@ -233,6 +233,16 @@ TEST(HighlightButton, TitleIsRecolouredAtLayout) {
     expectRecoloured(held<UILabel>(button->titleLabel().get()), before.get());
 }
 
+// UIButton's own layout still runs under the add-on: the title follows the
+// button's new size.
+TEST(HighlightButton, LayoutStillLaysTheTitleOutToTheButton) {
+    Ref<UIButton> button = highlightButton();
+    ASSERT_TRUE(button);
+    button->setFrame(CGRectMake(0, 0, 120, 40));
+    button->layoutSubviews();
+    EXPECT_EQ(button->titleLabel()->frame(), CGRectMake(0, 0, 120, 40));
+}
+
 // ----- The action sheet's items --------------------------------------------
 
 Ref<UIView> actionItem() {
@@ -260,6 +270,16 @@ TEST(ActionSheetItem, TitleViewIsRecolouredInTextAndColourAtLayout) {
     expectRecoloured(held<UILabel>(title), before.get());
     EXPECT_EQ(hexOf(UITextMethods<UILabel>::textColor(title, NYX_SEL("textColor")).get()),
               mainHex());
+}
+
+// The item's own layout still runs under the add-on.
+TEST(ActionSheetItem, LayoutStillLaysTheTitleViewOutToTheItem) {
+    Ref<UIView> item = actionItem();
+    UILabel* title = titleViewOf(item.get());
+    ASSERT_TRUE(title);
+    item->setFrame(CGRectMake(0, 0, 200, 50));
+    item->layoutSubviews();
+    EXPECT_EQ(title->frame(), CGRectMake(16, 0, 168, 50));
 }
 
 TEST(ActionSheetItem, WithoutATitleViewLayoutDoesNothingMore) {
@@ -313,6 +333,17 @@ TEST(SearchBar, FieldShowsMainTextTintAndATemplateIconInTheMainTextColour) {
         }
     }
     EXPECT_GT(opaque, 0) << "the magnifier shows";
+}
+
+// The bar's own layout still runs under the add-on: its field follows the
+// bar's new size.
+TEST(SearchBar, LayoutStillLaysTheFieldOutToTheBar) {
+    Ref<UISearchBar> bar = makeView<UISearchBar>(UISearchBar::class_(), CGRectMake(0, 0, 375, 56));
+    UITextField* field = fieldOf(bar.get());
+    ASSERT_TRUE(field);
+    bar->setFrame(CGRectMake(0, 0, 200, 44));
+    bar->layoutSubviews();
+    EXPECT_EQ(field->frame(), CGRectMake(8, 8, 184, 28));
 }
 
 // A bar whose field cannot be found by its key: layout goes on without it.

@@ -10,6 +10,7 @@
 #include "uikit/UIGraphics.h"
 #include "uikit/UITextDrawing.h"
 
+#include <algorithm>
 #include <dlfcn.h>
 
 namespace messenger {
@@ -115,14 +116,25 @@ Ref<NSAttributedString> blueTitle(const char* text) {
                             {NSFontAttributeName(), UIFont::systemFontOfSize(17)}}));
 }
 
+// The title view spans the item, 16 points in at either side; the item lays
+// it out again whenever it is laid out.
+CGRect titleFrame(CGSize item) {
+    return CGRectMake(16, 0, std::max(CGFloat(0), item.width - 32), item.height);
+}
+
+void actionItemLayoutSubviews(MNActionSheetButtonItemView* self, SEL) {
+    if (self->titleView_) {
+        self->titleView_->setFrame(titleFrame(self->bounds().size));
+    }
+}
+
 Ref<UIView> actionItemInit(MNActionSheetButtonItemView* self, SEL cmd, CGRect frame) {
     static const Class cls = objc_getClass("MNActionSheetButtonItemView");
     Ref<UIView> view = sendSuper<Ref<UIView>>(cls, self, cmd, frame);
     if (!view) {
         return view;
     }
-    Ref<UILabel> title = makeView<UILabel>(
-        UILabel::class_(), CGRectMake(16, 0, frame.size.width - 32, frame.size.height));
+    Ref<UILabel> title = makeView<UILabel>(UILabel::class_(), titleFrame(frame.size));
     title->setTextAlignment(NSTextAlignmentCenter);
     self->addSubview(title.get());
     self->titleView_ = title;
@@ -176,6 +188,7 @@ Class MNActionSheetButtonItemView::define(Class superclass) {
     return ClassBuilder<MNActionSheetButtonItemView>("MNActionSheetButtonItemView", superclass)
         .method("initWithFrame:", &actionItemInit)
         .method("setTitle:", &actionItemSetTitle)
+        .method("layoutSubviews", &actionItemLayoutSubviews)
         .ivar<&MNActionSheetButtonItemView::titleView_>("_titleView")
         .build();
 }
