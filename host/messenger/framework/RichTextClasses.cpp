@@ -11,6 +11,7 @@
 #include "uikit/UITextDrawing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <dlfcn.h>
 
 namespace messenger {
@@ -38,18 +39,28 @@ FBRichTextState* richTextState(objc_object* object) {
 
 // UIKit's attributed-string drawing, from its drawing library when the
 // process has mapped it (whatever draws views maps it; an app that only runs
-// does not, and the framework does not make it). Looked up on each drawing,
-// so a library mapped later is found; nil while there is none.
+// does not, and the framework does not make it). Looked up on each drawing
+// until found, so a library mapped later is found, and kept from then on:
+// the library is never unmapped once something has drawn with it. Nil
+// while there is none.
 using DrawAttributedString = decltype(&UIDrawAttributedString);
 
 DrawAttributedString attributedStringDrawing() {
+    static std::atomic<DrawAttributedString> found{nullptr};
+    if (DrawAttributedString draw = found.load(std::memory_order_acquire)) {
+        return draw;
+    }
     void* library = dlopen("libuikitdrawing.so", RTLD_NOW | RTLD_NOLOAD);
     if (!library) {
         return nullptr;
     }
-    void* symbol = dlsym(library, kDrawAttributedStringSymbol);
-    dlclose(library); // only the reference NOLOAD added: the library stays mapped
-    return reinterpret_cast<DrawAttributedString>(symbol);
+    auto draw = reinterpret_cast<DrawAttributedString>(dlsym(library, kDrawAttributedStringSymbol));
+    if (draw) {
+        found.store(draw, std::memory_order_release);
+    } else {
+        dlclose(library); // only the reference NOLOAD added: the library stays mapped
+    }
+    return draw;
 }
 
 // +[FBRichTextLayer drawInContext:parameters:]: the state's attributed
