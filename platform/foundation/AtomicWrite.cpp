@@ -234,8 +234,8 @@ int writeAtomically(int folderFd, std::string_view nameView, std::string_view by
         return bad;
     }
     const std::string name(nameView);
-    errno = 0;
     sweepLeftovers(folderFd);
+    errno = 0; // a step that fails without saying why is reported as EIO
     const std::optional<Destination> at = destination(folderFd, name, newFileMode);
     if (!at) {
         return failure();
