@@ -70,6 +70,10 @@ const char* doorName(Door door) {
     return door == Door::Device ? "Device" : "Host";
 }
 
+void PrintTo(Door door, std::ostream* os) {
+    *os << doorName(door);
+}
+
 template <class Case>
 std::string caseAndDoor(const testing::TestParamInfo<std::tuple<Case, Door>>& info) {
     return std::string(std::get<0>(info.param).name) + doorName(std::get<1>(info.param));
