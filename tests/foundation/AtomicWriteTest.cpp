@@ -385,10 +385,11 @@ TEST_P(FailingStep, ReportsAndLeavesNoTemporary) {
     }
     hookStep = c.killedBefore;
     hookUnnamedFiles = c.unnamedFiles;
-    const bool written = [&] {
+    bool written = false;
+    {
         const HookSet hook(failAtStep);
-        return writeThrough(door, dev, kPrefs, "new");
-    }();
+        written = writeThrough(door, dev, kPrefs, "new");
+    }
     const bool unnamedRefused = c.killedBefore == WriteStep::OpenUnnamed;
     EXPECT_EQ(written, unnamedRefused) << "a refused O_TMPFILE falls back to a named file";
     const bool present = c.targetExists || c.newBytesInPlace || unnamedRefused;
