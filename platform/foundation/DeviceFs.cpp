@@ -4,17 +4,16 @@
 // ever opened by name.
 #include "DeviceFs.h"
 
+#include "AtomicWrite.h"
 #include "Device.h"
+#include "FolderNames.h"
 #include "objc/NoDestructor.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
@@ -25,8 +24,6 @@
 
 namespace device {
 namespace {
-
-constexpr std::string_view kTemporaryPrefix = ".nyxtone-tmp.";
 
 std::string procPath(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
@@ -46,192 +43,17 @@ void reportMissingOpenat2() {
     }
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(put));
-    }
-    return true;
-}
-
 struct Split {
     std::string folder;
-    std::string name;
+    std::string name; // checked by the writer
 };
 
-// The folder and the last name of a path to write. A path ending in "/",
-// ".", ".." or a name over NAME_MAX has no file name to write.
-std::optional<Split> splitName(std::string_view path) {
+Split splitName(std::string_view path) {
     const size_t slash = path.find_last_of('/');
-    Split s;
-    s.folder =
-        slash == std::string_view::npos || slash == 0 ? "/" : std::string(path.substr(0, slash));
-    s.name = std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-    if (s.name.empty() || s.name == "." || s.name == "..") {
-        errno = EISDIR;
-        return std::nullopt;
-    }
-    if (s.name.size() > NAME_MAX) {
-        errno = ENAMETOOLONG;
-        return std::nullopt;
-    }
-    return s;
+    return {slash == std::string_view::npos || slash == 0 ? "/"
+                                                          : std::string(path.substr(0, slash)),
+            std::string(slash == std::string_view::npos ? path : path.substr(slash + 1))};
 }
-
-// The writer a temporary name of ours belongs to, or 0 for any other name.
-pid_t temporaryWriter(std::string_view name) {
-    if (!name.starts_with(kTemporaryPrefix)) {
-        return 0;
-    }
-    name.remove_prefix(kTemporaryPrefix.size());
-    const size_t dot = name.find('.');
-    if (dot == 0 || dot == std::string_view::npos || dot + 1 == name.size()) {
-        return 0;
-    }
-    pid_t pid = 0;
-    for (char c : name.substr(0, dot)) {
-        if (c < '0' || c > '9' || pid > 99999999) {
-            return 0;
-        }
-        pid = pid * 10 + (c - '0');
-    }
-    return name.substr(dot + 1).find_first_not_of("0123456789") == std::string_view::npos ? pid : 0;
-}
-
-// The names in an open folder, read with getdents64 straight from the
-// descriptor (a directory stream would duplicate it and stat it first).
-// Reads from the descriptor's offset, which a freshly opened folder has at
-// its start.
-std::vector<std::string> namesIn(int folderFd) {
-    std::vector<std::string> names;
-    alignas(dirent64) char buffer[8192];
-    for (;;) {
-        const ssize_t got = ::getdents64(folderFd, buffer, sizeof buffer);
-        if (got <= 0) {
-            return names;
-        }
-        for (ssize_t at = 0; at < got;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-            const std::string_view name = entry->d_name;
-            if (name != "." && name != "..") {
-                names.emplace_back(name);
-            }
-            at += entry->d_reclen;
-        }
-    }
-}
-
-// Removes the temporary files that writers killed between naming their file
-// and renaming it left behind. A name whose writer still runs is another
-// write in progress and stays.
-void sweepLeftovers(int folderFd) {
-    for (const std::string& name : namesIn(folderFd)) {
-        const pid_t writer = temporaryWriter(name);
-        struct stat st {};
-        if (writer <= 0 || writer == ::getpid() ||
-            ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(st.st_mode)) {
-            continue;
-        }
-        if (::kill(writer, 0) != 0 && errno == ESRCH) {
-            ::unlinkat(folderFd, name.c_str(), 0);
-        }
-    }
-}
-
-// The mode the new file gets: an existing regular file's own, otherwise the
-// caller's. A folder in the way is refused.
-std::optional<mode_t> modeFor(int folderFd, const std::string& name, mode_t newFileMode) {
-    struct stat st {};
-    if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        return errno == ENOENT ? std::optional<mode_t>(newFileMode) : std::nullopt;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        return std::nullopt;
-    }
-    return S_ISREG(st.st_mode) ? st.st_mode & 07777 : newFileMode;
-}
-
-// A name in the folder that is removed when the owner goes, unless the
-// file was renamed into place.
-class TemporaryName {
-public:
-    TemporaryName(int folderFd, std::string name) : folderFd_(folderFd), name_(std::move(name)) {}
-    TemporaryName(const TemporaryName&) = delete;
-    TemporaryName& operator=(const TemporaryName&) = delete;
-    ~TemporaryName() {
-        if (!name_.empty()) {
-            ::unlinkat(folderFd_, name_.c_str(), 0);
-        }
-    }
-
-    bool renameTo(const std::string& target) {
-        if (::renameat(folderFd_, name_.c_str(), folderFd_, target.c_str()) != 0) {
-            return false;
-        }
-        name_.clear();
-        return true;
-    }
-
-private:
-    int folderFd_;
-    std::string name_;
-};
-
-std::string nextTemporaryName() {
-    static std::atomic<unsigned> serial{0};
-    return DeviceFs::temporaryName(::getpid(), serial.fetch_add(1) + 1);
-}
-
-// The file being written. Without a name (O_TMPFILE) a writer killed while it
-// writes leaves nothing behind; it is named only once whole and synced.
-struct Temporary {
-    UniqueFd fd;
-    std::optional<TemporaryName> name;
-};
-
-bool openTemporary(int folderFd, Temporary& t) {
-    t.fd = UniqueFd(::openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-    if (t.fd || (errno != EOPNOTSUPP && errno != EISDIR)) {
-        return bool(t.fd);
-    }
-    // A file system without unnamed files: named from the start, and swept
-    // by a later write if this one is killed.
-    for (int attempt = 0; attempt < 16 && !t.fd; ++attempt) {
-        std::string name = nextTemporaryName();
-        t.fd = UniqueFd(::openat(folderFd, name.c_str(),
-                                 O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (t.fd) {
-            t.name.emplace(folderFd, std::move(name));
-        }
-    }
-    return bool(t.fd);
-}
-
-// Gives an unnamed file its short temporary name in the folder.
-bool nameTemporary(int folderFd, Temporary& t) {
-    for (int attempt = 0; attempt < 16 && !t.name; ++attempt) {
-        std::string name = nextTemporaryName();
-        if (::linkat(AT_FDCWD, procPath(t.fd.get()).c_str(), folderFd, name.c_str(),
-                     AT_SYMLINK_FOLLOW) == 0) {
-            t.name.emplace(folderFd, std::move(name));
-        } else if (errno != EEXIST) {
-            return false;
-        }
-    }
-    return t.name.has_value();
-}
-
-} // namespace
-
-namespace {
 
 std::shared_ptr<const UniqueFd> openRoot(const std::string& hostRoot) {
     return std::make_shared<const UniqueFd>(
@@ -264,10 +86,6 @@ std::shared_ptr<const UniqueFd> currentRoot() {
 DeviceFs::DeviceFs() : root_(currentRoot()) {}
 
 DeviceFs::DeviceFs(const std::string& hostRoot) : root_(openRoot(hostRoot)) {}
-
-std::string DeviceFs::temporaryName(pid_t writer, unsigned serial) {
-    return std::string(kTemporaryPrefix) + std::to_string(writer) + "." + std::to_string(serial);
-}
 
 // The resolver sees only a path that is not empty, holds no NUL (which
 // would cut the name short) and has no lexical ".." above the device's "/".
@@ -341,7 +159,7 @@ std::optional<std::vector<std::string>> DeviceFs::folderNames(std::string_view p
     if (!folder) {
         return std::nullopt;
     }
-    return namesIn(folder.get());
+    return files::namesIn(folder.get());
 }
 
 bool DeviceFs::makeFolders(std::string_view path) const {
@@ -376,23 +194,16 @@ bool DeviceFs::writeFile(std::string_view path, std::string_view bytes, mode_t n
         errno = EINVAL;
         return false;
     }
-    const std::optional<Split> split = splitName(path);
-    UniqueFd folder = split ? resolve(split->folder, O_RDONLY | O_DIRECTORY) : UniqueFd();
+    const Split split = splitName(path);
+    UniqueFd folder = resolve(split.folder, O_RDONLY | O_DIRECTORY);
     if (!folder) {
         return false;
     }
-    sweepLeftovers(folder.get());
-    const std::optional<mode_t> mode = modeFor(folder.get(), split->name, newFileMode);
-    if (!mode) {
+    if (const int error = files::writeAtomically(folder.get(), split.name, bytes, newFileMode)) {
+        errno = error;
         return false;
     }
-    Temporary t;
-    if (!openTemporary(folder.get(), t) || ::fchmod(t.fd.get(), *mode) != 0 ||
-        !writeAll(t.fd.get(), bytes) || ::fsync(t.fd.get()) != 0 ||
-        !nameTemporary(folder.get(), t) || !t.name->renameTo(split->name)) {
-        return false;
-    }
-    return ::fsync(folder.get()) == 0;
+    return true;
 }
 
 void* DeviceFs::loadLibrary(std::string_view path, int flags, std::string& error) const {

@@ -49,8 +49,10 @@ public:
     // followed inside the device; one that leads nowhere there fails.
     bool makeFolders(std::string_view devicePath) const;
 
-    // Replaces the file atomically: a reader sees the old bytes or the new,
-    // never a part. The folder must exist. An existing regular file keeps its
+    // Replaces the file with files::writeAtomically (AtomicWrite.h) in its
+    // folder, which is resolved inside the device and must exist: a reader
+    // sees the old bytes or the new, never a part, and a writer killed before
+    // the file is whole leaves nothing. An existing regular file keeps its
     // mode; a new file, or one replacing a link or special file, gets
     // `newFileMode` exactly (the umask plays no part). A link at the
     // destination is replaced, never followed. File and folder are synced.
@@ -60,11 +62,6 @@ public:
     // dlopen of a regular file of the device. On failure `error` says why,
     // naming the device path.
     void* loadLibrary(std::string_view devicePath, int flags, std::string& error) const;
-
-    // The name a write gives its file while it moves it into place. A
-    // leftover of a writer that no longer runs is swept by the next write
-    // into the same folder.
-    static std::string temporaryName(pid_t writer, unsigned serial);
 
 private:
     UniqueFd resolve(std::string_view devicePath, unsigned long long flags) const;

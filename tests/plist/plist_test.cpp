@@ -931,105 +931,16 @@ protected:
 
     std::string path(std::string_view name) const { return (dir_ / name).string(); }
 
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    static std::string contents(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
     std::filesystem::path dir_;
 };
 
-TEST_F(Files, WritesAndReadsBack) {
+// Writing files is the atomic writer's, tested with it (tests/foundation).
+TEST_F(Files, ReadsBackWhatToXmlWrote) {
     const std::string file = path("settings.plist");
-    ASSERT_TRUE(writeXmlFile(richTree(), file));
-    const std::optional<Node> back = readFile(file);
-    ASSERT_TRUE(back.has_value());
-    EXPECT_EQ(*back, richTree());
-    EXPECT_EQ(entries(), std::vector<std::string>{"settings.plist"});
-    EXPECT_EQ(std::filesystem::status(file).permissions(),
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-}
-
-TEST_F(Files, ReplacesAndKeepsPermissions) {
-    const std::string file = path("settings.plist");
-    ASSERT_TRUE(writeXmlFile(Node::makeInteger(1), file));
-    ::chmod(file.c_str(), 0640);
-    ASSERT_TRUE(writeXmlFile(Node::makeInteger(2), file));
-    EXPECT_EQ(readFile(file), Node::makeInteger(2));
-    EXPECT_EQ(entries(), std::vector<std::string>{"settings.plist"});
-    struct stat info {};
-    ASSERT_EQ(::stat(file.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
-}
-
-TEST_F(Files, MissingFolderFails) {
-    EXPECT_FALSE(writeXmlFile(Node::makeInteger(1), path("missing/settings.plist")));
-    EXPECT_TRUE(entries().empty());
-}
-
-TEST_F(Files, FailedRenameLeavesTargetAndNoTemporary) {
-    // A non-empty directory cannot be replaced by a file.
-    const std::string target = path("settings.plist");
-    std::filesystem::create_directory(target);
-    std::ofstream(target + "/keep") << "x";
-    EXPECT_FALSE(writeXmlFile(Node::makeInteger(1), target));
-    EXPECT_TRUE(std::filesystem::is_directory(target));
-    EXPECT_EQ(entries(), std::vector<std::string>{"settings.plist"});
-}
-
-TEST_F(Files, UnencodableTreeLeavesOldContent) {
-    const std::string file = path("settings.plist");
-    ASSERT_TRUE(writeXmlFile(Node::makeInteger(1), file));
-    const std::string before = contents(file);
-    EXPECT_FALSE(writeXmlFile(Node::makeString("\xff"), file));
-    EXPECT_EQ(contents(file), before);
-    EXPECT_EQ(entries(), std::vector<std::string>{"settings.plist"});
-}
-
-// Lowers the file-size limit so that writes beyond it fail with EFBIG, which
-// works for every user, root included.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit lowered = old_;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
-
-TEST_F(Files, FailedWriteLeavesOldContentAndNoTemporary) {
-    const std::string file = path("settings.plist");
-    ASSERT_TRUE(writeXmlFile(Node::makeInteger(1), file));
-    const std::string before = contents(file);
-    bool written = true;
-    {
-        const FileSizeLimit limit(before.size() + 16);
-        written = writeXmlFile(Node::makeString(std::string(4096, 'x')), file);
-    }
-    EXPECT_FALSE(written);
-    EXPECT_EQ(contents(file), before);
-    EXPECT_EQ(entries(), std::vector<std::string>{"settings.plist"});
+    const std::optional<std::string> xml = toXml(richTree());
+    ASSERT_TRUE(xml.has_value());
+    std::ofstream(file, std::ios::binary) << *xml;
+    EXPECT_EQ(readFile(file), richTree());
 }
 
 TEST_F(Files, ReadRefusesWhatIsNotASmallRegularFile) {

@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -149,6 +150,46 @@ INSTANTIATE_TEST_SUITE_P(
                    true, ""},
         FilterCase{"FilterWithoutAName", "", filter(kApp), false, "name"}),
     caseName<FilterCase>);
+
+// A library the dynamic loader refuses is reported by its device path: the
+// loader maps it through a descriptor, whose /proc name means nothing to
+// whoever reads the journal.
+struct UnloadableCase {
+    const char* name;
+    std::function<std::string()> bytes;
+};
+
+std::string pluginBytes() {
+    std::ifstream in(NYX_TEST_PLUGIN, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class UnloadableLibrary : public testing::TestWithParam<UnloadableCase> {};
+
+TEST_P(UnloadableLibrary, IsReportedByItsDevicePath) {
+    TempDevice dev;
+    addOn(dev, "broken", filter("<string>com.example.app</string>"), false);
+    dev.write(kDir + "broken.dylib", GetParam().bytes());
+
+    std::vector<MSLoadRecord> records = MSLoadAddOns("com.example.app");
+    ASSERT_EQ(records.size(), 1u);
+    const MSLoadRecord& r = records[0];
+    EXPECT_TRUE(r.matched);
+    EXPECT_FALSE(r.loaded);
+    EXPECT_TRUE(r.error.starts_with(kDir + "broken.dylib: ")) << r.error;
+    EXPECT_GT(r.error.size(), (kDir + "broken.dylib: ").size()) << "and says why";
+    EXPECT_EQ(r.error.find("/proc/"), std::string::npos) << r.error;
+    EXPECT_NE(MSLoaderJournalText().find("broken failed: " + kDir + "broken.dylib: "),
+              std::string::npos)
+        << MSLoaderJournalText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, UnloadableLibrary,
+    testing::Values(UnloadableCase{"NotALibrary", [] { return std::string("not a library"); }},
+                    UnloadableCase{"Empty", [] { return std::string(); }},
+                    UnloadableCase{"CutShort", [] { return pluginBytes().substr(0, 200); }}),
+    caseName<UnloadableCase>);
 
 TEST(Loader, NoAddOnFolderLoadsNothing) {
     TempDevice dev;

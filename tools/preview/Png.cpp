@@ -1,7 +1,7 @@
 // Reading and writing PNG files.
 #include "Png.h"
 
-#include "PropertyList.h"
+#include "foundation/AtomicWrite.h"
 #include "foundation/UniqueFd.h"
 
 #include <cerrno>
@@ -132,7 +132,7 @@ std::string writePngAtomically(cairo_surface_t* surface, const std::string& path
     if (status != CAIRO_STATUS_SUCCESS) {
         return std::string("cannot encode the image: ") + cairo_status_to_string(status);
     }
-    if (const int error = nyx::plist::writeFileAtomically(path, png, 0644)) {
+    if (const int error = files::writeFileAtomically(path, png, 0644)) {
         return "cannot write " + path + ": " + std::strerror(error);
     }
     return "";

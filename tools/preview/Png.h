@@ -40,10 +40,10 @@ struct PngRead {
 // corrupt) are refused with the reason.
 PngRead readPng(const std::string& path);
 
-// Writes the surface as a PNG at `path` through a temporary file in the same
-// folder, flushed and renamed over the target: a reader sees the old image
-// or the new one. A link at `path` is replaced, never written through.
-// Answers "" or what failed; no temporary file is left behind.
+// Writes the surface as a PNG at `path` with the atomic writer
+// (foundation/AtomicWrite.h): a reader sees the old image or the new one, a
+// link at `path` is replaced, never written through, and a writer killed
+// before the image is whole leaves nothing. Answers "" or what failed.
 std::string writePngAtomically(cairo_surface_t* surface, const std::string& path);
 
 } // namespace preview

@@ -6,8 +6,8 @@
 //   if (!error.empty()) { ... }   // nothing was written
 //
 // The path is the user's, on the host (not a device path). The file appears
-// whole or not at all: it is written to a temporary file beside it and
-// renamed into place; a file already there keeps its permission bits.
+// whole or not at all, through the atomic writer (foundation/AtomicWrite.h);
+// a file already there keeps its permission bits.
 //
 // The drawing lives in a plug-in of the app, libMessengerScreenshot.so
 // (ScreenshotDrawing.cpp) in the folder of the platform's libraries, which

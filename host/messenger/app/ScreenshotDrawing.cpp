@@ -1,8 +1,8 @@
 // The screenshot plug-in: a window drawn into a UIKit image context and
 // written as PNG.
-#include "PropertyList.h"
 #include "Screenshot.h"
 #include "coregraphics/CGContextInternal.h"
+#include "foundation/AtomicWrite.h"
 #include "uikit/UIGraphics.h"
 #include "uikit/UIImage.h"
 #include "uikit/UIScreen.h"
@@ -50,7 +50,7 @@ std::string writePng(UIImage* image, const std::string& path) {
         return "cannot encode the image as PNG";
     }
     const std::string png(static_cast<const char*>(data->bytes()), data->length());
-    if (const int error = nyx::plist::writeFileAtomically(path, png, newFileMode())) {
+    if (const int error = files::writeFileAtomically(path, png, newFileMode())) {
         return "cannot write " + path + ": " + std::strerror(error);
     }
     return "";

@@ -1,13 +1,10 @@
-// Reading and atomically replacing property-list files on the host file
-// system. Every descriptor is owned by a small RAII type so that each early
-// return closes what it opened.
+// Reading property-list files of the host file system. Writing them is the
+// atomic writer's (foundation/AtomicWrite.h): the codec only turns values
+// into bytes.
 #include "PropertyList.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
-#include <filesystem>
-#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,14 +21,6 @@ public:
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
 
-    // Closes now and reports the result, which for a written file is the
-    // last chance to learn about a failed write.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
 private:
     void reset() {
         if (fd_ >= 0) {
@@ -41,25 +30,6 @@ private:
     }
 
     int fd_;
-};
-
-// Removes a temporary file unless the caller has renamed it into place.
-class TempFileGuard {
-public:
-    explicit TempFileGuard(std::string path) : path_(std::move(path)) {}
-    TempFileGuard(const TempFileGuard&) = delete;
-    TempFileGuard& operator=(const TempFileGuard&) = delete;
-    ~TempFileGuard() {
-        if (!path_.empty()) {
-            ::unlink(path_.c_str());
-        }
-    }
-
-    const std::string& path() const { return path_; }
-    void release() { path_.clear(); }
-
-private:
-    std::string path_;
 };
 
 bool readAll(int fd, std::vector<uint8_t>& buffer, size_t expected) {
@@ -92,39 +62,6 @@ bool readAll(int fd, std::vector<uint8_t>& buffer, size_t expected) {
     return true;
 }
 
-bool writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t put = ::write(fd, text.data(), text.size());
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            return false;
-        }
-        text.remove_prefix(static_cast<size_t>(put));
-    }
-    return true;
-}
-
-std::string folderOf(const std::string& path) {
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    return folder.empty() ? std::string(".") : folder;
-}
-
-// A replaced file keeps the permissions it had; a new one gets `newMode`.
-bool adoptTargetMode(int fd, const std::string& target, mode_t newMode) {
-    struct stat info {};
-    if (::stat(target.c_str(), &info) != 0) {
-        return errno == ENOENT && ::fchmod(fd, newMode & 07777) == 0;
-    }
-    return ::fchmod(fd, info.st_mode & 07777) == 0;
-}
-
-bool syncFolder(const std::string& folder) {
-    const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return dir && ::fsync(dir.get()) == 0;
-}
-
 } // namespace
 
 std::optional<Node> readFd(int fd, const Limits& limits) {
@@ -148,35 +85,6 @@ std::optional<Node> readFile(const std::string& path, const Limits& limits) {
         return std::nullopt;
     }
     return readFd(fd.get(), limits);
-}
-
-int writeFileAtomically(const std::string& path, std::string_view bytes, mode_t newMode) {
-    if (path.empty()) {
-        return ENOENT;
-    }
-    const std::string folder = folderOf(path);
-    std::string name = std::filesystem::path(path).filename().string();
-    std::string pattern = folder + "/." + name + ".XXXXXX";
-    UniqueFd fd(::mkstemp(pattern.data()));
-    if (!fd) {
-        return errno;
-    }
-    TempFileGuard temp(pattern);
-    errno = 0;
-    if (!adoptTargetMode(fd.get(), path, newMode) || !writeAll(fd.get(), bytes) ||
-        ::fsync(fd.get()) != 0 || !fd.close()) {
-        return errno ? errno : EIO;
-    }
-    if (::rename(temp.path().c_str(), path.c_str()) != 0) {
-        return errno;
-    }
-    temp.release();
-    return syncFolder(folder) ? 0 : errno;
-}
-
-bool writeXmlFile(const Node& node, const std::string& path) {
-    const std::optional<std::string> xml = toXml(node);
-    return xml && writeFileAtomically(path, *xml, 0600) == 0;
 }
 
 } // namespace nyx::plist

@@ -163,16 +163,4 @@ std::optional<std::string> toXml(const Node& node, const Limits& limits = {});
 // invalid string.
 std::optional<std::vector<uint8_t>> toBinary(const Node& node, const Limits& limits = {});
 
-// Writes `bytes` to the host file `path` atomically: the data goes to a
-// temporary file in the same folder, is flushed to disk and then renamed
-// over the target, so readers see either the old or the new content, and a
-// failure leaves neither a temporary file nor a partial target. An existing
-// target keeps its permission bits; a new file gets `newMode`. Returns 0, or
-// the errno value of the step that failed.
-int writeFileAtomically(const std::string& path, std::string_view bytes, mode_t newMode);
-
-// Writes the XML encoding to `path` with writeFileAtomically; a new file is
-// private to its owner (0600). Returns false on any failure.
-bool writeXmlFile(const Node& node, const std::string& path);
-
 } // namespace nyx::plist
