@@ -259,6 +259,8 @@ Ref<CGImage> decodePNG(const uint8_t* bytes, size_t length, DecodeBudget& budget
     if (!readHeader(reader.png(), reader.info(), state)) {
         return fail(state.error.empty() ? "corrupt data" : state.error);
     }
+    // The pixels are allocated between libpng's two frames, once the budget
+    // has granted them, in the one buffer the image will keep.
     const size_t size = size_t{state.width} * state.height * 4;
     std::optional<DecodeLease> lease = budget.reserve(size);
     if (!lease) {
