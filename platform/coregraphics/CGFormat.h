@@ -2,6 +2,7 @@
 // PNG coding. Internal to the platform libraries.
 #pragma once
 
+#include "CGDecodeBudget.h"
 #include "CGImage.h"
 
 #include <optional>
@@ -35,6 +36,11 @@ NYX_EXPORT Format formatOf(Layout layout);
 // first); the rows are stored compact, without padding.
 NYX_EXPORT Ref<CGImage> makeImage(const Format& format, size_t width, size_t height,
                                   const uint8_t* bytes, size_t bytesPerRow);
+// An image of `format` over `bytes` themselves (compact rows, top row
+// first), holding `lease` until its pixels are freed: how a decoder hands
+// over what it decoded without a second copy.
+NYX_EXPORT Ref<CGImage> adoptImage(const Format& format, size_t width, size_t height,
+                                   std::vector<uint8_t> bytes, DecodeLease lease);
 // The image's bytes, borrowed from it; compact rows.
 NYX_EXPORT const uint8_t* imageBytes(CGImageRef image);
 NYX_EXPORT Format imageFormat(CGImageRef image);

@@ -1,5 +1,6 @@
 // Images, their layouts and the per-pixel conversions every drawing path
 // shares.
+#include "CGDecodeBudget.h"
 #include "CGFormat.h"
 #include "CGObject.h"
 #include "objc/Class.h"
@@ -36,7 +37,12 @@ struct CGImageAccess {
         return image->provider_->data_->contents();
     }
     static Ref<NSData> data(CGDataProviderRef provider) { return provider->data_; }
+    static void holdLease(CGImageRef image, cg::DecodeLease lease) {
+        image->provider_->lease_ = std::make_unique<cg::DecodeLease>(std::move(lease));
+    }
 };
+
+CGDataProvider::~CGDataProvider() = default;
 
 Class CGDataProvider::class_() {
     static const Class cls =
@@ -112,6 +118,13 @@ Ref<CGImage> makeImage(const Format& format, size_t width, size_t height, const 
         std::memcpy(copy.data() + y * row, bytes + y * bytesPerRow, row);
     }
     return CGImageAccess::make(format, width, height, std::move(copy));
+}
+
+Ref<CGImage> adoptImage(const Format& format, size_t width, size_t height,
+                        std::vector<uint8_t> bytes, DecodeLease lease) {
+    Ref<CGImage> image = CGImageAccess::make(format, width, height, std::move(bytes));
+    CGImageAccess::holdLease(image.get(), std::move(lease));
+    return image;
 }
 
 const uint8_t* imageBytes(CGImageRef image) {

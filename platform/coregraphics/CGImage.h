@@ -16,6 +16,11 @@
 #include "foundation/NSData.h"
 
 #include <cstdint>
+#include <memory>
+
+namespace cg {
+class DecodeLease;
+}
 
 using CGBitmapInfo = uint32_t;
 
@@ -39,16 +44,20 @@ inline constexpr CGBitmapInfo kCGBitmapByteOrder32Little = 2u << 12;
 inline constexpr CGBitmapInfo kCGBitmapByteOrder16Big = 3u << 12;
 inline constexpr CGBitmapInfo kCGBitmapByteOrder32Big = 4u << 12;
 
-// The bytes behind an image. Immutable; the image keeps it alive.
+// The bytes behind an image. Immutable; the image keeps it alive. The bytes
+// of a decoded image hold their reservation of the decoding budget (see
+// CGDecodeBudget.h) until the provider goes.
 class NYX_EXPORT CGDataProvider : public NSObject {
 public:
     static Class class_();
+    ~CGDataProvider() override;
 
 private:
     CGDataProvider() = default;
     friend class ClassBuilder<CGDataProvider>;
     friend struct CGImageAccess;
 
+    std::unique_ptr<cg::DecodeLease> lease_; // given back after the bytes are freed
     Ref<NSData> data_;
 };
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
+#include <optional>
 #include <png.h>
 
 namespace {
@@ -42,21 +43,43 @@ void onError(png_structp png, png_const_charp message) {
 
 void onWarning(png_structp, png_const_charp) {}
 
-// Returns false with state.error set; no C++ objects live in this frame.
-bool decode(png_structp png, png_infop info, ReadState& state) {
+uint32_t bigEndian32(const uint8_t* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+struct DeclaredSize {
+    uint32_t width, height;
+};
+
+// The size the header declares, read before libpng sees the file so that an
+// image over the limit is refused before anything is allocated or decoded
+// for it. A PNG's first chunk is IHDR, so the size sits at a fixed place;
+// nothing when the file starts otherwise, and libpng then refuses it.
+std::optional<DeclaredSize> declaredSize(const uint8_t* bytes, size_t length) {
+    constexpr size_t kHeaderEnd = 8 + 8 + 8; // signature, chunk length and type, the two sides
+    if (length < kHeaderEnd || std::memcmp(bytes + 12, "IHDR", 4) != 0) {
+        return std::nullopt;
+    }
+    return DeclaredSize{bigEndian32(bytes + 16), bigEndian32(bytes + 20)};
+}
+
+// Reads the chunks before the image data and sets the transformations to
+// straight RGBA, 8 bits a sample. Returns false with state.error set; no
+// C++ objects live in this frame.
+bool readHeader(png_structp png, png_infop info, ReadState& state) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
     png_set_read_fn(png, &state, readBytes);
     png_set_user_limits(png, cg::kMaxPNGSide, cg::kMaxPNGSide);
     png_set_chunk_malloc_max(png, 16u << 20);
+    // A bad checksum refuses the file whichever chunk it is in; libpng's
+    // default drops an ancillary chunk silently, which for transparency
+    // would change the pixels.
+    png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_ERROR_QUIT);
     png_read_info(png, info);
     state.width = png_get_image_width(png, info);
     state.height = png_get_image_height(png, info);
-    if (size_t{state.width} * state.height > cg::kMaxPNGPixelBytes / 4) {
-        state.error = "image too large";
-        return false;
-    }
     const int type = png_get_color_type(png, info);
     const int depth = png_get_bit_depth(png, info);
     const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
@@ -84,14 +107,47 @@ bool decode(png_structp png, png_infop info, ReadState& state) {
         state.error = "unexpected row layout";
         return false;
     }
-    state.pixels.resize(size_t{state.width} * state.height * 4);
-    state.rows.resize(state.height);
-    for (png_uint_32 y = 0; y < state.height; ++y) {
-        state.rows[y] = state.pixels.data() + size_t{y} * state.width * 4;
+    return true;
+}
+
+// Decodes the image data into state.rows and reads the chunks after it.
+// Returns false with state.error set; no C++ objects live in this frame.
+bool readPixels(png_structp png, ReadState& state) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
     }
     png_read_image(png, state.rows.data());
     png_read_end(png, nullptr);
     return true;
+}
+
+// libpng's read structures, destroyed with the owner.
+class Reader {
+public:
+    explicit Reader(ReadState& state)
+        : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onError, onWarning)),
+          info_(png_ ? png_create_info_struct(png_) : nullptr) {}
+    ~Reader() { png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    png_structp png() const { return png_; }
+    png_infop info() const { return info_; }
+
+private:
+    png_structp png_;
+    png_infop info_;
+};
+
+std::string tooLarge(size_t width, size_t height, const cg::DecodeBudget& budget) {
+    return "image too large: " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels, more than " + std::to_string(budget.maxImagePixels());
+}
+
+std::string overBudget(size_t bytes, const cg::DecodeBudget& budget) {
+    return "decoding budget spent: " + std::to_string(bytes) + " bytes wanted, " +
+           std::to_string(budget.liveBytes()) + " of " + std::to_string(budget.maxLiveBytes()) +
+           " held by decoded images";
 }
 
 struct WriteState {
@@ -176,7 +232,10 @@ void samplesFor(CGImageRef image, WriteState& state) {
 
 } // namespace
 
-Ref<CGImage> CGImageCreateWithPNGData(const uint8_t* bytes, size_t length, std::string* error) {
+namespace cg {
+
+Ref<CGImage> decodePNG(const uint8_t* bytes, size_t length, DecodeBudget& budget,
+                       std::string* error) {
     const auto fail = [&](const std::string& why) -> Ref<CGImage> {
         if (error) {
             *error = "PNG: " + why;
@@ -186,18 +245,33 @@ Ref<CGImage> CGImageCreateWithPNGData(const uint8_t* bytes, size_t length, std::
     if (!bytes || length < 8 || png_sig_cmp(bytes, 0, 8) != 0) {
         return fail("not a PNG file");
     }
+    const std::optional<DeclaredSize> declared = declaredSize(bytes, length);
+    if (declared && !budget.admits(declared->width, declared->height)) {
+        return fail(tooLarge(declared->width, declared->height, budget));
+    }
     ReadState state;
     state.data = bytes;
     state.size = length;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onError, onWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
+    Reader reader(state);
+    if (!reader.info()) {
         return fail("out of memory");
     }
-    const bool ok = decode(png, info, state);
-    png_destroy_read_struct(&png, &info, nullptr);
-    if (!ok) {
+    if (!readHeader(reader.png(), reader.info(), state)) {
+        return fail(state.error.empty() ? "corrupt data" : state.error);
+    }
+    // The pixels are allocated between libpng's two frames, once the budget
+    // has granted them, in the one buffer the image will keep.
+    const size_t size = size_t{state.width} * state.height * 4;
+    std::optional<DecodeLease> lease = budget.reserve(size);
+    if (!lease) {
+        return fail(overBudget(size, budget));
+    }
+    state.pixels.resize(size);
+    state.rows.resize(state.height);
+    for (png_uint_32 y = 0; y < state.height; ++y) {
+        state.rows[y] = state.pixels.data() + size_t{y} * state.width * 4;
+    }
+    if (!readPixels(reader.png(), state)) {
         return fail(state.error.empty() ? "corrupt data" : state.error);
     }
     for (size_t i = 0; i < state.pixels.size(); i += 4) {
@@ -205,8 +279,14 @@ Ref<CGImage> CGImageCreateWithPNGData(const uint8_t* bytes, size_t length, std::
         p[0] = premultiply(p[0], p[3]), p[1] = premultiply(p[1], p[3]);
         p[2] = premultiply(p[2], p[3]);
     }
-    return cg::makeImage(cg::formatOf(cg::Layout::rgba), state.width, state.height,
-                         state.pixels.data(), size_t{state.width} * 4);
+    return adoptImage(formatOf(Layout::rgba), state.width, state.height, std::move(state.pixels),
+                      std::move(*lease));
+}
+
+} // namespace cg
+
+Ref<CGImage> CGImageCreateWithPNGData(const uint8_t* bytes, size_t length, std::string* error) {
+    return cg::decodePNG(bytes, length, cg::DecodeBudget::process(), error);
 }
 
 Ref<CGImage> CGImageCreateWithPNGDataObject(NSData* data) {

@@ -9,8 +9,11 @@
 // Decoding reads grey, grey with alpha, RGB, RGBA and palette files of any
 // bit depth, with or without transparency chunks and interlacing, into RGBA
 // premultiplied last (16-bit samples are scaled to 8 bits, rounding); gamma
-// and colour chunks are ignored. Corrupt or truncated data, a bad checksum,
-// and sizes past 16384 pixels a side or 256 MiB of pixels are refused.
+// and colour chunks are ignored. Corrupt or truncated data, a bad checksum
+// in any chunk, sides past 16384 pixels, an image of more pixels than the
+// decoding budget admits (checked from the header, before anything is
+// allocated) and one whose pixels would take the process past the budget's
+// bytes alive are refused (see CGDecodeBudget.h).
 //
 // Encoding is deterministic: the same pixels give the same bytes. It writes
 // IHDR, IDAT and IEND only (no time, gamma or text chunks) at compression
@@ -23,6 +26,11 @@
 
 #include <string>
 
+namespace cg {
+class DecodeBudget;
+}
+
+// Draws on the process's decoding budget.
 NYX_EXPORT Ref<CGImage> CGImageCreateWithPNGData(const uint8_t* bytes, size_t length,
                                                  std::string* error = nullptr);
 NYX_EXPORT Ref<CGImage> CGImageCreateWithPNGDataObject(NSData* data);
@@ -31,5 +39,9 @@ NYX_EXPORT Ref<NSData> CGImageCopyPNGData(CGImageRef image);
 
 namespace cg {
 inline constexpr size_t kMaxPNGSide = 16384;
-inline constexpr size_t kMaxPNGPixelBytes = size_t{256} << 20;
+
+// CGImageCreateWithPNGData against a budget of the caller's, which must
+// outlive the image.
+NYX_EXPORT Ref<CGImage> decodePNG(const uint8_t* bytes, size_t length, DecodeBudget& budget,
+                                  std::string* error = nullptr);
 } // namespace cg

@@ -5,6 +5,7 @@
 #include "Pixels.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
 #include <numbers>
@@ -337,6 +338,117 @@ TEST_P(Blend, ChangesNothingWhereTheClipLeavesNoCoverage) {
     EXPECT_EQ(pixelAt(ctx, 0, 0), GetParam().painted);
     EXPECT_EQ(pixelAt(ctx, 1, 0), (Bytes{0, 0, 0xFF, 0xFF}));
 }
+
+// The separable and non-separable modes, by the W3C's compositing formulas
+// (Compositing and Blending Level 1): over an opaque backdrop Cb a source
+// Cs of alpha as gives (1 − as)·Cb + as·B(Cb, Cs), opaque. The colours are
+// chosen so that no two modes agree: backdrop (60, 130, 100), source
+// (215, 15, 140), whose channels fall on both sides of each mode's branches
+// (overlay and hard light at 0.5, soft light's backdrop at 0.25), and
+// worked out in floating point and rounded. The half-alpha source is the
+// premultiplied (108, 8, 70, 128) the fill colour makes. pixman computes in
+// 8 bits, so each channel may differ from the exact value by one.
+//
+//   Multiply    Cb·Cs                       60·215/255 = 50.6
+//   Screen      Cb + Cs − Cb·Cs
+//   Overlay     HardLight with Cb and Cs swapped
+//   Darken      min(Cb, Cs)          Lighten     max(Cb, Cs)
+//   ColorDodge  min(1, Cb/(1 − Cs))  ColorBurn   1 − min(1, (1 − Cb)/Cs)
+//   SoftLight   Cs ≤ ½: Cb − (1 − 2Cs)·Cb·(1 − Cb);
+//               else Cb + (2Cs − 1)·(D(Cb) − Cb), D = ((16Cb − 12)Cb + 4)Cb
+//               for Cb ≤ ¼, else √Cb
+//   HardLight   Cs ≤ ½: Cb·2Cs; else Screen(Cb, 2Cs − 1)
+//   Difference  |Cb − Cs|            Exclusion   Cb + Cs − 2·Cb·Cs
+//   Hue         SetLum(SetSat(Cs, Sat(Cb)), Lum(Cb))
+//   Saturation  SetLum(SetSat(Cb, Sat(Cs)), Lum(Cb))
+//   Color       SetLum(Cs, Lum(Cb))  Luminosity  SetLum(Cb, Lum(Cs))
+//   with Lum = 0.3R + 0.59G + 0.11B, Sat = max − min, SetLum clipping
+//   into 0...1 around the luminance.
+struct MixCase {
+    const char* name;
+    CGBlendMode mode;
+    Bytes opaque; // the opaque source, RGB
+    Bytes half;   // the source at half alpha, RGB
+};
+
+const MixCase kMixes[] = {
+    {"Multiply", kCGBlendModeMultiply, {51, 8, 55}, {55, 69, 77}},
+    {"Screen", kCGBlendModeScreen, {224, 137, 185}, {143, 134, 143}},
+    {"Overlay", kCGBlendModeOverlay, {101, 20, 110}, {81, 75, 105}},
+    {"Darken", kCGBlendModeDarken, {60, 15, 100}, {60, 73, 100}},
+    {"Lighten", kCGBlendModeLighten, {215, 130, 140}, {138, 130, 120}},
+    {"ColorDodge", kCGBlendModeColorDodge, {255, 138, 222}, {158, 134, 161}},
+    {"ColorBurn", kCGBlendModeColorBurn, {24, 0, 0}, {42, 65, 50}},
+    {"SoftLight", kCGBlendModeSoftLight, {104, 74, 106}, {82, 102, 103}},
+    {"HardLight", kCGBlendModeHardLight, {194, 15, 115}, {127, 73, 107}},
+    {"Difference", kCGBlendModeDifference, {155, 115, 40}, {108, 122, 70}},
+    {"Exclusion", kCGBlendModeExclusion, {174, 130, 130}, {117, 130, 115}},
+    {"Hue", kCGBlendModeHue, {150, 80, 124}, {105, 105, 112}},
+    {"Saturation", kCGBlendModeSaturation, {0, 162, 93}, {30, 146, 96}},
+    {"Color", kCGBlendModeColor, {232, 32, 157}, {146, 81, 128}},
+    {"Luminosity", kCGBlendModeLuminosity, {43, 113, 83}, {52, 122, 92}},
+};
+
+testing::AssertionResult opaqueWithin1(const Bytes& pixel, const Bytes& rgb) {
+    bool near = pixel[3] == 0xFF;
+    for (size_t i = 0; i < 3; ++i) {
+        near = near && std::abs(int{pixel[i]} - int{rgb[i]}) <= 1;
+    }
+    if (near) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "got " << testing::PrintToString(pixel) << ", want about "
+                                       << testing::PrintToString(rgb) << " opaque";
+}
+
+class BlendMix : public testing::TestWithParam<MixCase> {};
+
+TEST_P(BlendMix, GivesTheFormulasColourOverAnOpaqueBackdrop) {
+    Ref<CGContext> ctx = rgbaContext(3, 1);
+    CGContextSetRGBFillColor(ctx, 60 / 255.0, 130 / 255.0, 100 / 255.0, 1);
+    CGContextFillRect(ctx, CGRectMake(0, 0, 3, 1));
+    CGContextSetBlendMode(ctx, GetParam().mode);
+    CGContextSetRGBFillColor(ctx, 215 / 255.0, 15 / 255.0, 140 / 255.0, 1);
+    CGContextFillRect(ctx, CGRectMake(0, 0, 1, 1));
+    CGContextSetRGBFillColor(ctx, 215 / 255.0, 15 / 255.0, 140 / 255.0, 0.5);
+    CGContextFillRect(ctx, CGRectMake(1, 0, 1, 1));
+    EXPECT_TRUE(opaqueWithin1(pixelAt(ctx, 0, 0), GetParam().opaque));
+    EXPECT_TRUE(opaqueWithin1(pixelAt(ctx, 1, 0), GetParam().half));
+    EXPECT_EQ(pixelAt(ctx, 2, 0), (Bytes{60, 130, 100, 0xFF}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BlendMix, testing::ValuesIn(kMixes), caseName<MixCase>);
+
+struct UnheldModeCase {
+    const char* name;
+    int32_t mode;
+};
+
+// Not held: the mode set before stays in force.
+const UnheldModeCase kUnheldModes[] = {
+    {"PlusDarker", kCGBlendModePlusDarker},
+    {"OnePastPlusLighter", kCGBlendModePlusLighter + 1},
+    {"Negative", -1},
+    {"FarOutside", 99},
+};
+
+class UnheldBlendMode : public testing::TestWithParam<UnheldModeCase> {};
+
+// Multiply set, then the unheld mode: painting still multiplies, which
+// neither normal compositing nor any other mode would give here.
+TEST_P(UnheldBlendMode, LeavesTheModeInForce) {
+    Ref<CGContext> ctx = rgbaContext(1, 1);
+    CGContextSetRGBFillColor(ctx, 60 / 255.0, 130 / 255.0, 100 / 255.0, 1);
+    CGContextFillRect(ctx, CGRectMake(0, 0, 1, 1));
+    CGContextSetBlendMode(ctx, kCGBlendModeMultiply);
+    CGContextSetBlendMode(ctx, static_cast<CGBlendMode>(GetParam().mode));
+    CGContextSetRGBFillColor(ctx, 215 / 255.0, 15 / 255.0, 140 / 255.0, 1);
+    CGContextFillRect(ctx, CGRectMake(0, 0, 1, 1));
+    EXPECT_TRUE(opaqueWithin1(pixelAt(ctx, 0, 0), kMixes[0].opaque));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnheldBlendMode, testing::ValuesIn(kUnheldModes),
+                         caseName<UnheldModeCase>);
 
 TEST(Blend, NormalIsZeroAndAModeNotHeldIsIgnored) {
     EXPECT_EQ(kCGBlendModeNormal, 0);

@@ -126,6 +126,14 @@ const MaskCase kMasks[] = {
          return greyImage({0x00, 0x80}, 1, 2);
      },
      0x00, 0x80},
+    // Without alpha an RGB image gives its luminance (77·R + 150·G + 29·B)
+    // / 256: red 19635 / 256 → 77; (0x40, 0x80, 0xC0) 29696 / 256 → 116.
+    {"LuminanceOfAnRGBXImage",
+     [] {
+         return imageOf({0xFF, 0, 0, 0xFF, 0x40, 0x80, 0xC0, 0xFF}, 1, 2,
+                        CGColorSpaceCreateDeviceRGB(), kCGImageAlphaNoneSkipLast);
+     },
+     77, 116},
 };
 
 class ClipMask : public testing::TestWithParam<MaskCase> {};
@@ -139,6 +147,64 @@ TEST_P(ClipMask, GivesCoverageWithTheImagesTopRowAtTheTop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ClipMask, testing::ValuesIn(kMasks), caseName<MaskCase>);
+
+// The mask multiplies the clip in force: the left two pixels are clipped
+// to, and the mask lets half through at the left, all elsewhere.
+TEST(Clip, AMaskNarrowsTheClipAlreadyInForce) {
+    Ref<CGContext> ctx = rgbaContext(3, 1);
+    CGContextClipToRect(ctx, CGRectMake(0, 0, 2, 1));
+    CGContextClipToMask(ctx, CGRectMake(0, 0, 3, 1), greyImage({0x80, 0xFF, 0xFF}, 3, 1));
+    fillAll(ctx, kWhite);
+    EXPECT_EQ(pixels(ctx), (Grid{{{0x80, 0x80, 0x80, 0x80}, kWhite, kNone}}));
+    EXPECT_EQ(CGContextGetClipBoundingBox(ctx), CGRectMake(0, 0, 2, 1));
+}
+
+struct EmptyClipCase {
+    const char* name;
+    void (*clip)(CGContextRef);
+};
+
+// Ways to a clip that lets nothing through: a mask that is nil or placed
+// where it covers no pixel, clips that do not meet, an empty path.
+const EmptyClipCase kEmptyClips[] = {
+    {"NilMask", [](CGContextRef c) { CGContextClipToMask(c, CGRectMake(0, 0, 2, 2), nullptr); }},
+    {"MaskInAZeroWidthRectangle",
+     [](CGContextRef c) {
+         CGContextClipToMask(c, CGRectMake(1, 0, 0, 2), greyImage({0xFF}, 1, 1));
+     }},
+    {"MaskInAZeroHeightRectangle",
+     [](CGContextRef c) {
+         CGContextClipToMask(c, CGRectMake(0, 1, 2, 0), greyImage({0xFF}, 1, 1));
+     }},
+    {"MaskOutsideTheBitmap",
+     [](CGContextRef c) {
+         CGContextClipToMask(c, CGRectMake(5, 5, 1, 1), greyImage({0xFF}, 1, 1));
+     }},
+    {"RectanglesThatDoNotMeet",
+     [](CGContextRef c) {
+         CGContextClipToRect(c, CGRectMake(0, 0, 1, 1));
+         CGContextClipToRect(c, CGRectMake(1, 1, 1, 1));
+     }},
+    {"EmptyPath", [](CGContextRef c) { CGContextClip(c); }},
+    // The bounding box is zero in any space, not the empty box moved back.
+    {"OutsideInAMovedSpace",
+     [](CGContextRef c) {
+         CGContextTranslateCTM(c, 5, 5);
+         CGContextClipToRect(c, CGRectMake(0, 0, 1, 1));
+     }},
+};
+
+class EmptyClip : public testing::TestWithParam<EmptyClipCase> {};
+
+TEST_P(EmptyClip, LeavesNothingPaintableAndAZeroBoundingBox) {
+    Ref<CGContext> ctx = rgbaContext(2, 2);
+    GetParam().clip(ctx);
+    fillAll(ctx, kRed);
+    EXPECT_EQ(pixels(ctx), (Grid{{kNone, kNone}, {kNone, kNone}}));
+    EXPECT_EQ(CGContextGetClipBoundingBox(ctx), CGRectZero);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EmptyClip, testing::ValuesIn(kEmptyClips), caseName<EmptyClipCase>);
 
 TEST(Clip, OutsideTheMasksRectangleNothingIsPainted) {
     Ref<CGContext> ctx = rgbaContext(3, 1);

@@ -2,6 +2,7 @@
 // pixels it meant; files we write decode in Python to ours; encoding is
 // deterministic; hostile files are refused quickly with a reason.
 #include "../support/CaseNames.h"
+#include "PNGFiles.h"
 #include "Pixels.h"
 #include "coregraphics/CGFormat.h"
 #include "coregraphics/CGPNG.h"
@@ -17,6 +18,7 @@
 namespace {
 
 using cgtest::Bytes;
+using testsupport::caseName;
 using testsupport::PrintTo;
 
 std::string tempPath(const std::string& name) {
@@ -81,7 +83,47 @@ TEST_P(Decoding, GivesThePixelsTheFileHolds) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Decoding,
                          testing::Values("grey1", "grey8", "greyalpha8", "rgb8", "rgba8", "palette",
-                                         "rgb16", "rgba16", "greytrns"));
+                                         "rgb16", "rgba16", "greytrns", "rgbtrns", "gama", "text",
+                                         "bkgd", "textafter", "private"),
+                         [](const testing::TestParamInfo<const char*>& kind) {
+                             return std::string(kind.param);
+                         });
+
+struct ChecksumCase {
+    const char* name;
+    const char* kind;  // the oracle's file
+    const char* chunk; // whose checksum is spoiled
+};
+
+// An ancillary chunk is one a decoder may skip when it does not know it,
+// never one whose bytes it may take as they come: each bad checksum refuses
+// the file, transparency (which changes the pixels) and those that do not
+// alike.
+const ChecksumCase kChecksums[] = {
+    {"PaletteTransparency", "palette", "tRNS"},
+    {"ColourKeyTransparency", "rgbtrns", "tRNS"},
+    {"Gamma", "gama", "gAMA"},
+    {"Text", "text", "tEXt"},
+    {"BackgroundColour", "bkgd", "bKGD"},
+    {"TextAfterTheImageData", "textafter", "tEXt"},
+    {"PrivateChunk", "private", "prIv"},
+};
+
+class BadChecksum : public testing::TestWithParam<ChecksumCase> {};
+
+TEST_P(BadChecksum, InAnAncillaryChunkRefusesTheFile) {
+    const std::string file = tempPath(std::string(GetParam().name) + ".png");
+    oracle(std::string("encode ") + GetParam().kind + " " + file);
+    Bytes bytes = readFile(file);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(decodeBytes(bytes)) << "the unspoiled file decodes";
+    cgtest::spoilChecksum(bytes, GetParam().chunk);
+    std::string why;
+    EXPECT_FALSE(decodeBytes(bytes, &why));
+    EXPECT_EQ(why, std::string("PNG: ") + GetParam().chunk + ": CRC error");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadChecksum, testing::ValuesIn(kChecksums), caseName<ChecksumCase>);
 
 // A 3 × 2 image with transparent, half and opaque pixels of several colours.
 Ref<CGImage> sample() {
@@ -213,7 +255,6 @@ TEST_P(Hostile, IsRefusedWithAReason) {
     EXPECT_NE(why.find(GetParam().reason), std::string::npos) << why;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Hostile, testing::ValuesIn(kHostile),
-                         testsupport::caseName<HostileCase>);
+INSTANTIATE_TEST_SUITE_P(Table, Hostile, testing::ValuesIn(kHostile), caseName<HostileCase>);
 
 } // namespace

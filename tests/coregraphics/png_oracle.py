@@ -20,12 +20,16 @@ def chunk(kind, data):
     return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
 
 
+# `extra` holds chunks to put before the image data, or a pair of chunks
+# before it and chunks after it.
 def write_png(path, width, height, depth, colour, rows, extra=b""):
+    before, after = extra if isinstance(extra, tuple) else (extra, b"")
     raw = b"".join(b"\x00" + row for row in rows)
     data = b"\x89PNG\r\n\x1a\n"
     data += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, colour, 0, 0, 0))
-    data += extra
+    data += before
     data += chunk(b"IDAT", zlib.compress(raw))
+    data += after
     data += chunk(b"IEND", b"")
     with open(path, "wb") as f:
         f.write(data)
@@ -60,6 +64,19 @@ def kinds():
         [[(255, 0, 0, 0x80)]]
     yield "greytrns", 2, 1, 8, 0, [bytes([7, 9])], chunk(b"tRNS", bytes([0, 7])), \
         [[(7, 7, 7, 0), (9, 9, 9, 255)]]
+    # RGB whose tRNS names the colour (1, 2, 3) transparent.
+    yield "rgbtrns", 2, 1, 8, 2, [bytes([1, 2, 3, 4, 5, 6])], \
+        chunk(b"tRNS", struct.pack(">HHH", 1, 2, 3)), [[(1, 2, 3, 0), (4, 5, 6, 255)]]
+    # Ancillary chunks that leave the samples as they are: gamma 1/2.2, a
+    # text, a background colour, a text after the image data, and a private
+    # chunk no decoder knows.
+    two = [bytes([10, 20, 30, 200, 100, 0])]
+    two_pixels = [[(10, 20, 30, 255), (200, 100, 0, 255)]]
+    yield "gama", 2, 1, 8, 2, two, chunk(b"gAMA", struct.pack(">I", 45455)), two_pixels
+    yield "text", 2, 1, 8, 2, two, chunk(b"tEXt", b"Title\x00Two pixels"), two_pixels
+    yield "bkgd", 2, 1, 8, 2, two, chunk(b"bKGD", struct.pack(">HHH", 255, 0, 255)), two_pixels
+    yield "textafter", 2, 1, 8, 2, two, (b"", chunk(b"tEXt", b"Comment\x00after")), two_pixels
+    yield "private", 2, 1, 8, 2, two, chunk(b"prIv", b"anything"), two_pixels
 
 
 def encode(kind, path):
