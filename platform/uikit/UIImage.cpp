@@ -1,8 +1,10 @@
 // UIImage's methods: pixels and scale, rendering modes, resizable copies,
-// drawing into the current context, and loading PNG resources by name.
+// drawing (by parts for resizable images) into the current context, and loading PNG resources by
+// name.
 #include "UIImage.h"
 
 #include "UIGraphics.h"
+#include "UIImageNinePart.h"
 #include "UIScreen.h"
 #include "coregraphics/CGPNG.h"
 #include "foundation/DeviceFs.h"
@@ -72,9 +74,13 @@ struct UIImageImp {
         auto* resizable = dynamic_cast<_UIResizableImage*>(self);
         return resizable ? resizable->capInsets_ : UIEdgeInsetsZero;
     }
+    static UIImageResizingMode resizingMode(UIImage* self, SEL) {
+        auto* resizable = dynamic_cast<_UIResizableImage*>(self);
+        return resizable ? resizable->resizingMode_ : UIImageResizingModeTile;
+    }
 
     // A new image of `cls` with the receiver's pixels, scale, orientation,
-    // mode and cap insets.
+    // rendering mode, cap insets and resizing mode.
     static Ref<UIImage> copyAs(UIImage* self, Class cls) {
         Ref<UIImage> copy = objc_new<UIImage>(cls);
         copy->size_ = self->size_;
@@ -84,6 +90,7 @@ struct UIImageImp {
         copy->renderingMode_ = self->renderingMode_;
         if (auto* resizable = dynamic_cast<_UIResizableImage*>(copy.get())) {
             resizable->capInsets_ = capInsets(self, nullptr);
+            resizable->resizingMode_ = resizingMode(self, nullptr);
         }
         return copy;
     }
@@ -92,10 +99,17 @@ struct UIImageImp {
         copy->renderingMode_ = mode;
         return copy;
     }
-    static Ref<UIImage> resizableImageWithCapInsets(UIImage* self, SEL, UIEdgeInsets insets) {
+    static Ref<UIImage> resizableImageWithCapInsetsResizingMode(UIImage* self, SEL,
+                                                                UIEdgeInsets insets,
+                                                                UIImageResizingMode mode) {
         Ref<UIImage> copy = copyAs(self, _UIResizableImage::class_());
-        static_cast<_UIResizableImage*>(copy.get())->capInsets_ = insets;
+        auto* resizable = static_cast<_UIResizableImage*>(copy.get());
+        resizable->capInsets_ = insets;
+        resizable->resizingMode_ = mode;
         return copy;
+    }
+    static Ref<UIImage> resizableImageWithCapInsets(UIImage* self, SEL, UIEdgeInsets insets) {
+        return self->resizableImageWithCapInsets(insets, UIImageResizingModeTile);
     }
 
     static Ref<UIImage> withCGImage(Class cls, CGImageRef image, CGFloat scale,
@@ -124,13 +138,19 @@ struct UIImageImp {
         if (!ctx || !self->cgImage_) {
             return;
         }
+        Ref<CGImage> pixels = self->cgImage_;
+        if (UIImageDrawsByParts(self)) {
+            pixels = UIImageResizedPixels(self, rect.size, UIImageContextPixelsPerPoint(ctx));
+            if (!pixels) {
+                return;
+            }
+        }
         CGContextSaveGState(ctx);
         CGContextSetBlendMode(ctx, kCGBlendModeNormal);
         CGContextSetAlpha(ctx, 1);
         CGContextTranslateCTM(ctx, rect.origin.x, rect.origin.y + rect.size.height);
         CGContextScaleCTM(ctx, 1, -1);
-        CGContextDrawImage(ctx, CGRectMake(0, 0, rect.size.width, rect.size.height),
-                           self->cgImage_);
+        CGContextDrawImage(ctx, CGRectMake(0, 0, rect.size.width, rect.size.height), pixels);
         CGContextRestoreGState(ctx);
     }
     static void drawAtPoint(UIImage* self, SEL, CGPoint point) {
@@ -182,8 +202,11 @@ Class UIImage::class_() {
             .method("imageOrientation", &UIImageImp::orientation)
             .method("renderingMode", &UIImageImp::renderingMode)
             .method("capInsets", &UIImageImp::capInsets)
+            .method("resizingMode", &UIImageImp::resizingMode)
             .method("imageWithRenderingMode:", &UIImageImp::imageWithRenderingMode)
             .method("resizableImageWithCapInsets:", &UIImageImp::resizableImageWithCapInsets)
+            .method("resizableImageWithCapInsets:resizingMode:",
+                    &UIImageImp::resizableImageWithCapInsetsResizingMode)
             .method("drawInRect:", &UIImageImp::drawInRect)
             .method("drawAtPoint:", &UIImageImp::drawAtPoint)
             .classMethod("imageWithCGImage:", &UIImageImp::imageWithCGImage)

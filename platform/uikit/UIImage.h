@@ -38,6 +38,14 @@ enum UIImageRenderingMode : long {
 };
 NYX_ENCODE(UIImageRenderingMode, "q");
 
+// How a resizable image fills the room between its caps: by repeating its
+// parts at their own size, or by scaling them.
+enum UIImageResizingMode : long {
+    UIImageResizingModeTile = 0,
+    UIImageResizingModeStretch = 1,
+};
+NYX_ENCODE(UIImageResizingMode, "q");
+
 // Kept and answered; drawing treats every orientation as up.
 enum UIImageOrientation : long {
     UIImageOrientationUp = 0,
@@ -93,20 +101,33 @@ public:
     UIImageRenderingMode renderingMode() {
         return send<UIImageRenderingMode>(this, NYX_SEL("renderingMode"));
     }
-    // A new image of the same class sharing the pixels, scale, orientation
-    // and cap insets, in `mode`.
+    // A new image of the same class sharing the pixels, scale, orientation,
+    // cap insets and resizing mode, in `mode`.
     Ref<UIImage> imageWithRenderingMode(UIImageRenderingMode mode) {
         return send<Ref<UIImage>>(this, NYX_SEL("imageWithRenderingMode:"), mode);
     }
-    // A _UIResizableImage sharing the pixels, with these cap insets.
+    // A _UIResizableImage sharing the pixels, with these cap insets, in the
+    // tile mode.
     Ref<UIImage> resizableImageWithCapInsets(UIEdgeInsets insets) {
         return send<Ref<UIImage>>(this, NYX_SEL("resizableImageWithCapInsets:"), insets);
     }
+    // The same in the resizing mode given.
+    Ref<UIImage> resizableImageWithCapInsets(UIEdgeInsets insets, UIImageResizingMode mode) {
+        return send<Ref<UIImage>>(this, NYX_SEL("resizableImageWithCapInsets:resizingMode:"),
+                                  insets, mode);
+    }
+    // Zero for an image that is not resizable.
     UIEdgeInsets capInsets() { return send<UIEdgeInsets>(this, NYX_SEL("capInsets")); }
+    // The tile mode for an image that is not resizable, as UIKit answers.
+    UIImageResizingMode resizingMode() {
+        return send<UIImageResizingMode>(this, NYX_SEL("resizingMode"));
+    }
 
     // Into the current UIKit context, upright in its (UIKit, y-down) space,
-    // scaled to fill `rect`, with the normal blend mode at full opacity;
-    // nothing without a current context.
+    // filling `rect`, with the normal blend mode at full opacity; nothing
+    // without a current context. A resizable image is drawn by its cap
+    // insets and resizing mode at the context's pixels per point
+    // (UIImageNinePart.h), any other scaled whole.
     void drawInRect(CGRect rect) { send<void>(this, NYX_SEL("drawInRect:"), rect); }
     void drawAtPoint(CGPoint point) { send<void>(this, NYX_SEL("drawAtPoint:"), point); }
 
@@ -133,6 +154,7 @@ private:
     friend struct UIImageImp;
 
     UIEdgeInsets capInsets_;
+    UIImageResizingMode resizingMode_ = UIImageResizingModeTile;
 };
 
 // The PNG file of the image's pixels (CGImageCopyPNGData); nil for nil or

@@ -3,6 +3,7 @@
 
 #include "UIColor.h"
 #include "UIGraphics.h"
+#include "UIImageNinePart.h"
 #include "objc/Class.h"
 
 struct UIImageViewImp {
@@ -35,8 +36,7 @@ Class UIImageView::class_() {
 
 void UIImageViewDrawContent(UIImageView* view, CGContextRef ctx) {
     Ref<UIImage> image = view ? view->image() : nullptr;
-    Ref<CGImage> pixels = image ? image->CGImage() : nullptr;
-    if (!pixels || !ctx) {
+    if (!image || !image->CGImage() || !ctx) {
         return;
     }
     const CGRect bounds = view->bounds();
@@ -46,6 +46,12 @@ void UIImageViewDrawContent(UIImageView* view, CGContextRef ctx) {
         UIGraphicsPopContext();
         return;
     }
+    // A resizable template's shape is its parts laid out over the bounds.
+    Ref<CGImage> pixels =
+        UIImageResizedPixels(image.get(), bounds.size, UIImageContextPixelsPerPoint(ctx));
+    if (!pixels) {
+        return;
+    }
     Ref<UIColor> tint = view->tintColor();
     CGContextSaveGState(ctx);
     // The mask is placed the Core Graphics way, so the bounds are flipped
@@ -53,7 +59,7 @@ void UIImageViewDrawContent(UIImageView* view, CGContextRef ctx) {
     CGContextTranslateCTM(ctx, bounds.origin.x, bounds.origin.y + bounds.size.height);
     CGContextScaleCTM(ctx, 1, -1);
     const CGRect area = CGRectMake(0, 0, bounds.size.width, bounds.size.height);
-    CGContextClipToMask(ctx, area, pixels);
+    CGContextClipToMask(ctx, area, pixels.get());
     if (tint) {
         CGContextSetFillColorWithColor(ctx, tint->CGColor());
     }

@@ -28,8 +28,9 @@ protected:
 
 // Draws the view's image into `ctx` over the view's bounds in the context's
 // current space, which the caller sets up as UIKit's (y down, the view's
-// own coordinates): scaled to fill the bounds and upright. An image whose
-// rendering mode is always-template is drawn as its shape (its alpha) filled
-// with the view's tintColor; any other is drawn as it is. Nothing without an
-// image, pixels or a context; the context's state is left as it was.
+// own coordinates): filling the bounds and upright, a resizable image by its
+// cap insets (UIImageNinePart.h). An image whose rendering mode is
+// always-template is drawn as its shape (its alpha) filled with the view's
+// tintColor; any other is drawn as it is. Nothing without an image, pixels
+// or a context; the context's state is left as it was.
 NYX_EXPORT void UIImageViewDrawContent(UIImageView* view, CGContextRef ctx);

@@ -24,7 +24,8 @@ public:
     Ref<NSAttributedString> attributedText() {
         return send<Ref<NSAttributedString>>(self(), NYX_SEL("attributedText"));
     }
-    // Also sets the text to the string's characters; nil clears both.
+    // Also sets the text to the string's characters and the text colour and
+    // font to its first character's (UITextStorage.h); nil clears both texts.
     void setAttributedText(NSAttributedString* text) {
         send<void>(self(), NYX_SEL("setAttributedText:"), text);
     }

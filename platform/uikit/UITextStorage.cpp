@@ -1,4 +1,5 @@
-// The attributes a text holder fills into its attributed text.
+// The attributes a text holder fills into its attributed text, and the
+// style it takes from the attributed text it is given.
 #include "UITextStorage.h"
 
 #include <algorithm>
@@ -22,4 +23,14 @@ Ref<NSAttributedString> UITextFillAttributes(NSAttributedString* text, UIColor* 
         index = std::max(NSMaxRange(run), index + 1);
     }
     return filled->copy();
+}
+
+void UITextTakeStyleAtStart(UITextStorage& storage, NSAttributedString* text) {
+    if (!text || text->length() == 0) {
+        return;
+    }
+    Ref<NSDictionary> attributes = text->attributesAtIndex(0);
+    storage.textColor =
+        objc_cast<UIColor>(attributes->objectForKey(NSForegroundColorAttributeName()));
+    storage.font = objc_cast<UIFont>(attributes->objectForKey(NSFontAttributeName()));
 }

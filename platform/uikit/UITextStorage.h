@@ -7,9 +7,11 @@
 // An unset text colour answers black and an unset font the system font of
 // 17 points, as UIKit's defaults are. The text follows the attributed text:
 // setting one sets the text to its string, setting the text (or nil
-// attributed text) drops it. -attributedText answers the held attributed
-// text, or the plain text as one, with the holder's font and text colour
-// filled into every run that has none, as they stand when it is asked.
+// attributed text) drops it. Setting attributed text also makes the style of
+// its first character the holder's text colour and font, written into the
+// storage rather than through the setters. -attributedText answers the held
+// attributed text, or the plain text as one, with the holder's font and text
+// colour filled into every run that has none, as they stand when it is asked.
 #pragma once
 
 #include "NSAttributedStringKeys.h"
@@ -30,6 +32,13 @@ struct UITextStorage {
 // colour or a font; nil for nil.
 NYX_EXPORT Ref<NSAttributedString> UITextFillAttributes(NSAttributedString* text, UIColor* color,
                                                         UIFont* font);
+
+// The style at location 0 of `text` made the storage's text colour and font:
+// the first character's NSForegroundColorAttributeName and
+// NSFontAttributeName, or the defaults (black, the system font of 17 points)
+// where it has none or the value is no colour or font. A string without
+// characters has no style at location 0 and leaves both as they were.
+NYX_EXPORT void UITextTakeStyleAtStart(UITextStorage& storage, NSAttributedString* text);
 
 // T has a member `textStorage_` of type UITextStorage and befriends
 // UITextMethods<T>.
@@ -55,8 +64,10 @@ struct UITextMethods {
         return UITextFillAttributes(held.get(), textColor(self, cmd).get(), font(self, cmd).get());
     }
     static void setAttributedText(T* self, SEL, NSAttributedString* text) {
-        self->textStorage_.attributedText = text ? text->copy() : nullptr;
-        self->textStorage_.text = text ? text->string() : nullptr;
+        UITextStorage& storage = self->textStorage_;
+        storage.attributedText = text ? text->copy() : nullptr;
+        storage.text = text ? text->string() : nullptr;
+        UITextTakeStyleAtStart(storage, storage.attributedText.get());
         self->setNeedsLayout();
     }
     static Ref<UIColor> textColor(T* self, SEL) {

@@ -193,6 +193,8 @@ const std::vector<Expect> kInbox = {
     {"UITableViewCellContentView/UILabel", "-", "#000000", "-", "main"},
     {"MNButton", "#F4F4F4", nullptr, "darker", nullptr},
     {"MNButton/UIButtonLabel", "-", "#0084FF", "-", "main"},
+    // A blue attributed title: the label reports the colour it draws.
+    {"MNActionSheetButtonItemView/UILabel", "-", "#0084FF", "-", "main"},
     {"MNPassThroughView", "#FFFFFF", nullptr, "#FFFFFF", nullptr},
 };
 

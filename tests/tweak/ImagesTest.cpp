@@ -2,13 +2,16 @@
 // and card builder, with the add-on started through its real path and the
 // built-in palette (the program's environment). Pixels are read back from
 // the images the rows hand on, and icons are compared with the PNG files
-// they came from, decoded apart from UIKit.
+// they came from, decoded apart from UIKit. UIImageView gets a recording
+// -willMoveToWindow: of its own before the add-on starts, so that what the
+// row hands its slot can be seen.
 #include "../support/CaseNames.h"
 #include "../uikit/ImageFixtures.h"
 #include "Scene.h"
 #include "coregraphics/CGPNG.h"
 #include "host/messenger/MessengerColors.h"
 #include "host/messenger/MessengerImages.h"
+#include "tweakutils/UIImage+Color.h"
 #include "uikit/UIGraphics.h"
 #include "uikit/UIImageView.h"
 
@@ -16,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -315,6 +319,39 @@ TEST(SmallIcons, TheTintStaysTheMainTextColourInAWindowAndNilIsHandedOn) {
 
 // ----- The extension header's background ----------------------------------
 
+// UIImageView's own -willMoveToWindow:, which records each call and then
+// runs UIView's. It is added when the program loads, before the add-on
+// starts, so the add-on's row saves it in its slot and can reach it only
+// through the slot.
+struct WindowMove {
+    UIView* view;
+    UIWindow* window;
+};
+
+std::vector<WindowMove>& windowMoves() {
+    static std::vector<WindowMove> moves;
+    return moves;
+}
+
+void recordWillMoveToWindow(UIImageView* self, SEL cmd, UIWindow* window) {
+    windowMoves().push_back({self, window});
+    sendSuper<void>(UIImageView::class_(), self, cmd, window);
+}
+
+const bool kRecordingInstalled = class_addMethod(
+    UIImageView::class_(), sel_registerName("willMoveToWindow:"), &recordWillMoveToWindow);
+
+// The windows `view` was told of, in order.
+std::vector<UIWindow*> movesOf(UIView* view) {
+    std::vector<UIWindow*> windows;
+    for (const WindowMove& move : windowMoves()) {
+        if (move.view == view) {
+            windows.push_back(move.window);
+        }
+    }
+    return windows;
+}
+
 // A stretchable background: 2 × 2 black pixels at 2x, one point, with caps.
 Ref<UIImage> resizableBackground() {
     return blackImage(1, 1, 2)->resizableImageWithCapInsets(UIEdgeInsetsMake(0.5, 0.5, 0, 0));
@@ -375,6 +412,47 @@ TEST_P(HeaderImage, BecomesATemplateInTheDarkerBackgroundOnEveryMoveToOrFromAWin
 
 INSTANTIATE_TEST_SUITE_P(Table, HeaderImage, testing::ValuesIn(kHeaders), caseName<HeaderCase>);
 
+// Whether the row goes on to tint the image or not, the image view's own
+// implementation runs once a move, with the window UIKit gave.
+TEST(HeaderImages, EveryMoveRunsTheImageViewsOwnImplementationOnceWithTheSameWindow) {
+    ASSERT_TRUE(kRecordingInstalled);
+    for (const char* superview : {"MNExtensionContainerHeaderView", "UIView"}) {
+        SCOPED_TRACE(superview);
+        Ref<UIView> header = makeNamedView(superview);
+        Ref<UIImageView> view =
+            makeView<UIImageView>(UIImageView::class_(), CGRectMake(0, 0, 8, 8));
+        view->setImage(resizableBackground().get());
+        header->addSubview(view.get());
+        Ref<UIWindow> window = makeView<UIWindow>(UIWindow::class_(), CGRectMake(0, 0, 375, 812));
+        windowMoves().clear();
+        window->addSubview(header.get());
+        EXPECT_EQ(movesOf(view.get()), std::vector<UIWindow*>{window.get()});
+        windowMoves().clear();
+        header->removeFromSuperview();
+        EXPECT_EQ(movesOf(view.get()), std::vector<UIWindow*>{nullptr});
+    }
+}
+
+// The template copy is set through -setImage: as it stands, so a resizable
+// image of a small icon's size is taken for one there: the view ends in the
+// main text colour, not the darker background.
+TEST(HeaderImages, AResizableSmallIconEndsInTheMainTextColour) {
+    Ref<UIView> header = makeNamedView("MNExtensionContainerHeaderView");
+    Ref<UIImageView> view = makeView<UIImageView>(UIImageView::class_(), CGRectMake(0, 0, 8, 8));
+    header->addSubview(view.get());
+    Ref<UIImage> icon =
+        blackImage(8, 8, 2)->resizableImageWithCapInsets(UIEdgeInsetsMake(2, 2, 2, 2));
+    view->setImage(icon.get());
+    view->setTintColor(given(Given::Red).get());
+    Ref<UIWindow> window = makeView<UIWindow>(UIWindow::class_(), CGRectMake(0, 0, 375, 812));
+    window->addSubview(header.get());
+    EXPECT_EQ(view->tintColor().get(), mainText());
+    ASSERT_TRUE(view->image());
+    EXPECT_EQ(view->image()->renderingMode(), UIImageRenderingModeAlwaysTemplate);
+    EXPECT_TRUE(view->image()->isKindOfClass(_UIResizableImage::class_()));
+    EXPECT_EQ(drawn(view.get()), Grid(8, std::vector<Bytes>(8, bytesOf(mainText()))));
+}
+
 TEST(HeaderImages, AnImageViewWithoutAnImageOrASuperviewIsLeftAsItWas) {
     Ref<UIWindow> window = makeView<UIWindow>(UIWindow::class_(), CGRectMake(0, 0, 375, 812));
     Ref<UIView> header = makeNamedView("MNExtensionContainerHeaderView");
@@ -414,6 +492,26 @@ TEST(HeaderImages, MessengersHeaderShowsThePalette) {
         EXPECT_EQ(part(i)->tintColor().get(), mainText());
         EXPECT_EQ(part(i)->image()->renderingMode(), UIImageRenderingModeAlwaysTemplate);
     }
+}
+
+// ----- Tinting -----------------------------------------------------------
+
+// One pixel at a hundred-thousandth of a pixel a point: 100000 points a
+// side, more than a bitmap may hold (16384 pixels) at any screen's scale. The tint has no image
+// context of its own to draw in, so it answers nil and leaves the caller's
+// context, still current, untouched.
+TEST(Tinting, AnImageTooLargeInPointsIsNilAndDrawsNothingIntoTheCallersContext) {
+    Ref<UIImage> huge = imageOf(Grid{{kBlack}}, 0.00001);
+    ASSERT_TRUE(huge->CGImage());
+    ASSERT_GT(huge->size().width, 16384);
+    UIGraphicsBeginImageContextWithOptions(CGSizeMake(2, 2), false, 1);
+    CGContextRef caller = UIGraphicsGetCurrentContext();
+    ASSERT_TRUE(caller);
+    EXPECT_FALSE(imageWithTint(huge.get(), mainText()));
+    EXPECT_EQ(UIGraphicsGetCurrentContext(), caller);
+    EXPECT_EQ(pixelsOf(UIGraphicsGetImageFromCurrentImageContext().get()),
+              Grid(2, std::vector<Bytes>(2, kNone)));
+    UIGraphicsEndImageContext();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // attributedText of labels, text fields and text views: the text follows
-// it, the holder's font and text colour fill the runs that have none, nil
-// clears, and what is held is a copy. The same table runs over the three
+// it, the holder takes the style of its first character, the holder's font
+// and text colour fill the runs that have none, nil clears, and what is held
+// is a copy. The same table runs over the three
 // classes, which each register the methods themselves.
 #include "foundation/NSMutableAttributedString.h"
 #include "uikit/NSAttributedStringKeys.h"
@@ -30,6 +31,8 @@ struct Holder {
     }
     void setTextColor(UIColor* color) { send<void>(view, NYX_SEL("setTextColor:"), color); }
     void setFont(UIFont* font) { send<void>(view, NYX_SEL("setFont:"), font); }
+    Ref<UIColor> textColor() { return send<Ref<UIColor>>(view, NYX_SEL("textColor")); }
+    Ref<UIFont> font() { return send<Ref<UIFont>>(view, NYX_SEL("font")); }
 };
 
 class AttributedText : public testing::TestWithParam<Class> {
@@ -83,25 +86,91 @@ TEST_P(AttributedText, SetsTheTextToItsString) {
     EXPECT_EQ(holder.text()->text(), "Hello world");
 }
 
-TEST_P(AttributedText, FillsTheHoldersColourAndFontIntoRunsWithout) {
-    Ref<UIColor> blue = UIColor::colorWithRed(0, 0, 1, 1);
-    Ref<UIFont> mono = UIFont::fontWithName("Menlo"_ns, 11);
-    holder.setTextColor(blue.get());
-    holder.setFont(mono.get());
+// The first character's colour and font become the holder's, and so fill
+// the runs that have none: " world" reads red in Times like "Hello".
+TEST_P(AttributedText, TakesTheStyleOfTheFirstCharacter) {
+    holder.setTextColor(UIColor::colorWithRed(0, 0, 1, 1).get());
+    holder.setFont(UIFont::fontWithName("Menlo"_ns, 11).get());
     holder.setAttributedText(message().get());
+    EXPECT_TRUE(same(holder.textColor().get(), red().get()));
+    EXPECT_TRUE(same(holder.font().get(), serif().get()));
     Ref<NSAttributedString> got = holder.attributedText();
     ASSERT_TRUE(got);
     EXPECT_EQ(got->string()->text(), "Hello world");
     NSRange range{};
     EXPECT_TRUE(
         same(at(got.get(), NSForegroundColorAttributeName(), 0, &range).get(), red().get()));
-    EXPECT_EQ(range, NSMakeRange(0, 5));
-    EXPECT_TRUE(same(at(got.get(), NSFontAttributeName(), 0).get(), serif().get()));
+    EXPECT_EQ(range, NSMakeRange(0, 11)) << "the filled run joins the first";
+    EXPECT_TRUE(same(at(got.get(), NSFontAttributeName(), 10).get(), serif().get()));
     EXPECT_TRUE(at(got.get(), NSLinkAttributeName(), 4));
-    EXPECT_TRUE(same(at(got.get(), NSForegroundColorAttributeName(), 5, &range).get(), blue.get()));
-    EXPECT_EQ(range, NSMakeRange(5, 6));
-    EXPECT_TRUE(same(at(got.get(), NSFontAttributeName(), 10).get(), mono.get()));
     EXPECT_FALSE(at(got.get(), NSLinkAttributeName(), 5));
+
+    // The style stays the holder's once the text is plain again.
+    holder.setText("Bye");
+    EXPECT_TRUE(same(holder.textColor().get(), red().get()));
+    EXPECT_TRUE(same(holder.font().get(), serif().get()));
+}
+
+// A first character without a colour or font has the defaults as its
+// style, whatever the holder had and whatever later runs carry.
+TEST_P(AttributedText, AFirstCharacterWithoutStyleGivesTheDefaults) {
+    holder.setTextColor(UIColor::colorWithRed(0, 0, 1, 1).get());
+    holder.setFont(serif().get());
+    Ref<NSMutableAttributedString> s = NSMutableAttributedString::make("Hi there"_ns);
+    s->addAttribute(NSForegroundColorAttributeName(), red().get(), NSMakeRange(1, 7));
+    s->addAttribute(NSFontAttributeName(), serif().get(), NSMakeRange(1, 7));
+    holder.setAttributedText(s.get());
+    EXPECT_TRUE(same(holder.textColor().get(), UIColor::blackColor().get()));
+    EXPECT_TRUE(same(holder.font().get(), UIFont::systemFontOfSize(17).get()));
+}
+
+// A value under the colour or font key that is no colour or font is no
+// style: the defaults, never the object taken for one.
+TEST_P(AttributedText, AValueOfTheWrongKindIsNoStyle) {
+    holder.setTextColor(red().get());
+    Ref<NSMutableAttributedString> s = NSMutableAttributedString::make("odd"_ns);
+    s->addAttribute(NSForegroundColorAttributeName(), "red"_ns.get(), NSMakeRange(0, 3));
+    s->addAttribute(NSFontAttributeName(), red().get(), NSMakeRange(0, 3));
+    holder.setAttributedText(s.get());
+    EXPECT_TRUE(same(holder.textColor().get(), UIColor::blackColor().get()));
+    EXPECT_TRUE(same(holder.font().get(), UIFont::systemFontOfSize(17).get()));
+}
+
+// An empty string has no character at location 0, so no style to take;
+// nil clears the text and nothing else.
+TEST_P(AttributedText, EmptyOrNilTextLeavesTheStyleAsItWas) {
+    Ref<UIColor> blue = UIColor::colorWithRed(0, 0, 1, 1);
+    holder.setTextColor(blue.get());
+    holder.setFont(serif().get());
+    for (Ref<NSAttributedString> text :
+         {NSAttributedString::make(""_ns), Ref<NSAttributedString>()}) {
+        holder.setAttributedText(text.get());
+        EXPECT_TRUE(same(holder.textColor().get(), blue.get()));
+        EXPECT_TRUE(same(holder.font().get(), serif().get()));
+    }
+}
+
+// The style is taken into the holder's storage: -setTextColor: and
+// -setFont:, which a subclass or a replacement may have taken over, are not
+// sent.
+TEST_P(AttributedText, TakesTheStyleWithoutSendingTheSetters) {
+    static int setterCalls = 0;
+    const std::string name = std::string("NyxSetterCounting") + class_getName(GetParam());
+    Class counting = objc_getClass(name.c_str());
+    if (!counting) {
+        counting = objc_allocateClassPair(GetParam(), name.c_str());
+        auto countColour = +[](objc_object*, SEL, UIColor*) { ++setterCalls; };
+        auto countFont = +[](objc_object*, SEL, UIFont*) { ++setterCalls; };
+        class_addMethod(counting, sel_registerName("setTextColor:"), countColour);
+        class_addMethod(counting, sel_registerName("setFont:"), countFont);
+        objc_registerClassPair(counting);
+    }
+    Holder counted{makeView<UIView>(counting)};
+    setterCalls = 0;
+    counted.setAttributedText(message().get());
+    EXPECT_EQ(setterCalls, 0);
+    EXPECT_TRUE(same(counted.textColor().get(), red().get()));
+    EXPECT_TRUE(same(counted.font().get(), serif().get()));
 }
 
 // The fill-in is the holder's colour and font as they stand when asked.
@@ -137,8 +206,9 @@ TEST_P(AttributedText, SettingTextReplacesItWithAPlainOne) {
     Ref<NSDictionary> attributes = got->attributesAtIndex(0, &range);
     EXPECT_EQ(range, NSMakeRange(0, 3));
     EXPECT_EQ(attributes->count(), 2u) << objc_description(attributes.get())->text();
-    EXPECT_TRUE(same(attributes->objectForKey(NSForegroundColorAttributeName()).get(),
-                     UIColor::blackColor().get()));
+    EXPECT_TRUE(same(attributes->objectForKey(NSForegroundColorAttributeName()).get(), red().get()))
+        << "the colour the attributed text left the holder";
+    EXPECT_TRUE(same(attributes->objectForKey(NSFontAttributeName()).get(), serif().get()));
 }
 
 TEST_P(AttributedText, NilClearsTextAndAttributedText) {

@@ -18,6 +18,10 @@ inline const Bytes kGreen{0, 0xFF, 0, 0xFF};
 inline const Bytes kBlue{0, 0, 0xFF, 0xFF};
 inline const Bytes kWhite{0xFF, 0xFF, 0xFF, 0xFF};
 inline const Bytes kBlack{0, 0, 0, 0xFF};
+inline const Bytes kYellow{0xFF, 0xFF, 0, 0xFF};
+inline const Bytes kCyan{0, 0xFF, 0xFF, 0xFF};
+inline const Bytes kMagenta{0xFF, 0, 0xFF, 0xFF};
+inline const Bytes kGrey{0x80, 0x80, 0x80, 0xFF};
 inline const Bytes kNone{0, 0, 0, 0};
 
 // An RGBA (premultiplied last) image of the grid's pixels.

@@ -642,11 +642,13 @@ Ref<NSAttributedString> twoRuns(NSDictionary* first, NSDictionary* second) {
     return s;
 }
 
+// The holder's colour is set after the text, which would otherwise give the
+// holder the style of its first character.
 Ref<UIView> addAttributed(UIView* parent, Class cls, CGRect frame, NSAttributedString* text,
                           const Pixel& holderColour) {
     Ref<UIView> view = makeView<UIView>(cls, frame);
-    send<void>(view.get(), NYX_SEL("setTextColor:"), colour(holderColour).get());
     send<void>(view.get(), NYX_SEL("setAttributedText:"), text);
+    send<void>(view.get(), NYX_SEL("setTextColor:"), colour(holderColour).get());
     parent->addSubview(view.get());
     return view;
 }

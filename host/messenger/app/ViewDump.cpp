@@ -33,6 +33,7 @@ std::string alphaText(UIColor* color) {
 // The text colour the view holds and draws its text with (UITextDrawing.h),
 // nullopt for a view that holds no text. A private label class may answer
 // -textColor with another colour than it draws; a person sees the drawn one.
+// A holder given attributed text holds the colour of its first character.
 std::optional<std::string> textColour(UIView* view) {
     if (!UITextHolderClass(view)) {
         return std::nullopt;
