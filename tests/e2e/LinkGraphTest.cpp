@@ -2,6 +2,8 @@
 // which libraries each one asks the dynamic linker for, and which symbols it
 // exports. A new dependency or a wider export costs every launch, so it
 // should be a decision, not an accident.
+#include "../support/CaseNames.h"
+
 #include <algorithm>
 #include <cstring>
 #include <elf.h>
@@ -16,6 +18,9 @@
 #include <vector>
 
 namespace {
+
+using testsupport::caseName;
+using testsupport::PrintTo;
 
 // The parts of a 64-bit ELF file the tests look at.
 class ElfFile {
@@ -198,17 +203,9 @@ std::string mappedPath(const std::string& soname) {
     return search.path;
 }
 
-// The add-on binds the platform's symbols to the libraries Messenger has
-// already mapped, so it names none of them as needed: mapping it does not
-// walk the platform's dependency graph once more. It still names the C and
-// C++ runtimes (and a sanitizer's), whose symbols are versioned, and the
-// device's libcolorpicker, which Messenger does not map.
-TEST(LinkGraph, TheAddOnNeedsOnlyTheRuntimesAndTheColourPickerAndMessengerDefinesTheRest) {
-    ElfFile addOn = open(NYX_TWEAK_LIBRARY);
-    const std::set<std::string> runtimes = {"libstdc++.so.6", "libgcc_s.so.1", "libc.so.6",
-                                            "libm.so.6"};
-    // Messenger's own closure over the platform's libraries: what the process
-    // holds when the loader maps the add-on.
+// What the platform's libraries that Messenger maps define: what the process
+// holds when the loader maps the add-on.
+std::set<std::string> definedByMessengersLibraries() {
     std::map<std::string, std::string> platform;
     for (const char* path :
          {NYX_OBJC_LIBRARY, NYX_FOUNDATION_LIBRARY, NYX_COREGRAPHICS_LIBRARY,
@@ -231,24 +228,54 @@ TEST(LinkGraph, TheAddOnNeedsOnlyTheRuntimesAndTheColourPickerAndMessengerDefine
         pending.insert(pending.end(), more.begin(), more.end());
     }
     EXPECT_EQ(mapped.size(), platform.size()) << "Messenger does not map every platform library";
-    for (const std::string& name : addOn.needed()) {
-        if (name == NYX_COLORPICKER_INSTALL_NAME) {
+    return defined;
+}
+
+// The device's libraries that the loader maps into Messenger, and the device
+// libraries each may need besides the runtimes.
+struct DeviceLibraryCase {
+    const char* name;
+    const char* path;
+    std::vector<std::string> deviceLibraries;
+};
+
+class DeviceLibraryLinks : public testing::TestWithParam<DeviceLibraryCase> {};
+
+// The add-on and libcolorpicker bind the platform's symbols to the libraries
+// Messenger has already mapped, so they name none of them as needed: mapping
+// them does not walk the platform's dependency graph once more. They name
+// the C and C++ runtimes (and a sanitizer's), whose symbols are versioned,
+// and the add-on names the device's libcolorpicker, which Messenger does not
+// map.
+TEST_P(DeviceLibraryLinks, NeedOnlyTheRuntimesAndMessengerDefinesTheRest) {
+    ElfFile library = open(GetParam().path);
+    const std::set<std::string> runtimes = {"libstdc++.so.6", "libgcc_s.so.1", "libc.so.6",
+                                            "libm.so.6"};
+    std::set<std::string> defined = definedByMessengersLibraries();
+    for (const std::string& name : library.needed()) {
+        if (contains(GetParam().deviceLibraries, name)) {
             defined.merge(open(NYX_COLORPICKER_LIBRARY).symbols(SHT_DYNSYM));
             continue;
         }
         const bool sanitizer = name.starts_with("libasan.") || name.starts_with("libubsan.") ||
                                name.starts_with("libtsan.");
-        EXPECT_TRUE(runtimes.count(name) || sanitizer) << "the add-on needs " << name;
+        EXPECT_TRUE(runtimes.count(name) || sanitizer) << GetParam().name << " needs " << name;
         const std::string path = mappedPath(name);
         ASSERT_FALSE(path.empty()) << name << " is not mapped in this process";
         defined.merge(open(path.c_str()).symbols(SHT_DYNSYM));
     }
-    const std::set<std::string> imports = addOn.requiredImports();
+    const std::set<std::string> imports = library.requiredImports();
     ASSERT_FALSE(imports.empty());
     for (const std::string& name : imports) {
-        EXPECT_TRUE(defined.count(name)) << "neither Messenger nor libcolorpicker defines " << name;
+        EXPECT_TRUE(defined.count(name)) << "nothing Messenger maps defines " << name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    LinkGraph, DeviceLibraryLinks,
+    testing::Values(DeviceLibraryCase{"AddOn", NYX_TWEAK_LIBRARY, {NYX_COLORPICKER_INSTALL_NAME}},
+                    DeviceLibraryCase{"ColourPicker", NYX_COLORPICKER_LIBRARY, {}}),
+    caseName<DeviceLibraryCase>);
 
 // Selector caches bound at load time would each cost a search through the
 // whole process.
