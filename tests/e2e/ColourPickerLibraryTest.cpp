@@ -161,6 +161,8 @@ const BrokenCase kBroken[] = {
                                   fs::absolute(NYX_COLORPICKER_LIBRARY).string());
      },
      "No such file or directory"},
+    {"ALinkToItself", [](const TempDevice& dev) { replaceWithLink(dev, kLibrary); },
+     "Too many levels of symbolic links"},
     {"AFolder",
      [](const TempDevice& dev) {
          fs::remove(dev.host(kLibrary));
