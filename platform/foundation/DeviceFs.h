@@ -62,10 +62,11 @@ public:
     // libraries it needs by their absolute device paths (the name each gives
     // itself); those are mapped first, from inside the root, with the same
     // flags, so the dynamic linker finds them mapped and never looks for
-    // them on the host. A needed one that is missing, or that names itself
-    // otherwise, fails the load before anything of it is mapped:
-    //   "/Library/.../nyxtone.dylib: library not loaded: /usr/lib/libcolorpicker.dylib: No such
-    //   file or directory"
+    // them on the host. A needed one that is missing, broken or named
+    // otherwise fails the load before the library itself is mapped (needed
+    // ones mapped by then stay mapped), with an error such as
+    //   "/Library/.../nyxtone.dylib: library not loaded:
+    //    /usr/lib/libcolorpicker.dylib: No such file or directory"
     // Names without a slash are the platform's libraries, found as the
     // platform's own are.
     void* loadLibrary(std::string_view devicePath, int flags, std::string& error) const;
