@@ -8,18 +8,43 @@
 
 namespace {
 
+// The colour identity text of the value stored under the text-colour key.
+// The conversion reads a colour with -getRed:green:blue:alpha: and then
+// -getWhite:alpha:, sent as messages, so a value that is not a UIColor is
+// sent the same messages: one that does not answer them raises (an
+// unrecognised selector), as on the device, and one that does is read as
+// what it answers. A colour made from those components with UIKit's
+// initialiser (which keeps them as given and is never replaced) reads the
+// same.
+std::string_view identityText(objc_object* value, HexForm& form) {
+    if (auto* colour = objc_cast<UIColor>(value)) {
+        return lk_hexFormOfColor(colour, form);
+    }
+    CGFloat red = 0;
+    CGFloat green = 0;
+    CGFloat blue = 0;
+    CGFloat alpha = 0;
+    if (!send<bool>(value, NYX_SEL("getRed:green:blue:alpha:"), &red, &green, &blue, &alpha)) {
+        CGFloat white = 0;
+        if (send<bool>(value, NYX_SEL("getWhite:alpha:"), &white, &alpha)) {
+            red = green = blue = white;
+        }
+    }
+    return lk_hexFormOfColor(UIColor::alloc()->initWithRed(red, green, blue, alpha).get(), form);
+}
+
 // Whether the first character's text colour reads as `color`. Raises for an
-// empty string, as attributesAtIndex:effectiveRange: does for index 0.
+// empty string, as attributesAtIndex:effectiveRange: does for index 0, and
+// for a value there that cannot be read as a colour.
 bool startsInColour(NSAttributedString* string, UIColor* color) {
     Ref<NSDictionary> attributes = string->attributesAtIndex(0);
     Ref<objc_object> value = attributes->objectForKey(NSForegroundColorAttributeName());
-    auto* current = objc_cast<UIColor>(value.get());
-    if (!current) {
+    if (!value) {
         return false;
     }
     HexForm currentForm;
     HexForm colorForm;
-    return lk_hexFormOfColor(current, currentForm) == lk_hexFormOfColor(color, colorForm);
+    return identityText(value.get(), currentForm) == lk_hexFormOfColor(color, colorForm);
 }
 
 } // namespace

@@ -128,7 +128,11 @@ std::string installPackage() {
             return e;
         }
     }
-    return copy(NYX_TWEAK_LIBRARY, std::string(kDynamicLibraries) + "/nyxtone.dylib");
+    // The add-on needs the colour-picker library at the device path it names
+    // itself by; the package depends on it, so it comes with the package.
+    std::string e = copy(NYX_COLORPICKER_LIBRARY, NYX_COLORPICKER_INSTALL_NAME);
+    return e.empty() ? copy(NYX_TWEAK_LIBRARY, std::string(kDynamicLibraries) + "/nyxtone.dylib")
+                     : e;
 }
 
 std::string installMessenger(const Options& options) {

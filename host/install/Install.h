@@ -3,6 +3,7 @@
 //
 //   Library/MobileSubstrate/DynamicLibraries/nyxtone.dylib, nyxtone.plist,
 //       com.larkspan.nyxtone.bundle/themes.plist (both property lists in the binary form)
+//   usr/lib/libcolorpicker.dylib (the colour-picker library the add-on links)
 //   var/containers/Bundle/Application/.../Messenger.app/ (Info.plist, executable, the
 //       named icons NAME.png, NAME@2x.png, NAME@3x.png,
 //       Frameworks/FBSharedDynamicFramework.framework/)

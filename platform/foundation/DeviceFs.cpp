@@ -6,6 +6,7 @@
 
 #include "AtomicWrite.h"
 #include "Device.h"
+#include "ElfLinkNames.h"
 #include "FolderNames.h"
 #include "objc/NoDestructor.h"
 
@@ -19,11 +20,43 @@
 #include <linux/openat2.h>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace device {
 namespace {
+
+// The names of the device libraries this process has mapped, as each names
+// itself: the dynamic linker takes a mapped library of that name for a needed
+// one without searching, so those need no mapping again.
+struct MappedDeviceLibraries {
+    std::mutex lock;
+    std::set<std::string, std::less<>> names;
+};
+
+MappedDeviceLibraries& mappedDeviceLibraries() {
+    static NoDestructor<MappedDeviceLibraries> mapped;
+    return *mapped;
+}
+
+bool isMappedDeviceLibrary(const std::string& name) {
+    MappedDeviceLibraries& m = mappedDeviceLibraries();
+    std::lock_guard guard(m.lock);
+    return m.names.contains(name);
+}
+
+void noteMappedDeviceLibrary(const std::string& name) {
+    if (name.empty()) {
+        return;
+    }
+    MappedDeviceLibraries& m = mappedDeviceLibraries();
+    std::lock_guard guard(m.lock);
+    m.names.insert(name);
+}
+
+// How many device libraries, each needing the next, a load follows.
+constexpr size_t kMaxLibraryChain = 16;
 
 std::string procPath(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
@@ -207,18 +240,46 @@ bool DeviceFs::writeFile(std::string_view path, std::string_view bytes, mode_t n
 }
 
 void* DeviceFs::loadLibrary(std::string_view path, int flags, std::string& error) const {
-    UniqueFd at = openRegular(path);
+    std::vector<std::string> chain;
+    return loadLibrary(path, flags, error, chain, {});
+}
+
+void* DeviceFs::loadLibrary(std::string_view path, int flags, std::string& error,
+                            std::vector<std::string>& chain, std::string_view name) const {
+    // The library's names are read through the descriptor it is then loaded
+    // from, so they are the names of the very file the dynamic linker maps.
+    UniqueFd at = openFile(path);
     if (!at) {
         error = std::string(path) + ": " + std::strerror(errno);
         return nullptr;
     }
-    const std::string name = procPath(at.get());
-    void* handle = ::dlopen(name.c_str(), flags);
+    std::string why;
+    const std::optional<foundation::detail::ElfLinkNames> names =
+        foundation::detail::readElfLinkNames(at.get(), why);
+    if (names && !name.empty() && names->soname != name) {
+        why = names->soname.empty() ? "is not that library: it gives itself no name"
+                                    : "is not that library: it names itself " + names->soname;
+    }
+    if (!names || !why.empty()) {
+        error = std::string(path) + ": " + why;
+        return nullptr;
+    }
+    chain.emplace_back(path);
+    for (const std::string& needed : names->needed) {
+        why = mapNeeded(needed, flags, chain);
+        if (!why.empty()) {
+            error = std::string(path) + ": " + why;
+            return nullptr;
+        }
+    }
+    chain.pop_back();
+    const std::string file = procPath(at.get());
+    void* handle = ::dlopen(file.c_str(), flags);
     if (!handle) {
-        const char* why = ::dlerror();
-        std::string text = why ? why : "cannot load";
-        if (text.starts_with(name)) {
-            text.replace(0, name.size(), path);
+        const char* dlWhy = ::dlerror();
+        std::string text = dlWhy ? dlWhy : "cannot load";
+        if (text.starts_with(file)) {
+            text.replace(0, file.size(), path);
         }
         error = text;
         return nullptr;
@@ -227,7 +288,28 @@ void* DeviceFs::loadLibrary(std::string_view path, int flags, std::string& error
     // descriptor stays open for the process's life so that the number never
     // comes to name another file a later load would be mistaken for.
     at.release();
+    noteMappedDeviceLibrary(names->soname);
     return handle;
+}
+
+std::string DeviceFs::mapNeeded(const std::string& name, int flags,
+                                std::vector<std::string>& chain) const {
+    if (name.find('/') == std::string::npos || isMappedDeviceLibrary(name)) {
+        return "";
+    }
+    // The dynamic linker would look a relative path up from the host's
+    // current folder.
+    if (!name.starts_with('/')) {
+        return "needs " + name + ", a relative path";
+    }
+    if (std::find(chain.begin(), chain.end(), name) != chain.end()) {
+        return "needs " + name + ", which needs it in turn";
+    }
+    if (chain.size() >= kMaxLibraryChain) {
+        return "needs libraries more than " + std::to_string(kMaxLibraryChain) + " deep";
+    }
+    std::string error;
+    return loadLibrary(name, flags, error, chain, name) ? "" : "library not loaded: " + error;
 }
 
 } // namespace device

@@ -60,12 +60,29 @@ public:
                    mode_t newFileMode = 0600) const;
 
     // dlopen of a regular file of the device. On failure `error` says why,
-    // naming the device path.
+    // naming the device path. A library of the device names the device
+    // libraries it needs by their absolute device paths (the name each gives
+    // itself); those are mapped first, from inside the root, with the same
+    // flags, so the dynamic linker finds them mapped and never looks for
+    // them on the host. A needed one that is missing, broken or named
+    // otherwise fails the load before the library itself is mapped (needed
+    // ones mapped by then stay mapped), with an error such as
+    //   "/Library/.../nyxtone.dylib: library not loaded:
+    //    /usr/lib/libcolorpicker.dylib: No such file or directory"
+    // Names without a slash are the platform's libraries, found as the
+    // platform's own are.
     void* loadLibrary(std::string_view devicePath, int flags, std::string& error) const;
 
 private:
     UniqueFd resolve(std::string_view devicePath, unsigned long long flags) const;
     UniqueFd openRegular(std::string_view devicePath) const;
+    // `chain` holds the libraries whose needed libraries are being mapped;
+    // `name`, when not empty, is the name the library must give itself.
+    void* loadLibrary(std::string_view devicePath, int flags, std::string& error,
+                      std::vector<std::string>& chain, std::string_view name) const;
+    // Why the needed library `name` cannot be had; empty when it is mapped.
+    std::string mapNeeded(const std::string& name, int flags,
+                          std::vector<std::string>& chain) const;
 
     std::shared_ptr<const UniqueFd> root_;
 };

@@ -2,20 +2,25 @@
 // which libraries each one asks the dynamic linker for, and which symbols it
 // exports. A new dependency or a wider export costs every launch, so it
 // should be a decision, not an accident.
+#include "../support/CaseNames.h"
+
 #include <algorithm>
 #include <cstring>
 #include <elf.h>
-#include <link.h>
-#include <map>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <link.h>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
+
+using testsupport::caseName;
+using testsupport::PrintTo;
 
 // The parts of a 64-bit ELF file the tests look at.
 class ElfFile {
@@ -38,6 +43,17 @@ public:
             }
         });
         return names;
+    }
+
+    // The DT_SONAME entry, or "".
+    std::string soname() const {
+        std::string name;
+        forEach<Elf64_Dyn>(SHT_DYNAMIC, [&](const Elf64_Dyn& d, const Elf64_Shdr& strings) {
+            if (d.d_tag == DT_SONAME) {
+                name = string(strings, d.d_un.d_val);
+            }
+        });
+        return name;
     }
 
     // Names of the symbols in the file's dynamic symbol table (type
@@ -151,9 +167,15 @@ TEST(LinkGraph, MessengerPrintsColoursWithoutTheColourUtilities) {
     EXPECT_FALSE(names.count("UIColor+Larkspan.cpp"));
 }
 
-TEST(LinkGraph, TheAddOnMapsNoColourPickerLibraryAndExportsOnlyThePalette) {
+// The device carries libcolorpicker and the add-on links it there: the
+// library names itself by its device path, so the add-on needs exactly that
+// path, which the device's loader maps from inside the root.
+TEST(LinkGraph, TheAddOnNeedsTheDevicesColourPickerAndExportsOnlyThePalette) {
+    EXPECT_EQ(open(NYX_COLORPICKER_LIBRARY).soname(), NYX_COLORPICKER_INSTALL_NAME);
     ElfFile addOn = open(NYX_TWEAK_LIBRARY);
-    EXPECT_FALSE(contains(addOn.needed(), "libcolorpicker.so"));
+    EXPECT_TRUE(contains(addOn.needed(), NYX_COLORPICKER_INSTALL_NAME));
+    EXPECT_FALSE(addOn.symbols(SHT_SYMTAB, false).count("libcolorpicker.cpp"))
+        << "the add-on carries a copy of the library";
     const std::set<std::string> palette = {"bgColor",  "darkerBgColor",       "mainTextColor",
                                            "barColor", "incomingBubbleColor", "tintColor",
                                            "theme"};
@@ -181,20 +203,13 @@ std::string mappedPath(const std::string& soname) {
     return search.path;
 }
 
-// The add-on binds the platform's symbols to the libraries Messenger has
-// already mapped, so it names none of them as needed: mapping it does not
-// walk the platform's dependency graph once more. It still names the C and
-// C++ runtimes (and a sanitizer's), whose symbols are versioned.
-TEST(LinkGraph, TheAddOnNeedsOnlyTheRuntimesAndMessengerDefinesTheRest) {
-    ElfFile addOn = open(NYX_TWEAK_LIBRARY);
-    const std::set<std::string> runtimes = {"libstdc++.so.6", "libgcc_s.so.1", "libc.so.6",
-                                            "libm.so.6"};
-    // Messenger's own closure over the platform's libraries: what the process
-    // holds when the loader maps the add-on.
+// What the platform's libraries that Messenger maps define: what the process
+// holds when the loader maps the add-on.
+std::set<std::string> definedByMessengersLibraries() {
     std::map<std::string, std::string> platform;
-    for (const char* path : {NYX_OBJC_LIBRARY, NYX_FOUNDATION_LIBRARY, NYX_COREGRAPHICS_LIBRARY,
-                             NYX_QUARTZCORE_LIBRARY, NYX_UIKIT_LIBRARY, NYX_SUBSTRATE_LIBRARY,
-                             NYX_LOADER_LIBRARY}) {
+    for (const char* path :
+         {NYX_OBJC_LIBRARY, NYX_FOUNDATION_LIBRARY, NYX_COREGRAPHICS_LIBRARY,
+          NYX_QUARTZCORE_LIBRARY, NYX_UIKIT_LIBRARY, NYX_SUBSTRATE_LIBRARY, NYX_LOADER_LIBRARY}) {
         const std::string p = path;
         platform[p.substr(p.rfind('/') + 1)] = p;
     }
@@ -213,20 +228,54 @@ TEST(LinkGraph, TheAddOnNeedsOnlyTheRuntimesAndMessengerDefinesTheRest) {
         pending.insert(pending.end(), more.begin(), more.end());
     }
     EXPECT_EQ(mapped.size(), platform.size()) << "Messenger does not map every platform library";
-    for (const std::string& name : addOn.needed()) {
+    return defined;
+}
+
+// The device's libraries that the loader maps into Messenger, and the device
+// libraries each may need besides the runtimes.
+struct DeviceLibraryCase {
+    const char* name;
+    const char* path;
+    std::vector<std::string> deviceLibraries;
+};
+
+class DeviceLibraryLinks : public testing::TestWithParam<DeviceLibraryCase> {};
+
+// The add-on and libcolorpicker bind the platform's symbols to the libraries
+// Messenger has already mapped, so they name none of them as needed: mapping
+// them does not walk the platform's dependency graph once more. They name
+// the C and C++ runtimes (and a sanitizer's), whose symbols are versioned,
+// and the add-on names the device's libcolorpicker, which Messenger does not
+// map.
+TEST_P(DeviceLibraryLinks, NeedOnlyTheRuntimesAndMessengerDefinesTheRest) {
+    ElfFile library = open(GetParam().path);
+    const std::set<std::string> runtimes = {"libstdc++.so.6", "libgcc_s.so.1", "libc.so.6",
+                                            "libm.so.6"};
+    std::set<std::string> defined = definedByMessengersLibraries();
+    for (const std::string& name : library.needed()) {
+        if (contains(GetParam().deviceLibraries, name)) {
+            defined.merge(open(NYX_COLORPICKER_LIBRARY).symbols(SHT_DYNSYM));
+            continue;
+        }
         const bool sanitizer = name.starts_with("libasan.") || name.starts_with("libubsan.") ||
                                name.starts_with("libtsan.");
-        EXPECT_TRUE(runtimes.count(name) || sanitizer) << "the add-on needs " << name;
+        EXPECT_TRUE(runtimes.count(name) || sanitizer) << GetParam().name << " needs " << name;
         const std::string path = mappedPath(name);
         ASSERT_FALSE(path.empty()) << name << " is not mapped in this process";
         defined.merge(open(path.c_str()).symbols(SHT_DYNSYM));
     }
-    const std::set<std::string> imports = addOn.requiredImports();
+    const std::set<std::string> imports = library.requiredImports();
     ASSERT_FALSE(imports.empty());
     for (const std::string& name : imports) {
         EXPECT_TRUE(defined.count(name)) << "nothing Messenger maps defines " << name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    LinkGraph, DeviceLibraryLinks,
+    testing::Values(DeviceLibraryCase{"AddOn", NYX_TWEAK_LIBRARY, {NYX_COLORPICKER_INSTALL_NAME}},
+                    DeviceLibraryCase{"ColourPicker", NYX_COLORPICKER_LIBRARY, {}}),
+    caseName<DeviceLibraryCase>);
 
 // Selector caches bound at load time would each cost a search through the
 // whole process.

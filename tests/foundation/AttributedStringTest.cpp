@@ -407,6 +407,81 @@ const EqualCase kEquals[] = {
 INSTANTIATE_TEST_SUITE_P(Table, AttributedStringEqual, testing::ValuesIn(kEquals),
                          caseName<EqualCase>);
 
+// A change whose range reaches the end of the string, against the same
+// string built without touching its end: every run but the last is set over
+// a range that stops short of it. The two must be equal both ways, hash
+// alike and describe alike, so no empty run may be left at the end.
+struct EndCase {
+    const char* name;
+    std::function<void(NSMutableAttributedString*)> edit;
+    std::vector<std::pair<NSRange, Ref<NSDictionary>>> runs; // the last one is the whole string's
+};
+
+class AttributedStringChangeAtEnd : public testing::TestWithParam<EndCase> {};
+
+TEST_P(AttributedStringChangeAtEnd, EqualsTheStringBuiltDirectly) {
+    Ref<NSMutableAttributedString> edited = base();
+    GetParam().edit(edited.get());
+    const auto& runs = GetParam().runs;
+    Ref<NSMutableAttributedString> direct = NSMutableAttributedString::alloc()->initWithString(
+        "0123456789"_ns.get(), runs.back().second.get());
+    for (size_t i = 0; i + 1 < runs.size(); ++i) {
+        ASSERT_LT(NSMaxRange(runs[i].first), 10u) << "the direct build must not reach the end";
+        direct->setAttributes(runs[i].second.get(), runs[i].first);
+    }
+    EXPECT_EQ(runsOf(edited.get()), runsOf(direct.get()));
+    EXPECT_TRUE(edited->isEqual(direct.get()));
+    EXPECT_TRUE(direct->isEqual(edited.get()));
+    EXPECT_EQ(edited->hash(), direct->hash());
+    EXPECT_EQ(objc_description(edited.get())->text(), objc_description(direct.get())->text());
+    // The immutable copy is what callers keep; it compares the same way.
+    EXPECT_EQ(objc_description(edited->copy().get())->text(),
+              objc_description(direct.get())->text());
+}
+
+const EndCase kChangesAtEnd[] = {
+    {"AddOverTheLastRuns",
+     [](auto* s) { s->addAttribute(key("f"), "x"_ns.get(), NSMakeRange(6, 4)); },
+     {{NSMakeRange(0, 2), attrs({})},
+      {NSMakeRange(2, 3), attrs({{"c", "r"}})},
+      {NSMakeRange(5, 1), attrs({{"c", "b"}})},
+      {NSMakeRange(6, 2), attrs({{"c", "b"}, {"f", "x"}})},
+      {NSMakeRange(0, 10), attrs({{"f", "x"}})}}},
+    {"AddOverTheLastCharacter",
+     [](auto* s) { s->addAttribute(key("f"), "x"_ns.get(), NSMakeRange(9, 1)); },
+     {{NSMakeRange(0, 2), attrs({})},
+      {NSMakeRange(2, 3), attrs({{"c", "r"}})},
+      {NSMakeRange(5, 3), attrs({{"c", "b"}})},
+      {NSMakeRange(8, 1), attrs({})},
+      {NSMakeRange(0, 10), attrs({{"f", "x"}})}}},
+    {"AddOverTheWholeString",
+     [](auto* s) { s->addAttribute(key("c"), "r"_ns.get(), NSMakeRange(0, 10)); },
+     {{NSMakeRange(0, 10), attrs({{"c", "r"}})}}},
+    {"AddAttributesJoiningThePreviousRun",
+     [](auto* s) {
+         s->addAttributes(attrs({{"c", "b"}}), NSMakeRange(8, 2));
+     },
+     {{NSMakeRange(0, 2), attrs({})},
+      {NSMakeRange(2, 3), attrs({{"c", "r"}})},
+      {NSMakeRange(0, 10), attrs({{"c", "b"}})}}},
+    {"SetOverTheLastRuns",
+     [](auto* s) {
+         s->setAttributes(attrs({{"g", "y"}}), NSMakeRange(7, 3));
+     },
+     {{NSMakeRange(0, 2), attrs({})},
+      {NSMakeRange(2, 3), attrs({{"c", "r"}})},
+      {NSMakeRange(5, 2), attrs({{"c", "b"}})},
+      {NSMakeRange(0, 10), attrs({{"g", "y"}})}}},
+    {"RemoveOverTheLastRuns",
+     [](auto* s) { s->removeAttribute(key("c"), NSMakeRange(6, 4)); },
+     {{NSMakeRange(2, 3), attrs({{"c", "r"}})},
+      {NSMakeRange(5, 1), attrs({{"c", "b"}})},
+      {NSMakeRange(0, 10), attrs({})}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, AttributedStringChangeAtEnd, testing::ValuesIn(kChangesAtEnd),
+                         caseName<EndCase>);
+
 TEST(AttributedString, IsNotEqualToNilOrAPlainString) {
     Ref<NSAttributedString> s = NSAttributedString::make("ab"_ns);
     EXPECT_FALSE(s->isEqual(nullptr));

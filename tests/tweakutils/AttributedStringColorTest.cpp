@@ -3,7 +3,9 @@
 // receiver never changes, and the one log line of every failure.
 #include "../support/AttributedText.h"
 #include "../support/CaseNames.h"
+#include "foundation/NSDate.h"
 #include "foundation/NSLog.h"
+#include "foundation/NSNumber.h"
 #include "tweakutils/NSAttributedString+color.h"
 #include "uikit/UIFont.h"
 
@@ -83,11 +85,73 @@ INSTANTIATE_TEST_SUITE_P(
                     RecolourCase{"TheColourOnlyLater", [] { return rgb(0, 0, 1); }}),
     caseName<RecolourCase>);
 
-TEST(ReplaceColorsWith, AValueThatIsNoColourCountsAsNone) {
-    Ref<NSAttributedString> s = NSAttributedString::make(
-        "ab"_ns, NSDictionary::make({{NSForegroundColorAttributeName(), "red"_ns}}));
-    Ref<NSAttributedString> result = replaceColorsWith(s.get(), rgb(1, 1, 1).get());
-    EXPECT_EQ(coloursOf(result.get(), NSForegroundColorAttributeName()), sameColour(2, "#FFFFFF"));
+// "ab" whose text colour at index 0 is `value`, whatever it is.
+Ref<NSAttributedString> underTheTextColourKey(Ref<objc_object> value) {
+    return NSAttributedString::make(
+        "ab"_ns, NSDictionary::make({{NSForegroundColorAttributeName(), std::move(value)}}));
+}
+
+// The colour's identity conversion reads what it is given by message, so a
+// value that is not a colour raises there like any object sent a colour's
+// message; the guard logs the exception and the receiver comes back, neither
+// recoloured nor changed.
+struct NonColourCase {
+    const char* name;
+    Ref<objc_object> (*value)();
+};
+
+class NonColourValue : public testing::TestWithParam<NonColourCase> {};
+
+TEST_P(NonColourValue, RaisesInTheConversionAndAnswersTheReceiver) {
+    Ref<NSAttributedString> receiver = underTheTextColourKey(GetParam().value());
+    Ref<NSAttributedString> before = receiver->copy();
+    NSLogCapture log;
+    EXPECT_EQ(replaceColorsWith(receiver.get(), rgb(1, 1, 1).get()).get(), receiver.get());
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind(kPrefix, 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("getRed:green:blue:alpha:"), std::string::npos) << lines[0];
+    EXPECT_TRUE(receiver->isEqualToAttributedString(before.get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReplaceColorsWith, NonColourValue,
+    testing::Values(
+        NonColourCase{"String", [] { return Ref<objc_object>("red"_ns); }},
+        NonColourCase{"ColourIdentityString", [] { return Ref<objc_object>("#FFFFFF"_ns); }},
+        NonColourCase{"Number", [] { return Ref<objc_object>(NSNumber::numberWithInt(1)); }},
+        NonColourCase{"Array", [] { return Ref<objc_object>(NSArray::make({rgb(1, 1, 1)})); }},
+        NonColourCase{"Dictionary", [] { return Ref<objc_object>(NSDictionary::make({})); }},
+        NonColourCase{"CoreGraphicsColour",
+                      [] { return Ref<objc_object>(rgb(1, 1, 1)->CGColor()); }},
+        NonColourCase{"Date", [] { return Ref<objc_object>(NSDate::date()); }}),
+    caseName<NonColourCase>);
+
+// An object of no colour class that answers a colour's reads: the conversion
+// takes what it answers, as it would from a colour.
+bool answerOrange(objc_object*, SEL, CGFloat* red, CGFloat* green, CGFloat* blue, CGFloat* alpha) {
+    for (auto [out, value] : {std::pair{red, 1.0}, {green, 0.5}, {blue, 0.0}, {alpha, 1.0}}) {
+        if (out) {
+            *out = value;
+        }
+    }
+    return true;
+}
+
+TEST(ReplaceColorsWith, AnObjectAnsweringAColoursReadsIsComparedByItsAnswer) {
+    static const Class orangeish = [] {
+        Class cls = objc_allocateClassPair(NSObject::class_(), "TestOrangeAnswerer");
+        class_addMethod(cls, NYX_SEL("getRed:green:blue:alpha:"), &answerOrange);
+        objc_registerClassPair(cls);
+        return cls;
+    }();
+    Ref<NSAttributedString> s = underTheTextColourKey(class_createInstance(orangeish));
+    NSLogCapture log;
+    EXPECT_EQ(replaceColorsWith(s.get(), rgb(1, 0.5, 0).get()).get(), s.get());
+    Ref<NSAttributedString> white = replaceColorsWith(s.get(), rgb(1, 1, 1).get());
+    EXPECT_NE(white.get(), s.get());
+    EXPECT_EQ(coloursOf(white.get(), NSForegroundColorAttributeName()), sameColour(2, "#FFFFFF"));
+    EXPECT_TRUE(log.lines().empty());
 }
 
 struct FailureCase {

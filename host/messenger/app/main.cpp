@@ -25,12 +25,15 @@
 #include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <link.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,6 +73,32 @@ const char* yesNo(bool b) {
 
 Ref<NSBundle> frameworkBundle() {
     return NSBundle::bundleWithPath(NSString::make(messenger::kFrameworkPath));
+}
+
+// Every library the process has mapped from the device, by the device path
+// of the file mapped, in the order the dynamic linker lists them.
+void reportImages() {
+    std::vector<std::string> paths;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                if (info->dlpi_phdr[i].p_type != PT_LOAD) {
+                    continue;
+                }
+                const auto* first =
+                    reinterpret_cast<const void*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+                if (std::optional<std::string> path = device::imageDevicePath(first)) {
+                    static_cast<std::vector<std::string>*>(data)->push_back(*path);
+                }
+                break;
+            }
+            return 0;
+        },
+        &paths);
+    size_t n = 0;
+    for (const std::string& path : paths) {
+        line("image." + std::to_string(++n), path);
+    }
 }
 
 // What the add-on exported: the palette's own symbols, looked up by name.
@@ -354,14 +383,20 @@ int main(int argc, char** argv) {
         return runScreen(*requested, options);
     }
     if (!options.report) {
-        std::printf("Messenger started on the device at %s; %zu add-on(s) loaded, %zu method "
-                    "replacement(s) requested. Run with --report for details.\n",
-                    device::root().c_str(), MSLoaderJournal().size(), MSHookJournal().size());
+        const std::vector<MSLoadRecord> addOns = MSLoaderJournal();
+        std::printf(
+            "Messenger started on the device at %s; %zu add-on(s) loaded, %zu method "
+            "replacement(s) requested. Run with --report for details.\n",
+            device::root().c_str(),
+            static_cast<size_t>(std::count_if(addOns.begin(), addOns.end(),
+                                              [](const MSLoadRecord& r) { return r.loaded; })),
+            MSHookJournal().size());
         return 0;
     }
     line("device.root", device::root());
     reportPalette();
     reportLoader(phases);
+    reportImages();
     reportAppearance();
     reportMessenger();
     reportScreens();
