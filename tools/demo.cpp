@@ -78,5 +78,5 @@ int run() {
 } // namespace
 
 int main() {
-    return programs::finishOutput("nyxtone-demo", run());
+    return programs::runProgram("nyxtone-demo", run);
 }

@@ -64,5 +64,5 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    return programs::finishOutput("nyxtone-install", run(argc, argv));
+    return programs::runProgram("nyxtone-install", [&] { return run(argc, argv); });
 }

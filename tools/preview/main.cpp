@@ -29,5 +29,5 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    return programs::finishOutput("nyxtone-preview", run(argc, argv));
+    return programs::runProgram("nyxtone-preview", [&] { return run(argc, argv); });
 }

@@ -429,5 +429,5 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    return programs::finishOutput("Messenger", run(argc, argv));
+    return programs::runProgram("Messenger", [&] { return run(argc, argv); });
 }
