@@ -3,8 +3,8 @@
 
 #include <array>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -16,9 +16,9 @@ namespace {
 // From the smallest limits under which Messenger's screens are drawn with
 // one malloc arena (docs/messenger.md), rounded up: the drawing libraries
 // and fontconfig's data beyond what the process held before, the stacks of
-// pango's threads alive at once, and the copies of the image alive at the
-// peak. How many of those threads overlap varies from run to run, so the
-// count is every thread pango starts for a screen (seven), rounded up.
+// pango's threads, and the copies of the image alive at the peak. How many
+// of those threads overlap varies from run to run, so every thread pango
+// starts for a screen (seven) is counted, rounded up to eight.
 constexpr uint64_t kFixedAddressSpace = 16 * kMiB;
 constexpr uint64_t kFixedData = 8 * kMiB;
 constexpr uint64_t kThreads = 8;
@@ -42,18 +42,13 @@ std::optional<uint64_t> softLimit(int resource) {
 // rather than refuse what might fit.
 MemoryUse currentUse() {
     MemoryUse use;
-    std::FILE* statm = std::fopen("/proc/self/statm", "re");
-    if (!statm) {
-        return use;
-    }
-    unsigned long long size = 0, resident = 0, shared = 0, text = 0, lib = 0, data = 0;
-    if (std::fscanf(statm, "%llu %llu %llu %llu %llu %llu", &size, &resident, &shared, &text, &lib,
-                    &data) == 6) {
+    std::ifstream statm("/proc/self/statm");
+    uint64_t size = 0, resident = 0, shared = 0, text = 0, lib = 0, data = 0;
+    if (statm >> size >> resident >> shared >> text >> lib >> data) {
         const auto page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
         use.addressSpace = size * page;
         use.data = data * page;
     }
-    std::fclose(statm);
     return use;
 }
 
