@@ -134,4 +134,33 @@ TEST(PreviewUnderALimit, ReportsEachScreenshotsRefusalAndLeavesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "the devices are removed";
 }
 
+// A fault while the contact sheet is drawn ends the preview at once with its
+// line and status 4: the screenshots stay, no sheet is written and the
+// devices were removed before.
+TEST(PreviewSheetFault, EndsWithALineAndStatus4KeepingTheScreenshots) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's runtime must be the first library preloaded";
+#endif
+    TempDevice work;
+    const std::string temporary = work.root() + "/tmp";
+    std::filesystem::create_directory(temporary);
+    ASSERT_EQ(setenv("TMPDIR", temporary.c_str(), 1), 0);
+    ASSERT_EQ(setenv("LD_PRELOAD", NYX_SHEET_FAULT, 1), 0);
+    const std::string out = work.root() + "/preview";
+    const ChildResult r =
+        runChild({NYX_PREVIEW, "--out", out, "--theme", "midnight", "--screen", "inbox"},
+                 std::chrono::seconds(120));
+    unsetenv("LD_PRELOAD");
+    unsetenv("TMPDIR");
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_EQ(r.err, "nyxtone-preview: the contact sheet's drawing failed, most likely for want "
+                     "of memory; the sheet was not written (SIGSEGV)\n");
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(out)) {
+        names.insert(e.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"inbox-before.png", "inbox-midnight.png"}));
+    EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "the devices are removed";
+}
+
 } // namespace
