@@ -1,6 +1,7 @@
 // A short tour of the runtime: defines classes, sends messages, replaces a
 // method and shows the replacement and the saved implementation at work.
 #include "foundation/NSString.h"
+#include "host/programs/ProgramOutput.h"
 #include "objc/Class.h"
 #include "objc/NSException.h"
 #include "substrate/Substrate.h"
@@ -40,9 +41,7 @@ void show(const char* what, Lamp* lamp) {
     std::printf("  %-34s %s\n", what, lamp->glow()->text().c_str());
 }
 
-} // namespace
-
-int main() {
+int run() {
     Class reading = objc_allocateClassPair(Lamp::class_(), "ReadingLamp");
     objc_registerClassPair(reading);
     Ref<Lamp> lamp = objc_new<Lamp>(Lamp::class_());
@@ -74,4 +73,10 @@ int main() {
     }
     std::printf("replacement journal:\n%s", MSHookJournalText().c_str());
     return 0;
+}
+
+} // namespace
+
+int main() {
+    return programs::runProgram("nyxtone-demo", run);
 }

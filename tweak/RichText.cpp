@@ -88,7 +88,8 @@ Ref<objc_object> searchField(UIView* bar) {
 
 void searchBarLayoutSubviewsImp(UIView* self, SEL cmd) {
     searchBarLayoutSubviews.callOriginal(self, cmd);
-    auto* field = objc_cast<UITextField>(searchField(self).get());
+    const Ref<objc_object> found = searchField(self);
+    auto* field = objc_cast<UITextField>(found.get());
     if (!field) {
         return;
     }

@@ -3,15 +3,33 @@
 //
 //   nyxtone-install --device DIR [--sample-preferences] [--without-framework]
 //                   [--missing-class NAME]... [--package-only] [--outside-addons]
+//   nyxtone-install --help
 #include "Install.h"
+#include "host/programs/ProgramOutput.h"
 
 #include <cstdio>
 #include <cstring>
 
-int main(int argc, char** argv) {
-    std::string root;
+namespace {
+
+constexpr const char* kUsage =
+    "usage: nyxtone-install --device DIR [--sample-preferences] [--without-framework]\n"
+    "                       [--missing-class NAME]... [--package-only] [--outside-addons]\n"
+    "       nyxtone-install --help\n";
+
+int usage() {
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+int run(int argc, char** argv) {
+    const char* root = nullptr;
     install::Options options;
     for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (!std::strcmp(argv[i], "--device") && i + 1 < argc) {
             root = argv[++i];
         } else if (!std::strcmp(argv[i], "--sample-preferences")) {
@@ -25,16 +43,15 @@ int main(int argc, char** argv) {
         } else if (!std::strcmp(argv[i], "--package-only")) {
             options.messenger = false;
         } else {
-            root.clear();
-            break;
+            return usage();
         }
     }
-    if (root.empty()) {
-        std::fputs("usage: nyxtone-install --device DIR [--sample-preferences] "
-                   "[--without-framework] [--missing-class NAME]... [--package-only] "
-                   "[--outside-addons]\n",
-                   stderr);
-        return 2;
+    if (!root) {
+        return usage();
+    }
+    if (!*root) {
+        std::fputs("nyxtone-install: --device needs a folder\n", stderr);
+        return usage();
     }
     std::string error = install::installDevice(root, options);
     if (!error.empty()) {
@@ -42,4 +59,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return programs::runProgram("nyxtone-install", [&] { return run(argc, argv); });
 }

@@ -2,15 +2,18 @@
 // process on a device of its own: the picture's size follows the device's
 // scale, its backgrounds are Messenger's light colours without the add-on
 // and the palette's with it, and the command line refuses what it cannot
-// do without leaving a file behind.
+// do without leaving a file behind; so do memory limits too tight for the
+// drawing, and faults while it draws.
 #include "../support/CairoPixels.h"
 #include "../support/CaseNames.h"
 #include "../support/ChildProcess.h"
 #include "../support/TempDevice.h"
 #include "host/install/Install.h"
+#include "host/messenger/MessengerPaths.h"
 
 #include <cairo.h>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -95,8 +98,14 @@ public:
     const std::string& installError() const { return error_; }
     const TempDevice& device() const { return dev_; }
 
-    ChildResult run(std::vector<std::string> arguments) const {
-        std::vector<std::string> argv = {NYX_MESSENGER_EXECUTABLE, "--device-root", dev_.root()};
+    // `wrapper` (a program and its arguments) runs the app in its place.
+    ChildResult run(std::vector<std::string> arguments,
+                    std::vector<std::string> wrapper = {}) const {
+        std::vector<std::string> argv = std::move(wrapper);
+        for (const std::string& a :
+             {std::string(NYX_MESSENGER_EXECUTABLE), std::string("--device-root"), dev_.root()}) {
+            argv.push_back(a);
+        }
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         return runChild(argv);
     }
@@ -252,5 +261,122 @@ const RefusalCase kRefusals[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Table, ScreenshotRefusal, testing::ValuesIn(kRefusals),
                          caseName<RefusalCase>);
+
+// ----- Under memory limits and faults ---------------------------------------
+
+// A sanitizer's shadow memory alone takes more than any of these limits.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Sets a limit on itself, then runs the program it is given.
+constexpr const char* kPrlimit = "/usr/bin/prlimit";
+
+enum class Limit { AddressSpace, Data };
+
+struct LimitCase {
+    std::string name;
+    std::string screen;
+    Limit limit;
+    int mebibytes;
+    int status;          // what the app exits with; a signal never passes
+    const char* message; // part of its standard error, when it refuses
+};
+
+std::vector<LimitCase> limitCases() {
+    std::vector<LimitCase> cases;
+    const auto add = [&](const std::string& screen, Limit limit, int mebibytes, int status) {
+        const char* kind = limit == Limit::AddressSpace ? "AddressSpace" : "Data";
+        cases.push_back({screen + kind + std::to_string(mebibytes), screen, limit, mebibytes,
+                         status,
+                         limit == Limit::AddressSpace ? "MiB of address space; the limit is"
+                                                      : "MiB of data space; the limit is"});
+    };
+    for (const char* screen : {"inbox", "conversation", "settings"}) {
+        // Below what the drawing takes (about 93 MiB of address space at
+        // scale 2): the libraries would abort or crash part of the way.
+        for (const int mebibytes : {56, 64, 72, 80, 88}) {
+            add(screen, Limit::AddressSpace, mebibytes, 3);
+        }
+        add(screen, Limit::Data, 16, 3);
+        add(screen, Limit::Data, 24, 3);
+        // Room enough: the limit changes nothing of the picture. 104 MiB
+        // is too little for pango's threads with stacks of RLIMIT_STACK's
+        // 8 MiB and an arena each.
+        add(screen, Limit::AddressSpace, 104, 0);
+        add(screen, Limit::Data, 64, 0);
+    }
+    return cases;
+}
+
+class ScreenshotUnderLimit : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(ScreenshotUnderLimit, EndsWithAMessageAndAStatusNeverASignalAndLeavesNoFile) {
+    if (kSanitized) {
+        GTEST_SKIP() << "a sanitizer's shadow memory alone takes more than the limit";
+    }
+    if (!fs::exists(kPrlimit)) {
+        GTEST_SKIP() << kPrlimit << " is missing";
+    }
+    const LimitCase& c = GetParam();
+    Device device(AddOn::Enabled, 2);
+    ASSERT_EQ(device.installError(), "");
+    OutputFolder out;
+    const std::string bytes = std::to_string(static_cast<long long>(c.mebibytes) << 20);
+    const std::string flag = c.limit == Limit::AddressSpace ? "--as=" : "--data=";
+    ChildResult r = device.run({"--screenshot", c.screen, "--out", out / "shot.png"},
+                               {kPrlimit, flag + bytes, "--"});
+    ASSERT_EQ(r.status, c.status) << "(-1: ended by a signal) " << r.err;
+    if (c.status == 0) {
+        Picture picture(out / "shot.png");
+        EXPECT_TRUE(picture.valid());
+        EXPECT_EQ(picture.width(), 750);
+        return;
+    }
+    EXPECT_NE(r.err.find("Messenger: --screenshot needs about "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_TRUE(out.entries().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScreenshotUnderLimit, testing::ValuesIn(limitCases()),
+                         caseName<LimitCase>);
+
+// A device with an add-on whose drawing ends in the fault the environment
+// names: the fault is the app's message and status 4, and no file is left.
+struct FaultCase {
+    const char* name; // the signal
+};
+
+class ScreenshotFault : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(ScreenshotFault, EndsWithAMessageAndStatus4AndLeavesNoFile) {
+    Device device(AddOn::Enabled, 2);
+    ASSERT_EQ(device.installError(), "");
+    const std::string dir = "/Library/MobileSubstrate/DynamicLibraries/";
+    {
+        std::ifstream library(NYX_FAULTING_ADDON, std::ios::binary);
+        device.device().write(dir + "Faulting.dylib",
+                              std::string(std::istreambuf_iterator<char>(library), {}));
+    }
+    device.device().write(dir + "Faulting.plist",
+                          "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Filter</key>"
+                          "<dict><key>Bundles</key><array><string>" +
+                              std::string(messenger::kBundleIdentifier) +
+                              "</string></array></dict></dict></plist>");
+    OutputFolder out;
+    ASSERT_EQ(setenv("NYX_TEST_FAULT", GetParam().name, 1), 0);
+    ChildResult r = device.run({"--screenshot", "inbox", "--out", out / "inbox.png"});
+    unsetenv("NYX_TEST_FAULT");
+    EXPECT_EQ(r.status, 4) << "(-1: ended by a signal) " << r.err;
+    EXPECT_NE(r.err.find("Messenger: --screenshot stopped: the drawing failed"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(std::string("(") + GetParam().name + ")"), std::string::npos) << r.err;
+    EXPECT_TRUE(out.entries().empty());
+}
+
+const FaultCase kFaults[] = {{"SIGSEGV"}, {"SIGBUS"}, {"SIGTRAP"}, {"SIGABRT"}};
+INSTANTIATE_TEST_SUITE_P(Signals, ScreenshotFault, testing::ValuesIn(kFaults), caseName<FaultCase>);
 
 } // namespace

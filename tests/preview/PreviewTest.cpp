@@ -155,6 +155,20 @@ TEST_F(Preview, AFailingScreenIsReportedAndTheOthersAreStillWritten) {
     }
 }
 
+// The progress lines cannot be written: the images still are, and the
+// preview says what was lost and ends with status 1.
+TEST_F(Preview, OutputThatCannotBeWrittenIsSaidAndEndsWithStatus1) {
+    const std::vector<std::string> args = {NYX_PREVIEW,        "--out",   out_,  "--messenger",
+                                           NYX_FAKE_MESSENGER, "--theme", "oled"};
+    const ChildResult r = runChild(args, std::chrono::seconds(120), "/dev/full");
+    EXPECT_EQ(r.status, 1) << r.err;
+    // One line: the first failed line's reason is gone by the end.
+    const std::string prefix = "nyxtone-preview: cannot write the standard output: ";
+    EXPECT_EQ(r.err.substr(0, prefix.size()), prefix) << r.err;
+    EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+    EXPECT_TRUE(isPng("contact-sheet.png"));
+}
+
 TEST_F(Preview, AHangingScreenshotIsStoppedAtTheTimeOut) {
     const ScopedEnv hang("NYX_FAKE_HANG", "inbox/before");
     const auto start = std::chrono::steady_clock::now();

@@ -1,13 +1,16 @@
 // The preview with the real Messenger's screenshots: every screen is light
 // without the add-on and dark under each installed theme, in that theme's
 // own colours. The background a person sees is the colour most of the
-// screenshot's pixels have.
+// screenshot's pixels have. Under a memory limit too tight for a
+// screenshot, each is refused by Messenger and reported by the preview.
 #include "../support/ChildProcess.h"
 #include "../support/TempDevice.h"
 #include "PropertyList.h"
 #include "preview/Png.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
 #include <unordered_map>
@@ -96,6 +99,68 @@ TEST(PreviewScreenshots, BeforeIsLightAndEveryThemeIsDarkInItsOwnColours) {
         }
     }
     EXPECT_TRUE(load(keep, out + "/contact-sheet.png"));
+}
+
+// Every child inherits the limit, refuses its screenshot with its own line
+// and status 3, and the preview passes both on, writes no image and leaves
+// no device behind.
+TEST(PreviewUnderALimit, ReportsEachScreenshotsRefusalAndLeavesNothing) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory alone takes more than the limit";
+#endif
+    const char* prlimit = "/usr/bin/prlimit";
+    if (!std::filesystem::exists(prlimit)) {
+        GTEST_SKIP() << prlimit << " is missing";
+    }
+    TempDevice work;
+    const std::string temporary = work.root() + "/tmp";
+    std::filesystem::create_directory(temporary);
+    ASSERT_EQ(setenv("TMPDIR", temporary.c_str(), 1), 0);
+    const std::string out = work.root() + "/preview";
+    const ChildResult r = runChild({prlimit, "--as=" + std::to_string(80 << 20), "--", NYX_PREVIEW,
+                                    "--out", out, "--theme", "midnight", "--screen", "inbox"},
+                                   std::chrono::seconds(120));
+    unsetenv("TMPDIR");
+    EXPECT_EQ(r.status, 1) << r.err;
+    for (const char* column : {"before", "midnight"}) {
+        EXPECT_NE(r.err.find(std::string("nyxtone-preview: the inbox screen (") + column +
+                             "): Messenger exited with status 3; its standard error:\n"
+                             "Messenger: --screenshot needs about "),
+                  std::string::npos)
+            << r.err;
+    }
+    EXPECT_NE(r.err.find("MiB of address space; the limit is 80 MiB"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(out));
+    EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "the devices are removed";
+}
+
+// A fault while the contact sheet is drawn ends the preview at once with its
+// line and status 4: the screenshots stay, no sheet is written and the
+// devices were removed before.
+TEST(PreviewSheetFault, EndsWithALineAndStatus4KeepingTheScreenshots) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's runtime must be the first library preloaded";
+#endif
+    TempDevice work;
+    const std::string temporary = work.root() + "/tmp";
+    std::filesystem::create_directory(temporary);
+    ASSERT_EQ(setenv("TMPDIR", temporary.c_str(), 1), 0);
+    ASSERT_EQ(setenv("LD_PRELOAD", NYX_SHEET_FAULT, 1), 0);
+    const std::string out = work.root() + "/preview";
+    const ChildResult r =
+        runChild({NYX_PREVIEW, "--out", out, "--theme", "midnight", "--screen", "inbox"},
+                 std::chrono::seconds(120));
+    unsetenv("LD_PRELOAD");
+    unsetenv("TMPDIR");
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_EQ(r.err, "nyxtone-preview: the contact sheet's drawing failed, most likely for want "
+                     "of memory; the sheet was not written (SIGSEGV)\n");
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(out)) {
+        names.insert(e.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"inbox-before.png", "inbox-midnight.png"}));
+    EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "the devices are removed";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <map>
 #include <poll.h>
 #include <spawn.h>
@@ -56,9 +57,12 @@ inline bool drainBoth(int outFd, int errFd, std::string& out, std::string& err,
 }
 
 // The arguments are passed as they are, without a shell. The time-out is
-// generous: it only tells a hung child from a finished one.
+// generous: it only tells a hung child from a finished one. With
+// `stdoutPath` the child's standard output is that file (/dev/full, say)
+// and `out` stays empty.
 inline ChildResult runChild(const std::vector<std::string>& argv,
-                            std::chrono::seconds timeout = std::chrono::seconds(60)) {
+                            std::chrono::seconds timeout = std::chrono::seconds(60),
+                            const char* stdoutPath = nullptr) {
     ChildResult result;
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) {
@@ -66,7 +70,11 @@ inline ChildResult runChild(const std::vector<std::string>& argv,
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    if (stdoutPath) {
+        posix_spawn_file_actions_addopen(&actions, 1, stdoutPath, O_WRONLY, 0);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    }
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, err[0]);

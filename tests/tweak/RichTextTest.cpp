@@ -365,6 +365,32 @@ TEST(SearchBar, WithoutAFieldForTheKeyLayoutDoesNothingMore) {
     EXPECT_EQ(icon->image()->renderingMode(), UIImageRenderingModeAutomatic);
 }
 
+// A bar whose key hands out a field made afresh, which nothing but the
+// caller's reference keeps: the row holds that reference while it colours
+// the field, so the field is alive (one reference or more) when its tint is
+// set, the row's last use of it.
+uint32_t gRefsWhenTinted = 0;
+
+void recordTint(UITextField* self, SEL, UIColor*) {
+    gRefsWhenTinted = self->retainCount();
+}
+
+Ref<objc_object> freshField(objc_object*, SEL, NSString*) {
+    Class cls = testClass("UITextField", "NyxTestFieldRecordingItsTint");
+    class_addMethod(cls, sel_registerName("setTintColor:"), &recordTint);
+    return makeView<UITextField>(cls, CGRectMake(0, 0, 100, 28));
+}
+
+TEST(SearchBar, AFieldTheBarDoesNotKeepStaysAliveWhileItIsColoured) {
+    Class cls = testClass("UISearchBar", "NyxTestSearchBarHandingOutFreshFields");
+    ASSERT_TRUE(cls);
+    class_addMethod(cls, sel_registerName("valueForKey:"), &freshField);
+    Ref<UISearchBar> bar = makeView<UISearchBar>(cls, CGRectMake(0, 0, 375, 56));
+    gRefsWhenTinted = 0;
+    bar->layoutSubviews();
+    EXPECT_GE(gRefsWhenTinted, 1u);
+}
+
 // ----- Rich text -------------------------------------------------------------
 
 Ref<NSObject> richTextState(NSAttributedString* text, NSAttributedString* truncation) {

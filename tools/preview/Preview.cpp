@@ -7,6 +7,7 @@
 #include "Png.h"
 #include "Themes.h"
 #include "host/install/Install.h"
+#include "host/programs/DrawingRoom.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -199,6 +200,15 @@ void Run::contactSheet(const std::vector<std::string>& screens, const std::vecto
         error = "no screenshot was written, so there is nothing to show";
     }
     if (error.empty()) {
+        // Captions are drawn with pango, which ends the process rather than
+        // fail when memory runs out (host/programs/DrawingRoom.h).
+        error = programs::prepareDrawing(static_cast<uint64_t>(layout.width) *
+                                         static_cast<uint64_t>(layout.height));
+    }
+    if (error.empty()) {
+        const programs::DrawingFaultGuard guard(
+            "nyxtone-preview: the contact sheet's drawing failed, most likely for want of memory; "
+            "the sheet was not written");
         const Surface sheet = drawSheet(layout, images, captions);
         error = sheet ? writePngAtomically(sheet.get(), path) : "cairo cannot make the image";
     }
@@ -217,14 +227,16 @@ int Run::operator()() {
         err_ << kTool << e << std::endl;
         return 2;
     }
-    const Workspace workspace;
-    if (workspace.path().empty()) {
+    // Removed before the contact sheet is drawn, so that a fault while it
+    // draws, which ends the process at once, leaves no device behind.
+    std::optional<Workspace> workspace(std::in_place);
+    if (workspace->path().empty()) {
         err_ << kTool << "cannot make a temporary folder for the devices" << std::endl;
         return 1;
     }
     // The themes are those the package installs: the package alone is
     // staged first and its theme file read.
-    const fs::path probe = workspace.path() / "installed";
+    const fs::path probe = workspace->path() / "installed";
     install::Options packageOnly;
     packageOnly.messenger = false;
     if (std::string e = install::installDevice(probe.string(), packageOnly); !e.empty()) {
@@ -246,7 +258,7 @@ int Run::operator()() {
     }
     const std::vector<std::string> screens = screensToRender(options_);
     const std::vector<Column> columns = columnsFor(themes.names, options_.custom);
-    if (!stageColumns(workspace, columns)) {
+    if (!stageColumns(*workspace, columns)) {
         return 1;
     }
     total_ = screens.size() * columns.size() + 1;
@@ -261,6 +273,7 @@ int Run::operator()() {
             }
         }
     }
+    workspace.reset();
     contactSheet(screens, columns, cells);
     out_ << "Wrote " << written_.size() << " of " << total_ << " images:" << std::endl;
     for (const std::string& p : written_) {

@@ -3,12 +3,15 @@
 #include "ChildProcess.h"
 #include "Preview.h"
 #include "PreviewOptions.h"
+#include "host/programs/ProgramOutput.h"
 
 #include <iostream>
 #include <string_view>
 #include <vector>
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const preview::ParsedOptions parsed = preview::parseOptions(args);
     if (!parsed.options) {
@@ -21,4 +24,10 @@ int main(int argc, char** argv) {
     }
     preview::catchInterruptions();
     return preview::run(*parsed.options, std::cout, std::cerr);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return programs::runProgram("nyxtone-preview", [&] { return run(argc, argv); });
 }

@@ -52,7 +52,8 @@ void addComposeButton(UIView* root) {
 void addSearchBar(UIView* root) {
     Ref<UISearchBar> bar = makeView<UISearchBar>(UISearchBar::class_(), CGRectMake(8, 88, 359, 52));
     root->addSubview(bar.get());
-    auto* field = objc_cast<UITextField>(valueForKey(bar.get(), "_searchField").get());
+    const Ref<objc_object> found = valueForKey(bar.get(), "_searchField");
+    auto* field = objc_cast<UITextField>(found.get());
     if (!field) {
         return;
     }

@@ -11,6 +11,7 @@
 //   Messenger [--device-root DIR] [--preload-framework]
 //             [--report | --dump-views SCREEN | --screen SCREEN --layout-passes N |
 //              --screenshot SCREEN --out FILE.png]
+//   Messenger --help
 #include "Screens.h"
 #include "Screenshot.h"
 #include "ViewDump.h"
@@ -18,6 +19,8 @@
 #include "foundation/NSBundle.h"
 #include "foundation/NSNumber.h"
 #include "host/messenger/MessengerPaths.h"
+#include "host/programs/DrawingRoom.h"
+#include "host/programs/ProgramOutput.h"
 #include "substrate/Loader.h"
 #include "substrate/Substrate.h"
 #include "uikit/UIAppearance.h"
@@ -27,7 +30,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
@@ -38,6 +43,8 @@
 namespace {
 
 struct Options {
+    bool help = false;
+    const char* deviceRoot = nullptr; // --device-root
     bool report = false;
     bool preloadFramework = false;
     const char* dumpScreen = nullptr;   // --dump-views
@@ -252,12 +259,14 @@ void reportScreens() {
     }
 }
 
+constexpr const char* kUsage = "usage: Messenger [--device-root DIR] [--preload-framework]\n"
+                               "                 [--report | --dump-views SCREEN |"
+                               " --screen SCREEN --layout-passes N |\n"
+                               "                  --screenshot SCREEN --out FILE.png]\n"
+                               "       Messenger --help\n";
+
 int usage() {
-    std::fputs("usage: Messenger [--device-root DIR] [--preload-framework]\n"
-               "                 [--report | --dump-views SCREEN |"
-               " --screen SCREEN --layout-passes N |\n"
-               "                  --screenshot SCREEN --out FILE.png]\n",
-               stderr);
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -284,12 +293,14 @@ const screen::Definition* findScreen(const char* name) {
 bool parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
-        if (!std::strcmp(argv[i], "--report")) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            options.help = true;
+        } else if (!std::strcmp(argv[i], "--report")) {
             options.report = true;
         } else if (!std::strcmp(argv[i], "--preload-framework")) {
             options.preloadFramework = true;
         } else if (!std::strcmp(argv[i], "--device-root") && hasValue) {
-            device::setRoot(argv[++i]);
+            options.deviceRoot = argv[++i];
         } else if (!std::strcmp(argv[i], "--dump-views") && hasValue) {
             options.dumpScreen = argv[++i];
         } else if (!std::strcmp(argv[i], "--screen") && hasValue) {
@@ -313,6 +324,53 @@ bool parse(int argc, char** argv, Options& options) {
     return modes <= 1 && (options.layoutScreen != nullptr) == options.layoutPasses.has_value();
 }
 
+// The picture of a screen. The drawing libraries end the process when
+// memory runs out rather than fail, so the drawing is refused when the
+// process's limits leave it too little room, and a fault while it draws ends
+// the app with a message and a status of its own; the file is written only
+// once the drawing is done, so neither leaves a file behind.
+int screenshot(const screen::Screen& built, const char* out) {
+    const CGSize size = built.window->bounds().size;
+    const CGFloat scale = UIScreen::mainScreen()->scale();
+    const auto pixels = static_cast<uint64_t>(std::ceil(size.width * scale)) *
+                        static_cast<uint64_t>(std::ceil(size.height * scale));
+    if (const std::string refusal = programs::prepareDrawing(pixels); !refusal.empty()) {
+        std::fprintf(stderr, "Messenger: --screenshot %s\n", refusal.c_str());
+        return programs::kNoRoomStatus;
+    }
+    const programs::DrawingFaultGuard guard(
+        "Messenger: --screenshot stopped: the drawing failed, most likely for want of memory; "
+        "no picture was written");
+    const std::string error = screen::writeScreenshot(built, out);
+    if (!error.empty()) {
+        std::fprintf(stderr, "Messenger: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// The device root the app runs on: the flag's, else the environment's, else
+// the build's own device. An empty flag or variable is refused rather than
+// taken for "unset", which would quietly run on the build's device instead of
+// the one a caller meant to name.
+bool chooseDeviceRoot(const Options& options) {
+    if (options.deviceRoot) {
+        if (!*options.deviceRoot) {
+            std::fputs("Messenger: --device-root needs a folder\n", stderr);
+            return false;
+        }
+        device::setRoot(options.deviceRoot);
+        return true;
+    }
+    if (const char* env = std::getenv("NYXTONE_DEVICE_ROOT"); env && !*env) {
+        std::fputs("Messenger: NYXTONE_DEVICE_ROOT is set but empty; name a device folder, or "
+                   "unset it for the build's own device\n",
+                   stderr);
+        return false;
+    }
+    return true;
+}
+
 // The app's screen, once the app has started.
 int runScreen(const screen::Definition& definition, const Options& options) {
     screen::Screen built = screen::build(definition);
@@ -321,22 +379,22 @@ int runScreen(const screen::Definition& definition, const Options& options) {
         return 0;
     }
     if (options.shotScreen) {
-        const std::string error = screen::writeScreenshot(built, options.out);
-        if (!error.empty()) {
-            std::fprintf(stderr, "Messenger: %s\n", error.c_str());
-            return 1;
-        }
-        return 0;
+        return screenshot(built, options.out);
     }
     screen::runLayoutPasses(built, *options.layoutPasses);
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
+        return usage();
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!chooseDeviceRoot(options)) {
         return usage();
     }
     if (options.out && !*options.out) {
@@ -401,4 +459,10 @@ int main(int argc, char** argv) {
     reportMessenger();
     reportScreens();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return programs::runProgram("Messenger", [&] { return run(argc, argv); });
 }
