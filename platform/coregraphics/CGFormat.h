@@ -35,6 +35,10 @@ NYX_EXPORT Format formatOf(Layout layout);
 // first); the rows are stored compact, without padding.
 NYX_EXPORT Ref<CGImage> makeImage(const Format& format, size_t width, size_t height,
                                   const uint8_t* bytes, size_t bytesPerRow);
+// An image over `bytes` themselves (compact rows, exactly width × height
+// pixels), shared with whoever else holds them.
+NYX_EXPORT Ref<CGImage> imageSharing(const Format& format, size_t width, size_t height,
+                                     Ref<NSData> bytes);
 // The image's bytes, borrowed from it; compact rows.
 NYX_EXPORT const uint8_t* imageBytes(CGImageRef image);
 NYX_EXPORT Format imageFormat(CGImageRef image);

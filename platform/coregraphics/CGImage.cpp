@@ -10,6 +10,9 @@
 struct CGImageAccess {
     static Ref<CGImage> make(const cg::Format& f, size_t width, size_t height,
                              std::vector<uint8_t> bytes) {
+        return make(f, width, height, NSData::make(std::move(bytes)));
+    }
+    static Ref<CGImage> make(const cg::Format& f, size_t width, size_t height, Ref<NSData> bytes) {
         Ref<CGImage> image = objc_new<CGImage>(CGImage::class_());
         image->width_ = width;
         image->height_ = height;
@@ -22,7 +25,7 @@ struct CGImageAccess {
             image->space_ = CGColorSpaceCreateDeviceGray();
         }
         image->provider_ = objc_new<CGDataProvider>(CGDataProvider::class_());
-        image->provider_->data_ = NSData::make(std::move(bytes));
+        image->provider_->data_ = std::move(bytes);
         return image;
     }
     static size_t width(CGImageRef i) { return i->width_; }
@@ -107,11 +110,16 @@ Format formatOf(Layout layout) {
 Ref<CGImage> makeImage(const Format& format, size_t width, size_t height, const uint8_t* bytes,
                        size_t bytesPerRow) {
     const size_t row = width * format.bytesPerPixel;
-    std::vector<uint8_t> copy(row * height);
+    std::vector<uint8_t> copy;
+    copy.reserve(row * height);
     for (size_t y = 0; y < height && row > 0; ++y) {
-        std::memcpy(copy.data() + y * row, bytes + y * bytesPerRow, row);
+        copy.insert(copy.end(), bytes + y * bytesPerRow, bytes + y * bytesPerRow + row);
     }
     return CGImageAccess::make(format, width, height, std::move(copy));
+}
+
+Ref<CGImage> imageSharing(const Format& format, size_t width, size_t height, Ref<NSData> bytes) {
+    return CGImageAccess::make(format, width, height, std::move(bytes));
 }
 
 const uint8_t* imageBytes(CGImageRef image) {
