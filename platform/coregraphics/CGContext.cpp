@@ -72,9 +72,10 @@ Ref<CGContext> CGBitmapContextCreate(void* data, size_t width, size_t height,
     if (data) {
         s->data = static_cast<uint8_t*>(data);
     } else {
-        s->own = NSData::make(std::vector<uint8_t>(bytesPerRow * height));
-        s->data = const_cast<uint8_t*>(s->own->contents().data());
+        s->own = std::make_shared<cg::Pixels>(bytesPerRow * height);
+        s->data = s->own->data();
         s->clear = true;
+        s->unfilled = true;
     }
     s->space = space;
     return CGContextAccess::make(std::move(s));
@@ -85,6 +86,7 @@ Ref<CGContext> CGBitmapContextCreate(void* data, size_t width, size_t height,
 void* CGBitmapContextGetData(CGContextRef ctx) {
     void* data = nullptr;
     with(ctx, [&](ContextState& s) {
+        cg::fill(s);
         cg::unshare(s);
         s.exposed = true;
         s.clear = false;
@@ -130,13 +132,17 @@ CGColorSpaceRef CGBitmapContextGetColorSpace(CGContextRef ctx) {
 // handed out, until the context writes again (cg::unshare): taking the image
 // of a context that is then released copies nothing.
 Ref<CGImage> CGBitmapContextCreateImage(CGContextRef ctx) {
-    return read<Ref<CGImage>>(ctx, nullptr, [](const ContextState& s) {
+    Ref<CGImage> image;
+    with(ctx, [&](ContextState& s) {
+        cg::fill(s);
         const size_t width = size_t(s.width), height = size_t(s.height);
         if (s.own && !s.exposed && s.bytesPerRow == width * s.format.bytesPerPixel) {
-            return cg::imageSharing(s.format, width, height, s.own);
+            image = cg::imageSharing(s.format, width, height, s.own);
+            return;
         }
-        return cg::makeImage(s.format, width, height, s.data, s.bytesPerRow);
+        image = cg::makeImage(s.format, width, height, s.data, s.bytesPerRow);
     });
+    return image;
 }
 
 CGContextRef CGContextRetain(CGContextRef ctx) {
@@ -440,7 +446,7 @@ CGRect CGContextGetClipBoundingBox(CGContextRef ctx) {
         int x0 = 0, y0 = 0, x1 = s.width, y1 = s.height;
         if (s.g.clip) {
             x0 = s.width, y0 = s.height, x1 = 0, y1 = 0;
-            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(s.g.clip->words.data());
+            const uint8_t* bytes = s.g.clip->bytes();
             for (int y = 0; y < s.height; ++y) {
                 for (int x = 0; x < s.width; ++x) {
                     if (bytes[y * s.g.clip->stride + x]) {

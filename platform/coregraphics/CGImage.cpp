@@ -9,10 +9,7 @@
 
 struct CGImageAccess {
     static Ref<CGImage> make(const cg::Format& f, size_t width, size_t height,
-                             std::vector<uint8_t> bytes) {
-        return make(f, width, height, NSData::make(std::move(bytes)));
-    }
-    static Ref<CGImage> make(const cg::Format& f, size_t width, size_t height, Ref<NSData> bytes) {
+                             std::shared_ptr<const cg::Pixels> pixels) {
         Ref<CGImage> image = objc_new<CGImage>(CGImage::class_());
         image->width_ = width;
         image->height_ = height;
@@ -25,7 +22,7 @@ struct CGImageAccess {
             image->space_ = CGColorSpaceCreateDeviceGray();
         }
         image->provider_ = objc_new<CGDataProvider>(CGDataProvider::class_());
-        image->provider_->data_ = std::move(bytes);
+        image->provider_->pixels_ = std::move(pixels);
         return image;
     }
     static size_t width(CGImageRef i) { return i->width_; }
@@ -35,10 +32,14 @@ struct CGImageAccess {
     static CGBitmapInfo bitmapInfo(CGImageRef i) { return i->bitmapInfo_; }
     static CGColorSpaceRef space(CGImageRef i) { return i->space_.get(); }
     static CGDataProviderRef provider(CGImageRef i) { return i->provider_.get(); }
-    static const std::vector<uint8_t>& bytes(CGImageRef image) {
-        return image->provider_->data_->contents();
+    static const uint8_t* bytes(CGImageRef image) { return image->provider_->pixels_->data(); }
+    static Ref<NSData> data(CGDataProviderRef provider) {
+        std::call_once(provider->copied_, [provider] {
+            const cg::Pixels& p = *provider->pixels_;
+            provider->data_ = NSData::make(std::vector<uint8_t>(p.data(), p.data() + p.size()));
+        });
+        return provider->data_;
     }
-    static Ref<NSData> data(CGDataProviderRef provider) { return provider->data_; }
 };
 
 Class CGDataProvider::class_() {
@@ -110,20 +111,20 @@ Format formatOf(Layout layout) {
 Ref<CGImage> makeImage(const Format& format, size_t width, size_t height, const uint8_t* bytes,
                        size_t bytesPerRow) {
     const size_t row = width * format.bytesPerPixel;
-    std::vector<uint8_t> copy;
-    copy.reserve(row * height);
+    auto copy = std::make_shared<Pixels>(row * height);
     for (size_t y = 0; y < height && row > 0; ++y) {
-        copy.insert(copy.end(), bytes + y * bytesPerRow, bytes + y * bytesPerRow + row);
+        std::memcpy(copy->data() + y * row, bytes + y * bytesPerRow, row);
     }
     return CGImageAccess::make(format, width, height, std::move(copy));
 }
 
-Ref<CGImage> imageSharing(const Format& format, size_t width, size_t height, Ref<NSData> bytes) {
-    return CGImageAccess::make(format, width, height, std::move(bytes));
+Ref<CGImage> imageSharing(const Format& format, size_t width, size_t height,
+                          std::shared_ptr<const Pixels> pixels) {
+    return CGImageAccess::make(format, width, height, std::move(pixels));
 }
 
 const uint8_t* imageBytes(CGImageRef image) {
-    return image ? CGImageAccess::bytes(image).data() : nullptr;
+    return image ? CGImageAccess::bytes(image) : nullptr;
 }
 
 Format imageFormat(CGImageRef image) {
@@ -247,7 +248,8 @@ Ref<CGImage> CGImageCreateWithMaskingColors(CGImageRef image, const CGFloat* ran
     }
     const size_t count = CGImageGetWidth(image) * CGImageGetHeight(image);
     const uint8_t* in = cg::imageBytes(image);
-    std::vector<uint8_t> out(count * 4);
+    auto out = std::make_shared<cg::Pixels>(count * 4);
+    std::memset(out->data(), 0, out->size());
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* p = in + i * f.bytesPerPixel;
         const bool masked =
@@ -255,7 +257,7 @@ Ref<CGImage> CGImageCreateWithMaskingColors(CGImageRef image, const CGFloat* ran
                 ? inRange(ranges, 0, p[0])
                 : inRange(ranges, 0, p[0]) && inRange(ranges, 1, p[1]) && inRange(ranges, 2, p[2]);
         if (!masked) {
-            cg::storePixel(cg::Layout::rgba, out.data() + i * 4, cg::loadPixel(f.layout, p));
+            cg::storePixel(cg::Layout::rgba, out->data() + i * 4, cg::loadPixel(f.layout, p));
         }
     }
     return CGImageAccess::make(cg::formatOf(cg::Layout::rgba), CGImageGetWidth(image),

@@ -16,6 +16,12 @@
 #include "foundation/NSData.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace cg {
+class Pixels;
+}
 
 using CGBitmapInfo = uint32_t;
 
@@ -39,7 +45,10 @@ inline constexpr CGBitmapInfo kCGBitmapByteOrder32Little = 2u << 12;
 inline constexpr CGBitmapInfo kCGBitmapByteOrder16Big = 3u << 12;
 inline constexpr CGBitmapInfo kCGBitmapByteOrder32Big = 4u << 12;
 
-// The bytes behind an image. Immutable; the image keeps it alive.
+// The bytes behind an image. Immutable; the image keeps it alive. The
+// pixels may be shared with the bitmap context the image was taken from
+// until that context draws again; the NSData of CGDataProviderCopyData is
+// made from them on first request.
 class NYX_EXPORT CGDataProvider : public NSObject {
 public:
     static Class class_();
@@ -49,6 +58,8 @@ private:
     friend class ClassBuilder<CGDataProvider>;
     friend struct CGImageAccess;
 
+    std::shared_ptr<const cg::Pixels> pixels_;
+    std::once_flag copied_;
     Ref<NSData> data_;
 };
 

@@ -378,34 +378,51 @@ pixman_op_t pixmanOp(CGBlendMode mode) {
     }
 }
 
+void fill(ContextState& s) {
+    if (std::exchange(s.unfilled, false)) {
+        std::memset(s.data, 0, s.own->size());
+    }
+}
+
 void unshare(ContextState& s) {
     if (!s.own) {
         return;
     }
-    if (s.own->retainCount() == 1) {
+    if (s.own.use_count() == 1) {
         // Whatever a former sharer did with the pixels happened before it
         // let go of them.
         std::atomic_thread_fence(std::memory_order_acquire);
         return;
     }
-    const std::vector<uint8_t>& shared = s.own->contents();
-    s.own = NSData::make(std::vector<uint8_t>(shared.begin(), shared.end()));
-    s.data = const_cast<uint8_t*>(s.own->contents().data());
+    auto copy = std::make_shared<Pixels>(s.own->size());
+    std::memcpy(copy->data(), s.own->data(), copy->size());
+    s.own = std::move(copy);
+    s.data = s.own->data();
 }
 
 void composite(ContextState& s, pixman_op_t op, pixman_image_t* source, const Coverage& c,
                int originX, int originY) {
-    unshare(s);
-    const bool clear = std::exchange(s.clear, false);
     const Box& b = c.box;
+    // Over pixels that are all still transparent, OVER gives the source
+    // through the coverage, which is what SRC writes without reading them
+    // (pixman applies the mask to the source first).
+    const bool wasClear = std::exchange(s.clear, false);
+    const bool overClear = op == PIXMAN_OP_OVER && wasClear && hasAlpha(s.format.layout);
+    // Such a SRC over every pixel of rows without padding writes the whole
+    // buffer, so the zeros it replaces need never be written.
+    const bool writesAll = overClear && b.x == 0 && b.y == 0 && b.w == s.width && b.h == s.height &&
+                           s.bytesPerRow == size_t(s.width) * s.format.bytesPerPixel;
+    if (writesAll) {
+        s.unfilled = false;
+    }
+    fill(s);
+    unshare(s);
     const int sx = b.x - originX, sy = b.y - originY;
     Target t(s, b);
     pixman_image_t* cover = c.image.get();
-    // Over pixels that are all still transparent, OVER gives the source
-    // through the coverage, which is what SRC writes without reading them
-    // (pixman applies the mask to the source first). A box covered fully
-    // takes any operator directly: that is what blending a copy back gives.
-    if (op == PIXMAN_OP_OVER && clear && hasAlpha(s.format.layout)) {
+    // A box covered fully takes any operator directly: that is what
+    // blending a copy back through the coverage gives.
+    if (overClear) {
         op = PIXMAN_OP_SRC;
     } else if (unbounded(op) && cover) {
         PixmanImage copy(
@@ -571,7 +588,9 @@ void setClip(ContextState& s, const std::optional<Coverage>& c) {
 }
 
 void setClipToMask(ContextState& s, const Coverage& c, const ImageSource& mask) {
-    auto clip = std::make_shared<ClipMask>(s.width, s.height);
+    // A mask over the whole bitmap writes every byte of the new clip.
+    const bool whole = c.box.x == 0 && c.box.y == 0 && c.box.w == s.width && c.box.h == s.height;
+    auto clip = std::make_shared<ClipMask>(s.width, s.height, !whole);
     PixmanImage dest = clip->image();
     // The mask's samples through the rectangle and the old clip.
     pixman_image_composite32(PIXMAN_OP_SRC, mask.image.get(), c.image.get(), dest.get(),

@@ -11,6 +11,7 @@
 #include "CGContext.h"
 #include "CGFormat.h"
 
+#include <algorithm>
 #include <cairo.h>
 #include <memory>
 #include <optional>
@@ -42,18 +43,22 @@ struct Box {
     bool empty() const { return w <= 0 || h <= 0; }
 };
 
-// An A8 mask of the whole bitmap; 255 lets everything through.
+// An A8 mask of the whole bitmap; 255 lets everything through. Made clear
+// (nothing through), or uninitialised for a caller that writes all of it.
 struct ClipMask {
     int width = 0, height = 0, stride = 0;
-    std::vector<uint32_t> words; // 4-byte aligned storage for pixman
+    std::unique_ptr<uint32_t[]> words; // 4-byte aligned storage for pixman
 
-    ClipMask(int w, int h) : width(w), height(h), stride((w + 3) & ~3) {
-        words.assign(static_cast<size_t>(stride) * static_cast<size_t>(h) / 4, 0);
+    ClipMask(int w, int h, bool clear = true) : width(w), height(h), stride((w + 3) & ~3) {
+        const size_t count = static_cast<size_t>(stride) * static_cast<size_t>(h) / 4;
+        words = std::make_unique_for_overwrite<uint32_t[]>(count);
+        if (clear) {
+            std::fill_n(words.get(), count, 0u);
+        }
     }
-    uint8_t* bytes() { return reinterpret_cast<uint8_t*>(words.data()); }
+    const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(words.get()); }
     PixmanImage image() const {
-        return PixmanImage(pixman_image_create_bits(PIXMAN_a8, width, height,
-                                                    const_cast<uint32_t*>(words.data()), stride));
+        return PixmanImage(pixman_image_create_bits(PIXMAN_a8, width, height, words.get(), stride));
     }
 };
 
@@ -83,9 +88,10 @@ struct ContextState {
     // The buffer when the context made it (data nil at creation). An image
     // taken from the context shares it; the next call that writes copies it
     // first while an image still holds it (see unshare).
-    Ref<NSData> own;
-    bool exposed = false; // CGBitmapContextGetData handed out its address
-    bool clear = false;   // every byte of an own buffer is still 0
+    std::shared_ptr<Pixels> own;
+    bool exposed = false;  // CGBitmapContextGetData handed out its address
+    bool clear = false;    // every pixel of an own buffer is transparent...
+    bool unfilled = false; // ...but its memory is not written yet (see fill)
     Ref<CGColorSpace> space;
     GState g;
     std::vector<GState> saved;
@@ -133,6 +139,9 @@ void narrowByClip(const ContextState& s, Coverage& c);
 void setClip(ContextState& s, const std::optional<Coverage>& c);
 
 pixman_op_t pixmanOp(CGBlendMode mode);
+// Writes the zeros a new buffer holds, unless already written. A call that
+// reads the buffer, or writes less than all of it, comes after this.
+void fill(ContextState& s);
 // Makes the buffer the context's alone, copying it while an image taken
 // from the context still holds it. Every write of the buffer comes after it.
 void unshare(ContextState& s);
