@@ -160,10 +160,6 @@ bool unbounded(pixman_op_t op) {
            op == PIXMAN_OP_OUT || op == PIXMAN_OP_IN_REVERSE || op == PIXMAN_OP_ATOP_REVERSE;
 }
 
-bool hasAlpha(Layout layout) {
-    return layout == Layout::rgba || layout == Layout::argb || layout == Layout::alpha;
-}
-
 PixmanImage opaque() {
     const pixman_color_t white{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
     return PixmanImage(pixman_image_create_solid_fill(&white));
@@ -403,11 +399,12 @@ void unshare(ContextState& s) {
 void composite(ContextState& s, pixman_op_t op, pixman_image_t* source, const Coverage& c,
                int originX, int originY) {
     const Box& b = c.box;
-    // Over pixels that are all still transparent, OVER gives the source
-    // through the coverage, which is what SRC writes without reading them
-    // (pixman applies the mask to the source first).
+    // Over bytes that are all still 0, OVER gives the source through the
+    // coverage, which is what SRC writes without reading them (pixman applies
+    // the mask to the source first). Without alpha, 0 is opaque black, and
+    // the colour OVER leaves is the source's all the same.
     const bool wasClear = std::exchange(s.clear, false);
-    const bool overClear = op == PIXMAN_OP_OVER && wasClear && hasAlpha(s.format.layout);
+    const bool overClear = op == PIXMAN_OP_OVER && wasClear;
     // Such a SRC over every pixel of rows without padding writes the whole
     // buffer, so the zeros it replaces need never be written.
     const bool writesAll = overClear && b.x == 0 && b.y == 0 && b.w == s.width && b.h == s.height &&

@@ -90,7 +90,7 @@ struct ContextState {
     // first while an image still holds it (see unshare).
     std::shared_ptr<Pixels> own;
     bool exposed = false;  // CGBitmapContextGetData handed out its address
-    bool clear = false;    // every pixel of an own buffer is transparent...
+    bool clear = false;    // every byte of an own buffer is 0...
     bool unfilled = false; // ...but its memory is not written yet (see fill)
     Ref<CGColorSpace> space;
     GState g;
