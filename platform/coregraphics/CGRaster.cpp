@@ -265,6 +265,16 @@ std::optional<Coverage> coverage(const ContextState& s, const PathData& path, Sh
         grow = 1 + s.g.lineWidth * std::max(std::hypot(t.a, t.b), std::hypot(t.c, t.d)) * 2;
     }
     Coverage c;
+    // A rectangle on pixel edges covers every pixel inside it fully, which
+    // the box says without cairo drawing it.
+    if (std::optional<Box> box = shape == Shape::stroke ? std::nullopt : pixelAlignedBox(s, path)) {
+        if (box->empty()) {
+            return std::nullopt;
+        }
+        c.box = *box;
+        narrowByClip(s, c);
+        return c;
+    }
     c.box = pathBox(s, path, grow);
     if (c.box.empty()) {
         return std::nullopt;
@@ -301,17 +311,6 @@ std::optional<Coverage> coverage(const ContextState& s, const PathData& path, Sh
 std::optional<Coverage> rectCoverage(const ContextState& s, CGRect rect) {
     PathData path;
     path.addRect(rect, s.g.ctm);
-    // On pixel edges cairo would cover every pixel inside fully; the box
-    // says as much without drawing it.
-    if (std::optional<Box> box = pixelAlignedBox(s, path)) {
-        if (box->empty()) {
-            return std::nullopt;
-        }
-        Coverage c;
-        c.box = *box;
-        narrowByClip(s, c);
-        return c;
-    }
     return coverage(s, path, Shape::fill);
 }
 
