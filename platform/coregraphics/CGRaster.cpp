@@ -402,38 +402,38 @@ void composite(ContextState& s, pixman_op_t op, pixman_image_t* source, const Co
     // coverage, which is what SRC writes without reading them (pixman applies
     // the mask to the source first). Without alpha, 0 is opaque black, and
     // the colour OVER leaves is the source's all the same.
-    const bool wasClear = std::exchange(s.clear, false);
-    const bool overClear = op == PIXMAN_OP_OVER && wasClear;
+    const bool overClear = std::exchange(s.clear, false) && op == PIXMAN_OP_OVER;
     // Such a SRC over every pixel of rows without padding writes the whole
     // buffer, so the zeros it replaces need never be written.
-    const bool writesAll = overClear && b.x == 0 && b.y == 0 && b.w == s.width && b.h == s.height &&
-                           s.bytesPerRow == size_t(s.width) * s.format.bytesPerPixel;
-    if (writesAll) {
+    if (overClear && b.x == 0 && b.y == 0 && b.w == s.width && b.h == s.height &&
+        s.bytesPerRow == size_t(s.width) * s.format.bytesPerPixel) {
         s.unfilled = false;
     }
     fill(s);
     unshare(s);
+    if (overClear) {
+        op = PIXMAN_OP_SRC;
+    }
     const int sx = b.x - originX, sy = b.y - originY;
     Target t(s, b);
     pixman_image_t* cover = c.image.get();
-    // A box covered fully takes any operator directly: that is what
-    // blending a copy back through the coverage gives.
-    if (overClear) {
-        op = PIXMAN_OP_SRC;
-    } else if (unbounded(op) && cover) {
-        PixmanImage copy(
-            pixman_image_create_bits(pixman_image_get_format(t.image()), b.w, b.h, nullptr, 0));
-        pixman_image_composite32(PIXMAN_OP_SRC, t.image(), nullptr, copy.get(), t.dx(), t.dy(), 0,
-                                 0, 0, 0, b.w, b.h);
-        pixman_image_composite32(op, source, nullptr, copy.get(), sx, sy, 0, 0, 0, 0, b.w, b.h);
-        pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, cover, nullptr, t.image(), c.maskX, c.maskY,
-                                 0, 0, t.dx(), t.dy(), b.w, b.h);
-        pixman_image_composite32(PIXMAN_OP_ADD, copy.get(), cover, t.image(), 0, 0, c.maskX,
-                                 c.maskY, t.dx(), t.dy(), b.w, b.h);
+    // A fully covered box takes any operator directly (which is what
+    // blending a copy back through the coverage would give), and SRC over
+    // clear bytes is bounded by its mask.
+    if (!cover || !unbounded(op) || overClear) {
+        pixman_image_composite32(op, source, cover, t.image(), sx, sy, c.maskX, c.maskY, t.dx(),
+                                 t.dy(), b.w, b.h);
         return;
     }
-    pixman_image_composite32(op, source, cover, t.image(), sx, sy, c.maskX, c.maskY, t.dx(), t.dy(),
-                             b.w, b.h);
+    PixmanImage copy(
+        pixman_image_create_bits(pixman_image_get_format(t.image()), b.w, b.h, nullptr, 0));
+    pixman_image_composite32(PIXMAN_OP_SRC, t.image(), nullptr, copy.get(), t.dx(), t.dy(), 0, 0, 0,
+                             0, b.w, b.h);
+    pixman_image_composite32(op, source, nullptr, copy.get(), sx, sy, 0, 0, 0, 0, b.w, b.h);
+    pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, cover, nullptr, t.image(), c.maskX, c.maskY, 0,
+                             0, t.dx(), t.dy(), b.w, b.h);
+    pixman_image_composite32(PIXMAN_OP_ADD, copy.get(), cover, t.image(), 0, 0, c.maskX, c.maskY,
+                             t.dx(), t.dy(), b.w, b.h);
 }
 
 uint8_t toByte(CGFloat v) {
@@ -599,12 +599,12 @@ std::optional<ImageSource> imageSource(const ContextState& s, CGImageRef image, 
                                        Sampling sampling, bool writable) {
     const int w = static_cast<int>(CGImageGetWidth(image));
     const int h = static_cast<int>(CGImageGetHeight(image));
-    const Layout layout = imageFormat(image).layout;
+    const Format f = imageFormat(image);
     const uint8_t* bytes = imageBytes(image);
-    const int rowBytes = w * static_cast<int>(imageFormat(image).bytesPerPixel);
+    const int rowBytes = w * static_cast<int>(f.bytesPerPixel);
     const bool addressable = reinterpret_cast<uintptr_t>(bytes) % 4 == 0 && rowBytes % 4 == 0;
     const std::optional<pixman_format_code_t> view =
-        addressable && !writable ? viewFormat(layout, sampling) : std::nullopt;
+        addressable && !writable ? viewFormat(f.layout, sampling) : std::nullopt;
 
     ImageSource source;
     pixman_format_code_t format = PIXMAN_a8r8g8b8;
