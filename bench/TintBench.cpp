@@ -11,7 +11,6 @@
 #include "coregraphics/CGContext.h"
 #include "foundation/Device.h"
 #include "tweakutils/UIImage+Color.h"
-#include "uikit/UIScreen.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
@@ -109,9 +108,12 @@ private:
 
 // The device without a screen setting, whose main screen has scale 2.
 void useEmptyDevice() {
-    device::setRoot(bench::kEmptyDeviceRoot);
+    if (device::root() != bench::kEmptyDeviceRoot) {
+        device::setRoot(bench::kEmptyDeviceRoot);
+    }
 }
 
+// Borrowed from the image, which keeps its bytes.
 const uint8_t* bytesOf(CGImageRef image) {
     return CGDataProviderCopyData(CGImageGetDataProvider(image))->contents().data();
 }
@@ -120,8 +122,10 @@ void BM_ImageWithTint1MP(benchmark::State& state) {
     useEmptyDevice();
     Ref<UIImage> picture = UIImage::imageWithCGImage(benchPicture(), 2, UIImageOrientationUp);
     Ref<UIColor> tint = benchTint();
-    if (UIScreen::mainScreen()->scale() != 2) {
-        state.SkipWithError("the main screen's scale is not 2");
+    Ref<UIImage> once = imageWithTint(picture.get(), tint.get());
+    if (!once || CGImageGetWidth(once->CGImage()) != kSide ||
+        CGImageGetHeight(once->CGImage()) != kSide) {
+        state.SkipWithError("the tinted image is not 1000 x 1000 pixels");
         return;
     }
     for (auto _ : state) {
