@@ -51,12 +51,15 @@ struct PixmanUnref {
 using PixmanImage = std::unique_ptr<pixman_image_t, PixmanUnref>;
 
 // RGBA bytes (premultiplied last) seen by pixman; a negative stride starts
-// at the last row, so the image reads upside down at no cost.
-PixmanImage rgbaImage(uint8_t* bytes, bool upsideDown) {
+// at the last row, so the image reads upside down at no cost. Where only
+// the alpha is read, a8r8g8b8 (alpha in the same top byte of each word)
+// spares pixman reordering the colours.
+PixmanImage rgbaImage(uint8_t* bytes, bool upsideDown,
+                      pixman_format_code_t format = PIXMAN_a8b8g8r8) {
     uint8_t* first = upsideDown ? bytes + kRowBytes * (kSide - 1) : bytes;
     const int stride = static_cast<int>(kRowBytes) * (upsideDown ? -1 : 1);
-    return PixmanImage(pixman_image_create_bits(PIXMAN_a8b8g8r8, kSide, kSide,
-                                                reinterpret_cast<uint32_t*>(first), stride));
+    return PixmanImage(
+        pixman_image_create_bits(format, kSide, kSide, reinterpret_cast<uint32_t*>(first), stride));
 }
 
 // The pixel operations imageWithTint makes, with pixman's best operators
@@ -68,7 +71,7 @@ PixmanImage rgbaImage(uint8_t* bytes, bool upsideDown) {
 // 3. the clip to the mask and the fill under it: the mask's alpha, placed
 //    upside down again, into an A8 buffer, then the tint composited over
 //    the second buffer through it (pixman's solid-through-A8 fast path; the
-//    one operator that reads the RGBA mask directly has none);
+//    one operator that reads the RGBA mask directly has none, and is slower);
 // 4. the result: the second buffer itself, which the caller then owns.
 //
 // The mask's buffers are written whole before they are read, so they need
@@ -81,7 +84,7 @@ public:
         upright_ = rgbaImage(picture_.data(), false);
         upsideDown_ = rgbaImage(picture_.data(), true);
         maskImage_ = rgbaImage(mask_.data(), false);
-        maskUpsideDown_ = rgbaImage(mask_.data(), true);
+        maskUpsideDown_ = rgbaImage(mask_.data(), true, PIXMAN_a8r8g8b8);
         alphaImage_.reset(pixman_image_create_bits(
             PIXMAN_a8, kSide, kSide, reinterpret_cast<uint32_t*>(alpha_.data()), kSide));
         tint_.reset(pixman_image_create_solid_fill(&kTint));

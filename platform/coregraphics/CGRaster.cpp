@@ -198,11 +198,13 @@ std::optional<Box> pixelAlignedBox(const ContextState& s, const PathData& path) 
 
 // The layout pixman reads an image's bytes in, for what is sampled, or
 // nullopt where they need converting first (grey, and the luminance of an
-// image without alpha used as a mask).
+// image without alpha used as a mask). Of RGBA as a mask only the alpha
+// counts, the top byte of each word as in a8r8g8b8, which pixman reads
+// without reordering the colours.
 std::optional<pixman_format_code_t> viewFormat(Layout layout, Sampling sampling) {
     switch (layout) {
     case Layout::rgba:
-        return PIXMAN_a8b8g8r8;
+        return sampling == Sampling::colour ? PIXMAN_a8b8g8r8 : PIXMAN_a8r8g8b8;
     case Layout::argb:
         return PIXMAN_b8g8r8a8;
     case Layout::rgbx:
