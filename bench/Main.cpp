@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <malloc.h>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -90,21 +89,9 @@ private:
     std::map<std::string, std::vector<double>> samples_;
 };
 
-// glibc's thresholds for handing freed memory back to the kernel adapt to
-// what was freed before, so whether a benchmark that makes images of a few
-// megabytes finds its memory in the heap or faults it in afresh each time
-// depends on which benchmarks ran first: BM_ImageWithTint1MP measured 1.0
-// to 2.1 times its baseline for the same code. Fixed thresholds keep freed
-// memory in the heap, for both sides of every pair.
-void keepFreedMemory() {
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    keepFreedMemory();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
