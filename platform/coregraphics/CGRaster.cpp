@@ -587,8 +587,9 @@ void setClip(ContextState& s, const std::optional<Coverage>& c) {
 
 void setClipToMask(ContextState& s, const Coverage& c, const ImageSource& mask) {
     // A mask over the whole bitmap writes every byte of the new clip.
-    const bool whole = c.box.x == 0 && c.box.y == 0 && c.box.w == s.width && c.box.h == s.height;
-    auto clip = std::make_shared<ClipMask>(s.width, s.height, !whole);
+    const bool everything =
+        c.box.x == 0 && c.box.y == 0 && c.box.w == s.width && c.box.h == s.height;
+    auto clip = std::make_shared<ClipMask>(s.width, s.height, !everything);
     PixmanImage dest = clip->image();
     // The mask's samples through the rectangle and the old clip.
     pixman_image_composite32(PIXMAN_OP_SRC, mask.image.get(), c.image.get(), dest.get(),
