@@ -13,11 +13,14 @@
 
 namespace bench {
 
+// A device root that holds no files: no preference, theme or screen setting.
+inline constexpr const char* kEmptyDeviceRoot = "/nonexistent-nyxtone-bench-device";
+
 // Resolves the palette on first call; installs the rows of `className` once
 // per class (installing them again would change nothing).
 inline void installRowsOf(const char* className) {
     static const bool resolved = [] {
-        device::setRoot("/nonexistent-nyxtone-bench-device");
+        device::setRoot(kEmptyDeviceRoot);
         nyxtone::resetPaletteForTesting();
         nyxtone::loadPreferences();
         nyxtone::resolvePalette();

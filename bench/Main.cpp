@@ -43,6 +43,9 @@ constexpr Goal kGoals[] = {
     // The recolouring of a rich-text state before each drawing: one such
     // copy and three attributes set over its whole length.
     {"BM_UpdateTextColor", "BM_AttributedStringCopy", 4.0},
+    // Tinting a 1000 × 1000-pixel image against the same four pixel
+    // operations done with pixman alone.
+    {"BM_ImageWithTint1MP", "BM_TintPixmanBaseline", 1.25},
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -107,7 +110,7 @@ int main(int argc, char** argv) {
             header = true;
         }
         double ratio = measured / baseline;
-        std::printf("%-30s %-30s %7.2f %5s%.1f %s\n", g.measured, g.baseline, ratio, "<=", g.atMost,
+        std::printf("%-30s %-30s %7.2f %5s%.2f %s\n", g.measured, g.baseline, ratio, "<=", g.atMost,
                     ratio <= g.atMost ? "met" : "NOT MET");
     }
     benchmark::Shutdown();

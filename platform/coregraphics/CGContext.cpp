@@ -72,15 +72,27 @@ Ref<CGContext> CGBitmapContextCreate(void* data, size_t width, size_t height,
     if (data) {
         s->data = static_cast<uint8_t*>(data);
     } else {
-        s->own.assign((bytesPerRow * height + 3) / 4, 0);
-        s->data = reinterpret_cast<uint8_t*>(s->own.data());
+        s->own = std::make_shared<cg::Pixels>(bytesPerRow * height);
+        s->data = s->own->data();
+        s->clear = true;
+        s->unfilled = true;
     }
     s->space = space;
     return CGContextAccess::make(std::move(s));
 }
 
+// The caller may write through the address at any time from now on, so
+// the buffer stops being shared with images (see CGBitmapContextCreateImage).
 void* CGBitmapContextGetData(CGContextRef ctx) {
-    return read<void*>(ctx, nullptr, [](const ContextState& s) { return s.data; });
+    void* data = nullptr;
+    with(ctx, [&](ContextState& s) {
+        cg::fill(s);
+        cg::unshare(s);
+        s.exposed = true;
+        s.clear = false;
+        data = s.data;
+    });
+    return data;
 }
 
 size_t CGBitmapContextGetWidth(CGContextRef ctx) {
@@ -116,10 +128,21 @@ CGColorSpaceRef CGBitmapContextGetColorSpace(CGContextRef ctx) {
     return read<CGColorSpaceRef>(ctx, nullptr, [](const ContextState& s) { return s.space.get(); });
 }
 
+// An image shares the context's own buffer, compact rows and no address
+// handed out, until the context writes again (cg::unshare): taking the image
+// of a context that is then released copies nothing.
 Ref<CGImage> CGBitmapContextCreateImage(CGContextRef ctx) {
-    return read<Ref<CGImage>>(ctx, nullptr, [](const ContextState& s) {
-        return cg::makeImage(s.format, size_t(s.width), size_t(s.height), s.data, s.bytesPerRow);
+    Ref<CGImage> image;
+    with(ctx, [&](ContextState& s) {
+        cg::fill(s);
+        const size_t width = size_t(s.width), height = size_t(s.height);
+        if (s.own && !s.exposed && s.bytesPerRow == width * s.format.bytesPerPixel) {
+            image = cg::imageSharing(s.format, width, height, s.own);
+            return;
+        }
+        image = cg::makeImage(s.format, width, height, s.data, s.bytesPerRow);
     });
+    return image;
 }
 
 CGContextRef CGContextRetain(CGContextRef ctx) {
@@ -373,16 +396,19 @@ void CGContextDrawImage(CGContextRef ctx, CGRect rect, CGImageRef image) {
         if (!c) {
             return;
         }
-        std::vector<uint32_t> pixels = cg::imageToARGB32(image);
-        const int w = static_cast<int>(CGImageGetWidth(image));
-        const int h = static_cast<int>(CGImageGetHeight(image));
-        cg::PixmanImage source(
-            pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, pixels.data(), w * 4));
-        if (!cg::placeSource(s, source.get(), cg::imageToDevice(s, rect, image))) {
+        // Global alpha is multiplied into the source, which must then be a
+        // copy of the image's pixels.
+        const bool translucent = s.g.alpha < 1;
+        std::optional<cg::ImageSource> source =
+            cg::imageSource(s, image, rect, cg::Sampling::colour, translucent);
+        if (!source) {
             return;
         }
-        cg::multiplyByAlpha(source.get(), s.g.alpha, w, h);
-        cg::composite(s, cg::pixmanOp(s.g.blend), source.get(), *c);
+        cg::multiplyByAlpha(source->image.get(), s.g.alpha,
+                            static_cast<int>(CGImageGetWidth(image)),
+                            static_cast<int>(CGImageGetHeight(image)));
+        cg::composite(s, cg::pixmanOp(s.g.blend), source->image.get(), *c, source->originX,
+                      source->originY);
     });
 }
 
@@ -405,23 +431,13 @@ void CGContextClipToMask(CGContextRef ctx, CGRect rect, CGImageRef mask) {
             return;
         }
         std::optional<cg::Coverage> c = cg::rectCoverage(s, rect);
-        if (!c) {
+        std::optional<cg::ImageSource> source =
+            c ? cg::imageSource(s, mask, rect, cg::Sampling::coverage, false) : std::nullopt;
+        if (!source) {
             cg::setClip(s, std::nullopt);
             return;
         }
-        int stride = 0;
-        std::vector<uint32_t> words = cg::maskCoverage(mask, stride);
-        cg::PixmanImage source(pixman_image_create_bits(
-            PIXMAN_a8, static_cast<int>(CGImageGetWidth(mask)),
-            static_cast<int>(CGImageGetHeight(mask)), words.data(), stride));
-        if (!cg::placeSource(s, source.get(), cg::imageToDevice(s, rect, mask))) {
-            cg::setClip(s, std::nullopt);
-            return;
-        }
-        // The mask's samples, through the rectangle and the old clip.
-        pixman_image_composite32(PIXMAN_OP_IN, source.get(), nullptr, c->image.get(), c->box.x,
-                                 c->box.y, 0, 0, 0, 0, c->box.w, c->box.h);
-        cg::setClip(s, c);
+        cg::setClipToMask(s, *c, *source);
     });
 }
 
@@ -430,7 +446,7 @@ CGRect CGContextGetClipBoundingBox(CGContextRef ctx) {
         int x0 = 0, y0 = 0, x1 = s.width, y1 = s.height;
         if (s.g.clip) {
             x0 = s.width, y0 = s.height, x1 = 0, y1 = 0;
-            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(s.g.clip->words.data());
+            const uint8_t* bytes = s.g.clip->bytes();
             for (int y = 0; y < s.height; ++y) {
                 for (int x = 0; x < s.width; ++x) {
                     if (bytes[y * s.g.clip->stride + x]) {

@@ -88,12 +88,16 @@ enum CGInterpolationQuality : int32_t {
     kCGInterpolationHigh = 3,
 };
 
-// `data` nil: the context allocates, owns and zeroes its buffer. Otherwise
+// `data` nil: the context allocates and owns its buffer, which reads as
+// zeros until drawn on (the zeros are written only if a drawing does not
+// replace every pixel first). Otherwise
 // the caller's buffer, at least bytesPerRow × height bytes, is drawn into in
 // place and must outlive the context. bytesPerRow 0: width × bytes per pixel.
 NYX_EXPORT Ref<CGContext> CGBitmapContextCreate(void* data, size_t width, size_t height,
                                                 size_t bitsPerComponent, size_t bytesPerRow,
                                                 CGColorSpaceRef space, CGBitmapInfo bitmapInfo);
+// The caller may read and write through the address between calls; from
+// then on every image taken from the context is a copy.
 NYX_EXPORT void* CGBitmapContextGetData(CGContextRef ctx);
 NYX_EXPORT size_t CGBitmapContextGetWidth(CGContextRef ctx);
 NYX_EXPORT size_t CGBitmapContextGetHeight(CGContextRef ctx);
@@ -103,7 +107,8 @@ NYX_EXPORT size_t CGBitmapContextGetBytesPerRow(CGContextRef ctx);
 NYX_EXPORT CGBitmapInfo CGBitmapContextGetBitmapInfo(CGContextRef ctx);
 NYX_EXPORT CGImageAlphaInfo CGBitmapContextGetAlphaInfo(CGContextRef ctx);
 NYX_EXPORT CGColorSpaceRef CGBitmapContextGetColorSpace(CGContextRef ctx); // borrowed
-// A copy of the pixels as they are now; later drawing does not change it.
+// The pixels as they are now; later drawing does not change them. An own
+// buffer is shared with the image until the context next writes into it.
 NYX_EXPORT Ref<CGImage> CGBitmapContextCreateImage(CGContextRef ctx);
 
 NYX_EXPORT CGContextRef CGContextRetain(CGContextRef ctx);

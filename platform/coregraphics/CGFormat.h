@@ -5,10 +5,28 @@
 #include "CGDecodeBudget.h"
 #include "CGImage.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace cg {
+
+// A block of pixel bytes, left uninitialised when made, shared by a bitmap
+// context and the images taken from it (std::shared_ptr counts the sharers).
+class Pixels {
+public:
+    explicit Pixels(size_t size)
+        : bytes_(std::make_unique_for_overwrite<uint8_t[]>(size)), size_(size) {}
+    Pixels(const Pixels&) = delete;
+    Pixels& operator=(const Pixels&) = delete;
+
+    uint8_t* data() const { return bytes_.get(); }
+    size_t size() const { return size_; }
+
+private:
+    std::unique_ptr<uint8_t[]> bytes_;
+    size_t size_;
+};
 
 // Memory order of one pixel's bytes.
 enum class Layout {
@@ -36,11 +54,15 @@ NYX_EXPORT Format formatOf(Layout layout);
 // first); the rows are stored compact, without padding.
 NYX_EXPORT Ref<CGImage> makeImage(const Format& format, size_t width, size_t height,
                                   const uint8_t* bytes, size_t bytesPerRow);
-// An image of `format` over `bytes` themselves (compact rows, top row
+// An image of `format` over `pixels` themselves (compact rows, top row
 // first), holding `lease` until its pixels are freed: how a decoder hands
 // over what it decoded without a second copy.
 NYX_EXPORT Ref<CGImage> adoptImage(const Format& format, size_t width, size_t height,
-                                   std::vector<uint8_t> bytes, DecodeLease lease);
+                                   std::shared_ptr<const Pixels> pixels, DecodeLease lease);
+// An image over `pixels` themselves (compact rows, exactly width × height
+// of them), shared with whoever else holds them.
+NYX_EXPORT Ref<CGImage> imageSharing(const Format& format, size_t width, size_t height,
+                                     std::shared_ptr<const Pixels> pixels);
 // The image's bytes, borrowed from it; compact rows.
 NYX_EXPORT const uint8_t* imageBytes(CGImageRef image);
 NYX_EXPORT Format imageFormat(CGImageRef image);

@@ -10,7 +10,7 @@
 
 struct CGImageAccess {
     static Ref<CGImage> make(const cg::Format& f, size_t width, size_t height,
-                             std::vector<uint8_t> bytes) {
+                             std::shared_ptr<const cg::Pixels> pixels) {
         Ref<CGImage> image = objc_new<CGImage>(CGImage::class_());
         image->width_ = width;
         image->height_ = height;
@@ -23,7 +23,7 @@ struct CGImageAccess {
             image->space_ = CGColorSpaceCreateDeviceGray();
         }
         image->provider_ = objc_new<CGDataProvider>(CGDataProvider::class_());
-        image->provider_->data_ = NSData::make(std::move(bytes));
+        image->provider_->pixels_ = std::move(pixels);
         return image;
     }
     static size_t width(CGImageRef i) { return i->width_; }
@@ -33,10 +33,14 @@ struct CGImageAccess {
     static CGBitmapInfo bitmapInfo(CGImageRef i) { return i->bitmapInfo_; }
     static CGColorSpaceRef space(CGImageRef i) { return i->space_.get(); }
     static CGDataProviderRef provider(CGImageRef i) { return i->provider_.get(); }
-    static const std::vector<uint8_t>& bytes(CGImageRef image) {
-        return image->provider_->data_->contents();
+    static const uint8_t* bytes(CGImageRef image) { return image->provider_->pixels_->data(); }
+    static Ref<NSData> data(CGDataProviderRef provider) {
+        std::call_once(provider->copied_, [provider] {
+            const cg::Pixels& p = *provider->pixels_;
+            provider->data_ = NSData::make(std::vector<uint8_t>(p.data(), p.data() + p.size()));
+        });
+        return provider->data_;
     }
-    static Ref<NSData> data(CGDataProviderRef provider) { return provider->data_; }
     static void holdLease(CGImageRef image, cg::DecodeLease lease) {
         image->provider_->lease_ = std::make_unique<cg::DecodeLease>(std::move(lease));
     }
@@ -113,22 +117,27 @@ Format formatOf(Layout layout) {
 Ref<CGImage> makeImage(const Format& format, size_t width, size_t height, const uint8_t* bytes,
                        size_t bytesPerRow) {
     const size_t row = width * format.bytesPerPixel;
-    std::vector<uint8_t> copy(row * height);
+    auto copy = std::make_shared<Pixels>(row * height);
     for (size_t y = 0; y < height && row > 0; ++y) {
-        std::memcpy(copy.data() + y * row, bytes + y * bytesPerRow, row);
+        std::memcpy(copy->data() + y * row, bytes + y * bytesPerRow, row);
     }
     return CGImageAccess::make(format, width, height, std::move(copy));
 }
 
 Ref<CGImage> adoptImage(const Format& format, size_t width, size_t height,
-                        std::vector<uint8_t> bytes, DecodeLease lease) {
-    Ref<CGImage> image = CGImageAccess::make(format, width, height, std::move(bytes));
+                        std::shared_ptr<const Pixels> pixels, DecodeLease lease) {
+    Ref<CGImage> image = CGImageAccess::make(format, width, height, std::move(pixels));
     CGImageAccess::holdLease(image.get(), std::move(lease));
     return image;
 }
 
+Ref<CGImage> imageSharing(const Format& format, size_t width, size_t height,
+                          std::shared_ptr<const Pixels> pixels) {
+    return CGImageAccess::make(format, width, height, std::move(pixels));
+}
+
 const uint8_t* imageBytes(CGImageRef image) {
-    return image ? CGImageAccess::bytes(image).data() : nullptr;
+    return image ? CGImageAccess::bytes(image) : nullptr;
 }
 
 Format imageFormat(CGImageRef image) {
@@ -252,7 +261,8 @@ Ref<CGImage> CGImageCreateWithMaskingColors(CGImageRef image, const CGFloat* ran
     }
     const size_t count = CGImageGetWidth(image) * CGImageGetHeight(image);
     const uint8_t* in = cg::imageBytes(image);
-    std::vector<uint8_t> out(count * 4);
+    auto out = std::make_shared<cg::Pixels>(count * 4);
+    std::memset(out->data(), 0, out->size());
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* p = in + i * f.bytesPerPixel;
         const bool masked =
@@ -260,7 +270,7 @@ Ref<CGImage> CGImageCreateWithMaskingColors(CGImageRef image, const CGFloat* ran
                 ? inRange(ranges, 0, p[0])
                 : inRange(ranges, 0, p[0]) && inRange(ranges, 1, p[1]) && inRange(ranges, 2, p[2]);
         if (!masked) {
-            cg::storePixel(cg::Layout::rgba, out.data() + i * 4, cg::loadPixel(f.layout, p));
+            cg::storePixel(cg::Layout::rgba, out->data() + i * 4, cg::loadPixel(f.layout, p));
         }
     }
     return CGImageAccess::make(cg::formatOf(cg::Layout::rgba), CGImageGetWidth(image),

@@ -17,9 +17,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace cg {
 class DecodeLease;
+class Pixels;
 }
 
 using CGBitmapInfo = uint32_t;
@@ -44,9 +46,12 @@ inline constexpr CGBitmapInfo kCGBitmapByteOrder32Little = 2u << 12;
 inline constexpr CGBitmapInfo kCGBitmapByteOrder16Big = 3u << 12;
 inline constexpr CGBitmapInfo kCGBitmapByteOrder32Big = 4u << 12;
 
-// The bytes behind an image. Immutable; the image keeps it alive. The bytes
-// of a decoded image hold their reservation of the decoding budget (see
-// CGDecodeBudget.h) until the provider goes.
+// The bytes behind an image. Immutable; the image keeps it alive. The
+// pixels may be shared with the bitmap context the image was taken from
+// until that context draws again; the NSData of CGDataProviderCopyData is
+// made from them on first request. The bytes of a decoded image hold their
+// reservation of the decoding budget (see CGDecodeBudget.h) until the
+// provider goes.
 class NYX_EXPORT CGDataProvider : public NSObject {
 public:
     static Class class_();
@@ -57,7 +62,10 @@ private:
     friend class ClassBuilder<CGDataProvider>;
     friend struct CGImageAccess;
 
-    std::unique_ptr<cg::DecodeLease> lease_; // given back after the bytes are freed
+    // Declared first so that it is given back after the bytes are freed.
+    std::unique_ptr<cg::DecodeLease> lease_;
+    std::shared_ptr<const cg::Pixels> pixels_;
+    std::once_flag copied_;
     Ref<NSData> data_;
 };
 

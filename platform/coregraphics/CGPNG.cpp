@@ -20,7 +20,7 @@ struct ReadState {
     std::string error;
     png_uint_32 width = 0;
     png_uint_32 height = 0;
-    std::vector<uint8_t> pixels; // straight RGBA
+    std::shared_ptr<cg::Pixels> pixels; // straight RGBA, then premultiplied
     std::vector<png_bytep> rows;
 };
 
@@ -266,16 +266,16 @@ Ref<CGImage> decodePNG(const uint8_t* bytes, size_t length, DecodeBudget& budget
     if (!lease) {
         return fail(overBudget(size, budget));
     }
-    state.pixels.resize(size);
+    state.pixels = std::make_shared<Pixels>(size);
     state.rows.resize(state.height);
     for (png_uint_32 y = 0; y < state.height; ++y) {
-        state.rows[y] = state.pixels.data() + size_t{y} * state.width * 4;
+        state.rows[y] = state.pixels->data() + size_t{y} * state.width * 4;
     }
     if (!readPixels(reader.png(), state)) {
         return fail(state.error.empty() ? "corrupt data" : state.error);
     }
-    for (size_t i = 0; i < state.pixels.size(); i += 4) {
-        uint8_t* p = state.pixels.data() + i;
+    for (size_t i = 0; i < size; i += 4) {
+        uint8_t* p = state.pixels->data() + i;
         p[0] = premultiply(p[0], p[3]), p[1] = premultiply(p[1], p[3]);
         p[2] = premultiply(p[2], p[3]);
     }

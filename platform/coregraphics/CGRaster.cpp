@@ -3,6 +3,7 @@
 #include "CGRaster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -159,6 +160,80 @@ bool unbounded(pixman_op_t op) {
            op == PIXMAN_OP_OUT || op == PIXMAN_OP_IN_REVERSE || op == PIXMAN_OP_ATOP_REVERSE;
 }
 
+PixmanImage opaque() {
+    const pixman_color_t white{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    return PixmanImage(pixman_image_create_solid_fill(&white));
+}
+
+bool whole(CGFloat v) {
+    return std::isfinite(v) && v == std::floor(v);
+}
+
+// The pixel box of a rectangle outline (in the default space) whose corners
+// all lie on pixel edges and whose sides run along the axes, clamped to the
+// bitmap; nullopt for any other outline.
+std::optional<Box> pixelAlignedBox(const ContextState& s, const PathData& path) {
+    const std::vector<PathElement>& e = path.elements();
+    if (e.size() != 5 || e[0].op != PathOp::move || e[1].op != PathOp::line ||
+        e[2].op != PathOp::line || e[3].op != PathOp::line || e[4].op != PathOp::close) {
+        return std::nullopt;
+    }
+    const CGPoint p[] = {e[0].points[0], e[1].points[0], e[2].points[0], e[3].points[0]};
+    const bool alongX =
+        p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+    const bool alongY =
+        p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
+    if (!alongX && !alongY) {
+        return std::nullopt;
+    }
+    for (const CGPoint& q : p) {
+        if (!whole(q.x) || !whole(q.y)) {
+            return std::nullopt;
+        }
+    }
+    const CGFloat x0 = std::min(p[0].x, p[2].x), x1 = std::max(p[0].x, p[2].x);
+    const CGFloat y0 = std::min(p[0].y, p[2].y), y1 = std::max(p[0].y, p[2].y);
+    return clampBox(s, x0, s.height - y1, x1, s.height - y0);
+}
+
+// The layout pixman reads an image's bytes in, for what is sampled, or
+// nullopt where they need converting first (grey, and the luminance of an
+// image without alpha used as a mask). Of RGBA as a mask only the alpha
+// counts, the top byte of each word as in a8r8g8b8, which pixman reads
+// without reordering the colours.
+std::optional<pixman_format_code_t> viewFormat(Layout layout, Sampling sampling) {
+    switch (layout) {
+    case Layout::rgba:
+        return sampling == Sampling::colour ? PIXMAN_a8b8g8r8 : PIXMAN_a8r8g8b8;
+    case Layout::argb:
+        return PIXMAN_b8g8r8a8;
+    case Layout::rgbx:
+        return sampling == Sampling::colour ? std::optional(PIXMAN_x8b8g8r8) : std::nullopt;
+    case Layout::alpha:
+        return PIXMAN_a8;
+    case Layout::grey:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// A placement that moves whole pixels and flips at most vertically: image
+// pixel (u, v) covers device pixel (u + x, y + v), or (u + x, y - 1 - v)
+// when flipped.
+struct PixelShift {
+    int x, y;
+    bool flipped;
+};
+
+std::optional<PixelShift> pixelShift(const CGAffineTransform& t) {
+    constexpr CGFloat kLimit = 1 << 30;
+    if (t.a != 1 || t.b != 0 || t.c != 0 || (t.d != 1 && t.d != -1) || !whole(t.tx) ||
+        !whole(t.ty) || std::fabs(t.tx) > kLimit || std::fabs(t.ty) > kLimit) {
+        return std::nullopt;
+    }
+    return PixelShift{static_cast<int>(t.tx), static_cast<int>(t.ty), t.d == -1};
+}
+
 } // namespace
 
 // The default space to cairo's pixels: y runs down from the top row.
@@ -173,8 +248,15 @@ void narrowByClip(const ContextState& s, Coverage& c) {
         return;
     }
     PixmanImage clip = s.g.clip->image();
+    if (!c.image) {
+        // Full coverage narrowed by the clip is the clip itself over the box.
+        c.image = std::move(clip);
+        c.maskX = c.box.x, c.maskY = c.box.y;
+        c.clip = s.g.clip;
+        return;
+    }
     pixman_image_composite32(PIXMAN_OP_IN, clip.get(), nullptr, c.image.get(), c.box.x, c.box.y, 0,
-                             0, 0, 0, c.box.w, c.box.h);
+                             0, c.maskX, c.maskY, c.box.w, c.box.h);
 }
 
 std::optional<Coverage> coverage(const ContextState& s, const PathData& path, Shape shape) {
@@ -185,6 +267,16 @@ std::optional<Coverage> coverage(const ContextState& s, const PathData& path, Sh
         grow = 1 + s.g.lineWidth * std::max(std::hypot(t.a, t.b), std::hypot(t.c, t.d)) * 2;
     }
     Coverage c;
+    // A rectangle on pixel edges covers every pixel inside it fully, which
+    // the box says without cairo drawing it.
+    if (std::optional<Box> box = shape == Shape::stroke ? std::nullopt : pixelAlignedBox(s, path)) {
+        if (box->empty()) {
+            return std::nullopt;
+        }
+        c.box = *box;
+        narrowByClip(s, c);
+        return c;
+    }
     c.box = pathBox(s, path, grow);
     if (c.box.empty()) {
         return std::nullopt;
@@ -283,11 +375,55 @@ pixman_op_t pixmanOp(CGBlendMode mode) {
     }
 }
 
-void composite(ContextState& s, pixman_op_t op, pixman_image_t* source, const Coverage& c) {
+void fill(ContextState& s) {
+    if (std::exchange(s.unfilled, false)) {
+        std::memset(s.data, 0, s.own->size());
+    }
+}
+
+void unshare(ContextState& s) {
+    if (!s.own) {
+        return;
+    }
+    if (s.own.use_count() == 1) {
+        // Whatever a former sharer did with the pixels happened before it
+        // let go of them.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return;
+    }
+    auto copy = std::make_shared<Pixels>(s.own->size());
+    std::memcpy(copy->data(), s.own->data(), copy->size());
+    s.own = std::move(copy);
+    s.data = s.own->data();
+}
+
+void composite(ContextState& s, pixman_op_t op, pixman_image_t* source, const Coverage& c,
+               int originX, int originY) {
     const Box& b = c.box;
+    // Over bytes that are all still 0, OVER gives the source through the
+    // coverage, which is what SRC writes without reading them (pixman applies
+    // the mask to the source first). Without alpha, 0 is opaque black, and
+    // the colour OVER leaves is the source's all the same.
+    const bool overClear = std::exchange(s.clear, false) && op == PIXMAN_OP_OVER;
+    // Such a SRC over every pixel of rows without padding writes the whole
+    // buffer, so the zeros it replaces need never be written.
+    if (overClear && b.x == 0 && b.y == 0 && b.w == s.width && b.h == s.height &&
+        s.bytesPerRow == size_t(s.width) * s.format.bytesPerPixel) {
+        s.unfilled = false;
+    }
+    fill(s);
+    unshare(s);
+    if (overClear) {
+        op = PIXMAN_OP_SRC;
+    }
+    const int sx = b.x - originX, sy = b.y - originY;
     Target t(s, b);
-    if (!unbounded(op)) {
-        pixman_image_composite32(op, source, c.image.get(), t.image(), b.x, b.y, 0, 0, t.dx(),
+    pixman_image_t* cover = c.image.get();
+    // A fully covered box takes any operator directly (which is what
+    // blending a copy back through the coverage would give), and SRC over
+    // clear bytes is bounded by its mask.
+    if (!cover || !unbounded(op) || overClear) {
+        pixman_image_composite32(op, source, cover, t.image(), sx, sy, c.maskX, c.maskY, t.dx(),
                                  t.dy(), b.w, b.h);
         return;
     }
@@ -295,10 +431,10 @@ void composite(ContextState& s, pixman_op_t op, pixman_image_t* source, const Co
         pixman_image_create_bits(pixman_image_get_format(t.image()), b.w, b.h, nullptr, 0));
     pixman_image_composite32(PIXMAN_OP_SRC, t.image(), nullptr, copy.get(), t.dx(), t.dy(), 0, 0, 0,
                              0, b.w, b.h);
-    pixman_image_composite32(op, source, nullptr, copy.get(), b.x, b.y, 0, 0, 0, 0, b.w, b.h);
-    pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, c.image.get(), nullptr, t.image(), 0, 0, 0, 0,
-                             t.dx(), t.dy(), b.w, b.h);
-    pixman_image_composite32(PIXMAN_OP_ADD, copy.get(), c.image.get(), t.image(), 0, 0, 0, 0,
+    pixman_image_composite32(op, source, nullptr, copy.get(), sx, sy, 0, 0, 0, 0, b.w, b.h);
+    pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, cover, nullptr, t.image(), c.maskX, c.maskY, 0,
+                             0, t.dx(), t.dy(), b.w, b.h);
+    pixman_image_composite32(PIXMAN_OP_ADD, copy.get(), cover, t.image(), 0, 0, c.maskX, c.maskY,
                              t.dx(), t.dy(), b.w, b.h);
 }
 
@@ -366,6 +502,8 @@ Paint rgbPaint(const ContextState& s, CGFloat r, CGFloat g, CGFloat b, CGFloat a
     return paintFor(s, c);
 }
 
+namespace {
+
 // Image pixels (x right, y down from the top row) to cairo's pixels for an
 // image drawn into `rect` under the current transform.
 CGAffineTransform imageToDevice(const ContextState& s, CGRect rect, CGImageRef image) {
@@ -403,10 +541,14 @@ bool placeSource(const ContextState& s, pixman_image_t* source, CGAffineTransfor
     return true;
 }
 
+} // namespace
+
 bool drawable(CGImageRef image, CGRect rect) {
     return image && CGImageGetWidth(image) > 0 && CGImageGetHeight(image) > 0 &&
            rect.size.width != 0 && rect.size.height != 0;
 }
+
+namespace {
 
 // What a mask lets through, one byte a pixel, rows padded to 4 bytes.
 std::vector<uint32_t> maskCoverage(CGImageRef mask, int& stride) {
@@ -429,14 +571,78 @@ std::vector<uint32_t> maskCoverage(CGImageRef mask, int& stride) {
     return words;
 }
 
+} // namespace
+
 void setClip(ContextState& s, const std::optional<Coverage>& c) {
     auto clip = std::make_shared<ClipMask>(s.width, s.height);
     if (c) {
         PixmanImage dest = clip->image();
-        pixman_image_composite32(PIXMAN_OP_SRC, c->image.get(), nullptr, dest.get(), 0, 0, 0, 0,
-                                 c->box.x, c->box.y, c->box.w, c->box.h);
+        PixmanImage full = c->image ? nullptr : opaque();
+        pixman_image_composite32(PIXMAN_OP_SRC, c->image ? c->image.get() : full.get(), nullptr,
+                                 dest.get(), c->maskX, c->maskY, 0, 0, c->box.x, c->box.y, c->box.w,
+                                 c->box.h);
     }
     s.g.clip = std::move(clip);
+}
+
+void setClipToMask(ContextState& s, const Coverage& c, const ImageSource& mask) {
+    // A mask over the whole bitmap writes every byte of the new clip.
+    const bool everything =
+        c.box.x == 0 && c.box.y == 0 && c.box.w == s.width && c.box.h == s.height;
+    auto clip = std::make_shared<ClipMask>(s.width, s.height, !everything);
+    PixmanImage dest = clip->image();
+    // The mask's samples through the rectangle and the old clip.
+    pixman_image_composite32(PIXMAN_OP_SRC, mask.image.get(), c.image.get(), dest.get(),
+                             c.box.x - mask.originX, c.box.y - mask.originY, c.maskX, c.maskY,
+                             c.box.x, c.box.y, c.box.w, c.box.h);
+    s.g.clip = std::move(clip);
+}
+
+std::optional<ImageSource> imageSource(const ContextState& s, CGImageRef image, CGRect rect,
+                                       Sampling sampling, bool writable) {
+    const int w = static_cast<int>(CGImageGetWidth(image));
+    const int h = static_cast<int>(CGImageGetHeight(image));
+    const Format f = imageFormat(image);
+    const uint8_t* bytes = imageBytes(image);
+    const int rowBytes = w * static_cast<int>(f.bytesPerPixel);
+    const bool addressable = reinterpret_cast<uintptr_t>(bytes) % 4 == 0 && rowBytes % 4 == 0;
+    const std::optional<pixman_format_code_t> view =
+        addressable && !writable ? viewFormat(f.layout, sampling) : std::nullopt;
+
+    ImageSource source;
+    pixman_format_code_t format = PIXMAN_a8r8g8b8;
+    // pixman never writes through a view: sources are only read.
+    uint8_t* first = const_cast<uint8_t*>(bytes);
+    int stride = rowBytes;
+    if (view) {
+        format = *view;
+    } else if (sampling == Sampling::colour) {
+        source.converted = imageToARGB32(image);
+        first = reinterpret_cast<uint8_t*>(source.converted.data());
+        stride = w * 4;
+    } else {
+        format = PIXMAN_a8;
+        source.converted = maskCoverage(image, stride);
+        first = reinterpret_cast<uint8_t*>(source.converted.data());
+    }
+    const CGAffineTransform toDevice = imageToDevice(s, rect, image);
+    const std::optional<PixelShift> shift = pixelShift(toDevice);
+    // Upside down is the same rows read from the last one up.
+    if (shift && shift->flipped) {
+        first += static_cast<ptrdiff_t>(stride) * (h - 1);
+        stride = -stride;
+    }
+    source.image.reset(
+        pixman_image_create_bits(format, w, h, reinterpret_cast<uint32_t*>(first), stride));
+    if (shift) {
+        source.originX = shift->x;
+        source.originY = shift->flipped ? shift->y - h : shift->y;
+        return source;
+    }
+    if (!placeSource(s, source.image.get(), toDevice)) {
+        return std::nullopt;
+    }
+    return source;
 }
 
 bool layoutWanted(CGColorSpaceRef space, CGBitmapInfo info, std::optional<Format>& format) {

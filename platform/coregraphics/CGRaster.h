@@ -11,6 +11,7 @@
 #include "CGContext.h"
 #include "CGFormat.h"
 
+#include <algorithm>
 #include <cairo.h>
 #include <memory>
 #include <optional>
@@ -42,18 +43,22 @@ struct Box {
     bool empty() const { return w <= 0 || h <= 0; }
 };
 
-// An A8 mask of the whole bitmap; 255 lets everything through.
+// An A8 mask of the whole bitmap; 255 lets everything through. Made clear
+// (nothing through), or uninitialised for a caller that writes all of it.
 struct ClipMask {
     int width = 0, height = 0, stride = 0;
-    std::vector<uint32_t> words; // 4-byte aligned storage for pixman
+    std::unique_ptr<uint32_t[]> words; // 4-byte aligned storage for pixman
 
-    ClipMask(int w, int h) : width(w), height(h), stride((w + 3) & ~3) {
-        words.assign(static_cast<size_t>(stride) * static_cast<size_t>(h) / 4, 0);
+    ClipMask(int w, int h, bool clear = true) : width(w), height(h), stride((w + 3) & ~3) {
+        const size_t count = static_cast<size_t>(stride) * static_cast<size_t>(h) / 4;
+        words = std::make_unique_for_overwrite<uint32_t[]>(count);
+        if (clear) {
+            std::fill_n(words.get(), count, 0u);
+        }
     }
-    uint8_t* bytes() { return reinterpret_cast<uint8_t*>(words.data()); }
+    const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(words.get()); }
     PixmanImage image() const {
-        return PixmanImage(pixman_image_create_bits(PIXMAN_a8, width, height,
-                                                    const_cast<uint32_t*>(words.data()), stride));
+        return PixmanImage(pixman_image_create_bits(PIXMAN_a8, width, height, words.get(), stride));
     }
 };
 
@@ -80,19 +85,45 @@ struct ContextState {
     int width = 0, height = 0;
     size_t bytesPerRow = 0;
     uint8_t* data = nullptr;
-    std::vector<uint32_t> own;
+    // The buffer when the context made it (data nil at creation). An image
+    // taken from the context shares it; the next call that writes copies it
+    // first while an image still holds it (see unshare).
+    std::shared_ptr<Pixels> own;
+    bool exposed = false;  // CGBitmapContextGetData handed out its address
+    bool clear = false;    // every byte of an own buffer is 0...
+    bool unfilled = false; // ...but its memory is not written yet (see fill)
     Ref<CGColorSpace> space;
     GState g;
     std::vector<GState> saved;
     PathData path; // in the default (y-up, pixel) space
 };
 
-// Coverage of a shape over its box, already narrowed by the clip.
+// Coverage of a shape over its box, already narrowed by the clip. No image
+// means every pixel of the box is covered fully (a rectangle on pixel edges,
+// nothing clipped). The image may be the clip's own mask, borrowed: `clip`
+// then keeps it alive, and nothing writes into it.
 struct Coverage {
     Box box;
-    CairoSurface surface;
+    CairoSurface surface; // the pixels behind `image` when cairo drew them
     PixmanImage image;
+    int maskX = 0, maskY = 0; // the box's top-left pixel in `image`
+    std::shared_ptr<const ClipMask> clip;
 };
+
+// An image as pixman samples it: a view of the image's own bytes where
+// pixman reads their layout, otherwise a converted copy. Drawn pixel for
+// pixel (upright or upside down) it has no transform and its pixel (0, 0)
+// lands on device pixel `origin`; otherwise a transform places it and the
+// origin is (0, 0).
+struct ImageSource {
+    PixmanImage image;
+    std::vector<uint32_t> converted;
+    int originX = 0, originY = 0;
+};
+
+// What a source gives: an image's colours, or what it lets through as a
+// mask (see CGContextClipToMask).
+enum class Sampling { colour, coverage };
 
 enum class Shape { fill, evenOddFill, stroke };
 
@@ -108,9 +139,17 @@ void narrowByClip(const ContextState& s, Coverage& c);
 void setClip(ContextState& s, const std::optional<Coverage>& c);
 
 pixman_op_t pixmanOp(CGBlendMode mode);
+// Writes the zeros a new buffer holds, unless already written. A call that
+// reads the buffer, or writes less than all of it, comes after this.
+void fill(ContextState& s);
+// Makes the buffer the context's alone, copying it while an image taken
+// from the context still holds it. Every write of the buffer comes after it.
+void unshare(ContextState& s);
 // `source` through the coverage into the buffer with `op`; only covered
-// pixels change, whatever the operator.
-void composite(ContextState& s, pixman_op_t op, pixman_image_t* source, const Coverage& c);
+// pixels change, whatever the operator. The source's pixel (0, 0) lies on
+// device pixel (originX, originY) (untransformed sources only).
+void composite(ContextState& s, pixman_op_t op, pixman_image_t* source, const Coverage& c,
+               int originX = 0, int originY = 0);
 
 uint8_t toByte(CGFloat v); // 0...1 to 0...255, round to nearest
 PixmanImage solid(const Paint& p, CGFloat alpha);
@@ -121,16 +160,14 @@ void paintShape(ContextState& s, const PathData& path, Shape shape, const Paint&
 Paint paintFor(const ContextState& s, CGColorRef color);
 Paint rgbPaint(const ContextState& s, CGFloat r, CGFloat g, CGFloat b, CGFloat a);
 
-// Image pixels (x right, y down from the top row) to cairo's pixels for an
-// image placed in `rect` the Core Graphics way under the current CTM.
-CGAffineTransform imageToDevice(const ContextState& s, CGRect rect, CGImageRef image);
-// Sets `source` to sample through the inverse of `toDevice`; false when it
-// cannot be inverted.
-bool placeSource(const ContextState& s, pixman_image_t* source, CGAffineTransform toDevice);
+// `image` placed in `rect` the Core Graphics way under the current CTM, as
+// pixman samples it; nullopt when the placement cannot be inverted. With
+// `writable` the source is always a copy, which the caller may change.
+std::optional<ImageSource> imageSource(const ContextState& s, CGImageRef image, CGRect rect,
+                                       Sampling sampling, bool writable);
 bool drawable(CGImageRef image, CGRect rect);
-// What a mask lets through (see CGContextClipToMask), a byte a pixel, rows
-// padded to 4 bytes.
-std::vector<uint32_t> maskCoverage(CGImageRef mask, int& stride);
+// The clip becomes what `mask` lets through inside the coverage.
+void setClipToMask(ContextState& s, const Coverage& c, const ImageSource& mask);
 bool layoutWanted(CGColorSpaceRef space, CGBitmapInfo info, std::optional<Format>& format);
 
 } // namespace cg
