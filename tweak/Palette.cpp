@@ -9,6 +9,7 @@
 
 #include "foundation/NSDictionary.h"
 #include "foundation/NSFileManager.h"
+#include "foundation/PropertyListObjects.h"
 #include "libcolorpicker/libcolorpicker.h"
 #include "tweakutils/UIColor+Larkspan.h"
 
@@ -48,8 +49,11 @@ Ref<NSString> string(const char* text) {
     return NSString::make(text);
 }
 
+// Every file the add-on reads is read while Messenger launches, under the
+// launch's bounds, so that no file on the device can make the launch slow
+// or large (docs/addon.md).
 Ref<NSDictionary> readDictionary(const char* path) {
-    return NSDictionary::dictionaryWithContentsOfFile(string(path).get());
+    return foundation::readLaunchDictionary(path);
 }
 
 // The stored object's -boolValue, or nothing when it is absent or cannot
@@ -140,6 +144,9 @@ void resolvePalette() {
         return;
     }
 
+    // Only one file's objects are alive at a time: the launch's memory bound
+    // is that of one file.
+    prefs = nullptr;
     Ref<NSDictionary> themes = readDictionary(kThemePath);
     Ref<NSString> name = theme ? theme->lowercaseString() : nullptr;
     Ref<NSDictionary> entry =
