@@ -18,7 +18,7 @@ NYX_EXPORT Ref<objc_object> readPropertyList(std::string_view devicePath, bool m
 
 // The immutable dictionary of a file that an app reads while it launches
 // (the loader's filters, an add-on's preference and theme files), under the
-// codec's tighter launch limits: at most 4 MiB and 32 Ki values, so that no
+// codec's tighter launch limits: at most 3 MiB and 16 Ki values, so that no
 // file on the device can make a launch cost more than a few MiB
 // (docs/plist.md). Nil as for readPropertyList, and for a root that is not
 // a dictionary. The platform's +dictionaryWithContentsOfFile: has no such

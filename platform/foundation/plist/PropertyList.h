@@ -139,8 +139,8 @@ struct Limits {
 // at most a few bytes per byte of the file (file, text and decoded payload)
 // plus a few hundred bytes per node (the node and the object it becomes),
 // so the two caps together bound it; docs/plist.md has the figures. Real
-// launch files are a few KiB; 4 MiB leaves room for a preference file that
-// carries 2 MiB of data, and 32 Ki nodes for thousands of themes.
+// launch files are a few KiB; 3 MiB leaves room for a preference file that
+// carries 2 MiB of data, and 16 Ki nodes for over two thousand themes.
 inline constexpr Limits kLaunchLimits{
     .maxBytes = size_t{3} << 20, .maxDepth = 512, .maxNodes = size_t{16} << 10};
 
