@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Files, HostilePreferences,
 // file and the loader's filter) costs the launch at most 24 MiB, whatever it
 // holds: files just over the launch's bounds are refused, and files just
 // within them (which are read, and leave the add-on working) stay below it.
-// Sixteen MiB of `<true/>`, under the general cap, once cost 183 MiB.
+// Sixteen MiB of `<true/>`, read under the general limits, costs 183 MiB.
 const std::string kThemes =
     "/Library/MobileSubstrate/DynamicLibraries/com.larkspan.nyxtone.bundle/themes.plist";
 const std::string kFilter = "/Library/MobileSubstrate/DynamicLibraries/nyxtone.plist";
