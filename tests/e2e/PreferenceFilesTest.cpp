@@ -101,6 +101,20 @@ protected:
         return {NYX_MESSENGER_EXECUTABLE, "--device-root", dev_.root(), "--report"};
     }
 
+    // Starts Messenger on the device as it is: the start must finish (the
+    // time-out only detects a hang) and, where memory is measured, peak
+    // within 24 MiB.
+    void expectStartWithinTwentyFourMebibytes() {
+        resetOwnPeakMemory();
+        const Measured run = runMeasured(messenger(), std::chrono::seconds(10));
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.status, 0);
+        RecordProperty("maxRssKiB", std::to_string(run.maxRssKiB));
+        if (kMeasuresMemory) {
+            EXPECT_LE(run.maxRssKiB, 24 * 1024);
+        }
+    }
+
     TempDevice dev_;
 };
 
@@ -203,14 +217,7 @@ class HostilePreferences : public PreferenceFiles,
 
 TEST_P(HostilePreferences, StartFinishesWithinTwentyFourMebibytes) {
     dev_.write(kPrefs, GetParam().make());
-    resetOwnPeakMemory();
-    const Measured run = runMeasured(messenger(), std::chrono::seconds(10));
-    EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.status, 0);
-    RecordProperty("maxRssKiB", std::to_string(run.maxRssKiB));
-    if (kMeasuresMemory) {
-        EXPECT_LE(run.maxRssKiB, 24 * 1024);
-    }
+    expectStartWithinTwentyFourMebibytes();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostilePreferences,
@@ -287,14 +294,7 @@ TEST_P(LaunchFiles, CostAtMostTwentyFourMebibytes) {
         dev_.write(kPrefs, prefs(kEnabledWithTheme));
     }
     dev_.write(file.devicePath, prefs(file.entries + bulk.make()));
-    resetOwnPeakMemory();
-    const Measured run = runMeasured(messenger(), std::chrono::seconds(30));
-    EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.status, 0);
-    RecordProperty("maxRssKiB", std::to_string(run.maxRssKiB));
-    if (kMeasuresMemory) {
-        EXPECT_LE(run.maxRssKiB, 24 * 1024);
-    }
+    expectStartWithinTwentyFourMebibytes();
     // Whether the file was read shows in what the add-on did with it.
     const ChildResult report = runChild(messenger());
     ASSERT_EQ(report.status, 0);
@@ -326,13 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PreferenceFiles, LongThemeNameCostsAtMostTwentyFourMebibytes) {
     dev_.write(kPrefs, prefs("<key>enabled</key><true/><key>theme</key><string>" +
                              repeat("\xc4\xb0", kLaunchBytes / 2 - 200) + "</string>"));
-    resetOwnPeakMemory();
-    const Measured run = runMeasured(messenger(), std::chrono::seconds(30));
-    EXPECT_EQ(run.status, 0);
-    RecordProperty("maxRssKiB", std::to_string(run.maxRssKiB));
-    if (kMeasuresMemory) {
-        EXPECT_LE(run.maxRssKiB, 24 * 1024);
-    }
+    expectStartWithinTwentyFourMebibytes();
 }
 
 // The baseline the limit is meant against: the same start on an ordinary file.

@@ -284,24 +284,46 @@ INSTANTIATE_TEST_SUITE_P(
 // Dates, reals and base64 in XML. Expected seconds since 2001-01-01 were
 // computed with Python's datetime, an independent calendar.
 
-struct DateText {
+// The text of one element and the value it reads as; nullopt: the file
+// must be refused.
+template <class T>
+struct ElementText {
     std::string name;
     std::string text;
-    std::optional<double> seconds; // nullopt: the file must be refused
+    std::optional<T> value;
 };
+
+// Reads `text` inside `element` and answers the node when the case expects
+// a value, after checking that the value is the one expected.
+template <class T, class ValueOf>
+std::optional<Node> expectElement(std::string_view element, const ElementText<T>& param,
+                                  ValueOf valueOf) {
+    const std::string open = "<" + std::string(element) + ">";
+    const std::string close = "</" + std::string(element) + ">";
+    std::optional<Node> node = parseText(xmlDocument(open + param.text + close));
+    if (!param.value) {
+        EXPECT_FALSE(node.has_value());
+        return std::nullopt;
+    }
+    EXPECT_TRUE(node.has_value());
+    if (node) {
+        EXPECT_EQ(valueOf(*node), *param.value);
+    }
+    return node;
+}
+
+using DateText = ElementText<double>;
 
 class XmlDate : public ::testing::TestWithParam<DateText> {};
 
 // A date that reads is written back as the same text.
 TEST_P(XmlDate, ReadsOnlyCalendarDatesAndWritesThemBackExactly) {
     const DateText& param = GetParam();
-    const std::optional<Node> node = parseText(xmlDocument("<date>" + param.text + "</date>"));
-    if (!param.seconds) {
-        EXPECT_FALSE(node.has_value());
+    const std::optional<Node> node =
+        expectElement("date", param, [](const Node& n) { return n.date(); });
+    if (!node) {
         return;
     }
-    ASSERT_TRUE(node.has_value());
-    EXPECT_EQ(node->date(), *param.seconds);
     const std::optional<std::string> written = toXml(*node);
     ASSERT_TRUE(written.has_value());
     EXPECT_NE(written->find("<date>" + param.text + "</date>"), std::string::npos) << *written;
@@ -332,23 +354,12 @@ INSTANTIATE_TEST_SUITE_P(
                                std::nullopt}),
     [](const auto& testInfo) { return testInfo.param.name; });
 
-struct RealText {
-    std::string name;
-    std::string text;
-    std::optional<double> value; // nullopt: the file must be refused
-};
+using RealText = ElementText<double>;
 
 class XmlReal : public ::testing::TestWithParam<RealText> {};
 
 TEST_P(XmlReal, TakesOneSignAtMost) {
-    const RealText& param = GetParam();
-    const std::optional<Node> node = parseText(xmlDocument("<real>" + param.text + "</real>"));
-    if (!param.value) {
-        EXPECT_FALSE(node.has_value());
-        return;
-    }
-    ASSERT_TRUE(node.has_value());
-    EXPECT_EQ(node->real(), *param.value);
+    expectElement("real", GetParam(), [](const Node& n) { return n.real(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -363,23 +374,12 @@ INSTANTIATE_TEST_SUITE_P(
                       RealText{"SignOnly", "+", std::nullopt}),
     [](const auto& testInfo) { return testInfo.param.name; });
 
-struct Base64Text {
-    std::string name;
-    std::string text;
-    std::optional<Bytes> bytes; // nullopt: the file must be refused
-};
+using Base64Text = ElementText<Bytes>;
 
 class XmlBase64 : public ::testing::TestWithParam<Base64Text> {};
 
 TEST_P(XmlBase64, FinalGroupIsPaddedFullyOrNotAtAll) {
-    const Base64Text& param = GetParam();
-    const std::optional<Node> node = parseText(xmlDocument("<data>" + param.text + "</data>"));
-    if (!param.bytes) {
-        EXPECT_FALSE(node.has_value());
-        return;
-    }
-    ASSERT_TRUE(node.has_value());
-    EXPECT_EQ(node->data(), *param.bytes);
+    expectElement("data", GetParam(), [](const Node& n) { return n.data(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
