@@ -321,6 +321,18 @@ INSTANTIATE_TEST_SUITE_P(
                         Bulk{"DataOverTheByteCap", dataOverTheByteCap, false})),
     launchFileName);
 
+// The three files are read one after the other, each released before the
+// next is read, so three full files together cost what the largest does.
+TEST_F(PreferenceFiles, AllThreeFilesAtTheirBoundsTogether) {
+    for (const LaunchFile& file : kLaunchFiles) {
+        dev_.write(file.devicePath, prefs(file.entries + dataAndKeysAtBothCaps()));
+    }
+    expectStartWithinTwentyFourMebibytes();
+    std::map<std::string, std::string> report = parseReport(runChild(messenger()).out);
+    EXPECT_EQ(report["hooks.attempted"], "39");
+    EXPECT_EQ(report["palette.bgColor"], "#102030");
+}
+
 // A theme name of nearly 3 MiB is kept and lower-cased for the look-up; the
 // dotted capital I grows by half when lower-cased.
 TEST_F(PreferenceFiles, LongThemeNameCostsAtMostTwentyFourMebibytes) {
