@@ -362,15 +362,17 @@ TEST(PaletteTheme, CustomColoursKeepTheBuiltInBubbleWhateverTheSecondaryColour) 
 // +[NSDictionary dictionaryWithContentsOfFile:] passed through, keeping a
 // reference to the preference dictionary it answers, so that the test can
 // count who else still holds it.
-Ref<NSDictionary> (*savedDictionaryWithContentsOfFile)(objc_object*, SEL, NSString*) = nullptr;
+// The preference dictionary is the first one asked for "enabled", the first
+// key loadPreferences looks up.
+Ref<objc_object> (*savedObjectForKey)(NSDictionary*, SEL, objc_object*) = nullptr;
 Ref<NSDictionary> readPreferences;
 
-Ref<NSDictionary> keepPreferences(objc_object* self, SEL cmd, NSString* path) {
-    Ref<NSDictionary> read = savedDictionaryWithContentsOfFile(self, cmd, path);
-    if (path && path->text() == kPrefs) {
-        readPreferences = read;
+Ref<objc_object> keepPreferences(NSDictionary* self, SEL cmd, objc_object* key) {
+    auto* name = objc_cast<NSString>(key);
+    if (!readPreferences && name && name->text() == "enabled") {
+        readPreferences = Ref<NSDictionary>(self);
     }
-    return read;
+    return savedObjectForKey(self, cmd, key);
 }
 
 struct ReleaseCase {
@@ -382,8 +384,7 @@ class PreferenceDictionary : public testing::TestWithParam<ReleaseCase> {
 protected:
     void SetUp() override {
         static const bool hooked = MSHookMessageTyped(
-            object_getClass(NSDictionary::class_()), NYX_SEL("dictionaryWithContentsOfFile:"),
-            &keepPreferences, &savedDictionaryWithContentsOfFile);
+            NSDictionary::class_(), NYX_SEL("objectForKey:"), &keepPreferences, &savedObjectForKey);
         ASSERT_TRUE(hooked);
         resetPaletteForTesting();
     }
