@@ -85,6 +85,31 @@ Ref<UIColor> parse(NSDictionary* dict, const char* key, const char* fallback) {
     return LCPParseColorString(dict->objectForKey(key).get(), string(fallback).get());
 }
 
+// Whether the lower-case form of `name` could be as long as one of the
+// theme file's names. Every code point lower-cases to at least one code
+// point, so the lower-case form has at least half as many UTF-16 units as
+// the name; a name more than twice as long as every theme name can name
+// none, and is not lower-cased. The preference file may hold a theme name
+// of megabytes, which the look-up would otherwise copy for nothing.
+bool mayNameATheme(NSString* name, NSDictionary* themes) {
+    Ref<NSArray> names = themes->allKeys();
+    for (const Ref<objc_object>& key : names->elements()) {
+        auto* text = objc_cast<NSString>(key.get());
+        if (text && name->length() <= 2 * text->length()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The entry of the theme file under the theme name in lower case, if any.
+Ref<NSDictionary> themeEntry(NSDictionary* themes, NSString* name) {
+    if (!themes || !name || !mayNameATheme(name, themes)) {
+        return nullptr;
+    }
+    return objc_cast<NSDictionary>(themes->objectForKey(name->lowercaseString().get()));
+}
+
 // The built-in palette, for a theme that cannot be found.
 void resolveBuiltInPalette() {
     hold(bgColor, lk_colorFromHexString(string(kDefaultBackgroundColor)));
@@ -148,9 +173,8 @@ void resolvePalette() {
     // is that of one file.
     prefs = nullptr;
     Ref<NSDictionary> themes = readDictionary(kThemePath);
-    Ref<NSString> name = theme ? theme->lowercaseString() : nullptr;
-    Ref<NSDictionary> entry =
-        themes ? objc_cast<NSDictionary>(themes->objectForKey(name.get())) : nullptr;
+    Ref<NSDictionary> entry = themeEntry(themes.get(), theme);
+    themes = nullptr;
     if (!entry) {
         resolveBuiltInPalette();
         return;

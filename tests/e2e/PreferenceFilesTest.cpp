@@ -341,6 +341,15 @@ TEST_F(PreferenceFiles, LongThemeNameCostsAtMostTwentyFourMebibytes) {
     expectStartWithinTwentyFourMebibytes();
 }
 
+// The theme name stays for the life of the process while the theme file is
+// read; a name that no theme of the file can match is not lower-cased.
+TEST_F(PreferenceFiles, LongThemeNameWithAFullThemeFile) {
+    dev_.write(kPrefs, prefs("<key>enabled</key><true/><key>theme</key><string>" +
+                             repeat("\xc4\xb0", kLaunchBytes / 2 - 200) + "</string>"));
+    dev_.write(kThemes, prefs(kLaunchFiles[1].entries + dataAndKeysAtBothCaps()));
+    expectStartWithinTwentyFourMebibytes();
+}
+
 // The baseline the limit is meant against: the same start on an ordinary file.
 TEST_F(PreferenceFiles, OrdinaryStartIsWellWithinTheLimit) {
     dev_.write(kPrefs, prefs(kEnabledWithTheme));
