@@ -9,6 +9,7 @@
 
 #include "foundation/NSDictionary.h"
 #include "foundation/NSFileManager.h"
+#include "foundation/PropertyListObjects.h"
 #include "libcolorpicker/libcolorpicker.h"
 #include "tweakutils/UIColor+Larkspan.h"
 
@@ -48,8 +49,11 @@ Ref<NSString> string(const char* text) {
     return NSString::make(text);
 }
 
+// Every file the add-on reads is read while Messenger launches, under the
+// launch's bounds, so that no file on the device can make the launch slow
+// or large (docs/addon.md).
 Ref<NSDictionary> readDictionary(const char* path) {
-    return NSDictionary::dictionaryWithContentsOfFile(string(path).get());
+    return foundation::readLaunchDictionary(path);
 }
 
 // The stored object's -boolValue, or nothing when it is absent or cannot
@@ -79,6 +83,31 @@ bool fileExists(const char* path) {
 
 Ref<UIColor> parse(NSDictionary* dict, const char* key, const char* fallback) {
     return LCPParseColorString(dict->objectForKey(key).get(), string(fallback).get());
+}
+
+// Whether the lower-case form of `name` could be as long as one of the
+// theme file's names. Every code point lower-cases to at least one code
+// point, so the lower-case form has at least half as many UTF-16 units as
+// the name; a name more than twice as long as every theme name can name
+// none, and is not lower-cased. The preference file may hold a theme name
+// of megabytes, which the look-up would otherwise copy for nothing.
+bool mayNameATheme(NSString* name, NSDictionary* themes) {
+    Ref<NSArray> names = themes->allKeys();
+    for (const Ref<objc_object>& key : names->elements()) {
+        auto* text = objc_cast<NSString>(key.get());
+        if (text && name->length() <= 2 * text->length()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The entry of the theme file under the theme name in lower case, if any.
+Ref<NSDictionary> themeEntry(NSDictionary* themes, NSString* name) {
+    if (!themes || !name || !mayNameATheme(name, themes)) {
+        return nullptr;
+    }
+    return objc_cast<NSDictionary>(themes->objectForKey(name->lowercaseString().get()));
 }
 
 // The built-in palette, for a theme that cannot be found.
@@ -140,10 +169,12 @@ void resolvePalette() {
         return;
     }
 
+    // Only one file's objects are alive at a time: the launch's memory bound
+    // is that of one file.
+    prefs = nullptr;
     Ref<NSDictionary> themes = readDictionary(kThemePath);
-    Ref<NSString> name = theme ? theme->lowercaseString() : nullptr;
-    Ref<NSDictionary> entry =
-        themes ? objc_cast<NSDictionary>(themes->objectForKey(name.get())) : nullptr;
+    Ref<NSDictionary> entry = themeEntry(themes.get(), theme);
+    themes = nullptr;
     if (!entry) {
         resolveBuiltInPalette();
         return;

@@ -5,10 +5,14 @@
 #include "objc/Class.h"
 #include "objc/NSException.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
+#include <unicode/ucasemap.h>
 #include <unicode/ustring.h>
 
 namespace {
@@ -101,11 +105,11 @@ bool hasSuffixImp(NSString* self, SEL, NSString* suffix) {
 }
 
 Ref<NSString> lowercaseImp(NSString* self, SEL) {
-    return NSString::make(mapCase(textOf(self), &u_strToLower));
+    return NSString::adopt(mapCase(textOf(self), &u_strToLower));
 }
 
 Ref<NSString> uppercaseImp(NSString* self, SEL) {
-    return NSString::make(mapCase(textOf(self), &u_strToUpper));
+    return NSString::adopt(mapCase(textOf(self), &u_strToUpper));
 }
 
 Ref<NSString> replacingImp(NSString* self, SEL, NSString* target, NSString* replacement) {
@@ -226,18 +230,64 @@ std::u16string utf16Text(std::string_view utf8) {
 std::string utf8FromUtf16(std::u16string_view utf16) {
     // The codec's encoder: NSString and property lists spell lone surrogates alike.
     std::string out;
+    // Room for the longest form (three bytes a unit), so that a long text is
+    // not copied while it grows; only the pages written become memory.
+    out.reserve(3 * utf16.size());
     nyx::plist::detail::appendWtf8FromUtf16(out, utf16);
     return out;
 }
 
 namespace {
 
+bool holdsLoneSurrogate(std::string_view utf8) {
+    for (size_t i = 0; i + 1 < utf8.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const auto next = static_cast<unsigned char>(utf8[i + 1]);
+        if (lead == 0xED && next >= 0xA0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Text without a lone surrogate maps through ICU's UTF-8 interface, which
+// needs no UTF-16 copies: a long text costs only its result. Nothing when
+// the text holds a lone surrogate, which that interface would not keep.
+std::optional<std::string> mapUtf8Case(std::string_view utf8, bool lower) {
+    if (holdsLoneSurrogate(utf8) || utf8.size() > static_cast<size_t>(INT32_MAX / 3)) {
+        return std::nullopt;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> caseMap(
+        ucasemap_open("", 0, &status), &ucasemap_close);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    const auto map = lower ? &ucasemap_utf8ToLower : &ucasemap_utf8ToUpper;
+    const auto sourceLength = static_cast<int32_t>(utf8.size());
+    // Measured first, then mapped into a buffer of exactly that size.
+    const int32_t length = map(caseMap.get(), nullptr, 0, utf8.data(), sourceLength, &status);
+    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    std::string mapped(static_cast<size_t>(length), '\0');
+    status = U_ZERO_ERROR;
+    map(caseMap.get(), mapped.data(), length, utf8.data(), sourceLength, &status);
+    if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) {
+        return std::nullopt;
+    }
+    return mapped;
+}
+
 // Full case mapping of the root locale through ICU, in UTF-16 so that a lone
 // surrogate the string holds goes through unchanged. A mapping can grow the
 // text ("\u00DF" uppercases to "SS"), so a result that does not fit the first
 // buffer is mapped again into one of the size ICU asked for.
 std::string mapCase(std::string_view utf8, IcuCaseMap map) {
-    const std::u16string source = utf16Text(utf8);
+    if (std::optional<std::string> mapped = mapUtf8Case(utf8, map == &u_strToLower)) {
+        return std::move(*mapped);
+    }
+    std::u16string source = utf16Text(utf8);
     if (source.size() > static_cast<size_t>(INT32_MAX / 3)) {
         objc_raise(NSInvalidArgumentException, "NSString: text too long for case mapping");
     }
@@ -248,6 +298,8 @@ std::string mapCase(std::string_view utf8, IcuCaseMap map) {
         int32_t length = map(mapped.data(), static_cast<int32_t>(mapped.size()), source.data(),
                              sourceLength, "", &status);
         if (status == U_BUFFER_OVERFLOW_ERROR) {
+            // The first buffer goes before the larger one is made.
+            std::u16string().swap(mapped);
             mapped.assign(static_cast<size_t>(length), u'\0');
             continue;
         }
@@ -256,6 +308,7 @@ std::string mapCase(std::string_view utf8, IcuCaseMap map) {
                        std::string("NSString: case mapping failed: ") + u_errorName(status));
         }
         mapped.resize(static_cast<size_t>(length));
+        std::u16string().swap(source); // released before the UTF-8 copy is made
         return utf8FromUtf16(mapped);
     }
     objc_raise(NSGenericException, "NSString: case mapping did not settle");

@@ -15,7 +15,7 @@ namespace {
 using nyx::plist::Kind;
 using nyx::plist::Node;
 
-// Takes the strings of the node over: the tree is not used again.
+// Takes the strings and bytes of the node over: the tree is not used again.
 Ref<objc_object> scalarObject(Node& node) {
     switch (node.kind()) {
     case Kind::Boolean:
@@ -28,7 +28,7 @@ Ref<objc_object> scalarObject(Node& node) {
     case Kind::String:
         return NSString::adopt(std::move(node.string()));
     case Kind::Data:
-        return NSData::make(node.data());
+        return NSData::make(std::move(node.data()));
     case Kind::Date:
         return NSDate::dateWithTimeIntervalSinceReferenceDate(node.date());
     default:
@@ -40,7 +40,7 @@ Ref<objc_object> scalarObject(Node& node) {
 // being filled. Containers come out immutable, but for a mutable root.
 class ObjectBuilder {
 public:
-    // Consumes the tree's strings, which the objects take over.
+    // Consumes the tree's strings and bytes, which the objects take over.
     Ref<objc_object> build(Node& root, bool mutableRoot) {
         mutableRoot_ = mutableRoot;
         if (!root.isContainer()) {
@@ -302,10 +302,27 @@ bool writeToFileImp(NSDictionary* self, SEL, NSString* path, bool /*atomically*/
 
 namespace foundation {
 
-Ref<objc_object> readPropertyList(std::string_view devicePath, bool mutableRoot) {
-    const device::UniqueFd fd = device::DeviceFs().openFile(devicePath);
-    std::optional<Node> node = fd ? nyx::plist::readFd(fd.get()) : std::nullopt;
+namespace {
+
+Ref<objc_object> readWithin(std::string_view devicePath, bool mutableRoot,
+                            const nyx::plist::Limits& limits) {
+    std::optional<Node> node;
+    {
+        // The descriptor is closed before the tree becomes objects.
+        const device::UniqueFd fd = device::DeviceFs().openFile(devicePath);
+        node = fd ? nyx::plist::readFd(fd.get(), limits) : std::nullopt;
+    }
     return node ? ObjectBuilder().build(*node, mutableRoot) : nullptr;
+}
+
+} // namespace
+
+Ref<objc_object> readPropertyList(std::string_view devicePath, bool mutableRoot) {
+    return readWithin(devicePath, mutableRoot, nyx::plist::Limits{});
+}
+
+Ref<NSDictionary> readLaunchDictionary(std::string_view devicePath) {
+    return objc_cast<NSDictionary>(readWithin(devicePath, false, nyx::plist::kLaunchLimits));
 }
 
 bool writePropertyList(objc_object* root, std::string_view devicePath) {

@@ -16,6 +16,15 @@ namespace foundation {
 // array mutable, as +[NSMutableDictionary dictionaryWithContentsOfFile:] does.
 NYX_EXPORT Ref<objc_object> readPropertyList(std::string_view devicePath, bool mutableRoot);
 
+// The immutable dictionary of a file that an app reads while it launches
+// (the loader's filters, an add-on's preference and theme files), under the
+// codec's tighter launch limits: at most 3 MiB and 16 Ki values, so that no
+// file on the device can make a launch cost more than a few MiB
+// (docs/plist.md). Nil as for readPropertyList, and for a root that is not
+// a dictionary. The platform's +dictionaryWithContentsOfFile: has no such
+// bound; this is the stand-in's form of reading a file of known small size.
+NYX_EXPORT Ref<NSDictionary> readLaunchDictionary(std::string_view devicePath);
+
 // Writes `root` as an XML property list at a device path, atomically. False,
 // with the file left as it was, when the tree holds anything a property list
 // cannot carry (a non-string key, an object of another class), anything XML

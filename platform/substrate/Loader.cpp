@@ -4,6 +4,7 @@
 #include "foundation/DeviceFs.h"
 #include "foundation/NSArray.h"
 #include "foundation/NSDictionary.h"
+#include "foundation/PropertyListObjects.h"
 #include "objc/Journal.h"
 #include "objc/NoDestructor.h"
 
@@ -64,9 +65,11 @@ MSLoadRecord consider(const std::string& name, std::string_view bundleIdentifier
         record.error = "a filter without an add-on name";
         return record;
     }
-    Ref<NSDictionary> filter =
-        NSDictionary::dictionaryWithContentsOfFile(NSString::make(base + ".plist").get());
-    record.error = refusal(filter.get(), bundleIdentifier);
+    // The filter is released before the add-on's initialiser runs, so that
+    // its objects and those of the files the add-on reads are never alive
+    // together. Filters are read under the launch's bounds (docs/plist.md).
+    record.error =
+        refusal(foundation::readLaunchDictionary(base + ".plist").get(), bundleIdentifier);
     record.matched = record.error.empty();
     if (!record.matched) {
         return record;

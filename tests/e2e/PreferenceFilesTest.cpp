@@ -101,6 +101,20 @@ protected:
         return {NYX_MESSENGER_EXECUTABLE, "--device-root", dev_.root(), "--report"};
     }
 
+    // Starts Messenger on the device as it is: the start must finish (the
+    // time-out only detects a hang) and, where memory is measured, peak
+    // within 24 MiB.
+    void expectStartWithinTwentyFourMebibytes() {
+        resetOwnPeakMemory();
+        const Measured run = runMeasured(messenger(), std::chrono::seconds(10));
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.status, 0);
+        RecordProperty("maxRssKiB", std::to_string(run.maxRssKiB));
+        if (kMeasuresMemory) {
+            EXPECT_LE(run.maxRssKiB, 24 * 1024);
+        }
+    }
+
     TempDevice dev_;
 };
 
@@ -203,14 +217,7 @@ class HostilePreferences : public PreferenceFiles,
 
 TEST_P(HostilePreferences, StartFinishesWithinTwentyFourMebibytes) {
     dev_.write(kPrefs, GetParam().make());
-    resetOwnPeakMemory();
-    const Measured run = runMeasured(messenger(), std::chrono::seconds(10));
-    EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.status, 0);
-    RecordProperty("maxRssKiB", std::to_string(run.maxRssKiB));
-    if (kMeasuresMemory) {
-        EXPECT_LE(run.maxRssKiB, 24 * 1024);
-    }
+    expectStartWithinTwentyFourMebibytes();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostilePreferences,
@@ -221,6 +228,127 @@ INSTANTIATE_TEST_SUITE_P(Files, HostilePreferences,
                                          HostileFile{"DeepBinary", deepBinary},
                                          HostileFile{"DoublingBinary", doublingBinary}),
                          caseName<HostileFile>);
+
+// Every file read while Messenger launches (the preference file, the theme
+// file and the loader's filter) costs the launch at most 24 MiB, whatever it
+// holds: files just over the launch's bounds are refused, and files just
+// within them (which are read, and leave the add-on working) stay below it.
+// Sixteen MiB of `<true/>`, read under the general limits, costs 183 MiB.
+const std::string kThemes =
+    "/Library/MobileSubstrate/DynamicLibraries/com.larkspan.nyxtone.bundle/themes.plist";
+const std::string kFilter = "/Library/MobileSubstrate/DynamicLibraries/nyxtone.plist";
+
+struct LaunchFile {
+    const char* name;
+    std::string devicePath;
+    std::string entries; // what the file needs to do its job
+};
+
+const LaunchFile kLaunchFiles[] = {
+    {"Preferences", kPrefs, kEnabledWithTheme},
+    {"Themes", kThemes,
+     "<key>dusk</key><dict><key>backgroundColor</key><string>#102030</string></dict>"},
+    {"Filter", kFilter,
+     "<key>Filter</key><dict><key>Bundles</key><array><string>com.facebook.Messenger</string>"
+     "</array></dict>"},
+};
+
+struct Bulk {
+    const char* name;
+    std::string (*make)();
+    bool accepted; // within the launch's bounds
+};
+
+constexpr size_t kLaunchBytes = size_t{3} << 20;
+constexpr size_t kLaunchValues = size_t{16} << 10;
+
+// One value per element, up to the file sizes given.
+std::string booleans16MiB() {
+    return "<key>x</key><array>" + repeat("<true/>", (16 << 20) / 7 - 40) + "</array>";
+}
+std::string booleansOverTheValueCap() {
+    return "<key>x</key><array>" + repeat("<true/>", kLaunchValues) + "</array>";
+}
+std::string emptyDictionariesAtTheValueCap() {
+    return "<key>x</key><array>" + repeat("<dict/>", kLaunchValues - 64) + "</array>";
+}
+// Nearly 3 MiB: a large base64 value and distinct keys up to the value cap.
+std::string dataAndKeysAtBothCaps() {
+    std::string keys;
+    for (size_t i = 0; i < kLaunchValues - 64; ++i) {
+        keys += "<key>" + std::to_string(i) + "</key><true/>";
+    }
+    const size_t room = kLaunchBytes - keys.size() - 600;
+    return keys + "<key>blob</key><data>" + repeat("AAAA", room / 4) + "</data>";
+}
+std::string dataOverTheByteCap() {
+    return "<key>blob</key><data>" + repeat("AAAA", kLaunchBytes / 4) + "</data>";
+}
+
+class LaunchFiles : public PreferenceFiles,
+                    public testing::WithParamInterface<std::tuple<LaunchFile, Bulk>> {};
+
+TEST_P(LaunchFiles, CostAtMostTwentyFourMebibytes) {
+    const auto& [file, bulk] = GetParam();
+    if (file.devicePath != kPrefs) {
+        dev_.write(kPrefs, prefs(kEnabledWithTheme));
+    }
+    dev_.write(file.devicePath, prefs(file.entries + bulk.make()));
+    expectStartWithinTwentyFourMebibytes();
+    // Whether the file was read shows in what the add-on did with it.
+    const ChildResult report = runChild(messenger());
+    ASSERT_EQ(report.status, 0);
+    std::map<std::string, std::string> values = parseReport(report.out);
+    if (file.devicePath == kThemes) {
+        EXPECT_EQ(values["palette.bgColor"] == "#102030", bulk.accepted);
+        return;
+    }
+    EXPECT_EQ(values["hooks.attempted"] == "39", bulk.accepted);
+}
+
+std::string launchFileName(const testing::TestParamInfo<LaunchFiles::ParamType>& info) {
+    return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LaunchFiles,
+    testing::Combine(
+        testing::ValuesIn(kLaunchFiles),
+        testing::Values(Bulk{"Booleans16MiB", booleans16MiB, false},
+                        Bulk{"BooleansOverTheValueCap", booleansOverTheValueCap, false},
+                        Bulk{"EmptyDictionaries", emptyDictionariesAtTheValueCap, true},
+                        Bulk{"DataAndKeys", dataAndKeysAtBothCaps, true},
+                        Bulk{"DataOverTheByteCap", dataOverTheByteCap, false})),
+    launchFileName);
+
+// The three files are read one after the other, each released before the
+// next is read, so three full files together cost what the largest does.
+TEST_F(PreferenceFiles, AllThreeFilesAtTheirBoundsTogether) {
+    for (const LaunchFile& file : kLaunchFiles) {
+        dev_.write(file.devicePath, prefs(file.entries + dataAndKeysAtBothCaps()));
+    }
+    expectStartWithinTwentyFourMebibytes();
+    std::map<std::string, std::string> report = parseReport(runChild(messenger()).out);
+    EXPECT_EQ(report["hooks.attempted"], "39");
+    EXPECT_EQ(report["palette.bgColor"], "#102030");
+}
+
+// A theme name of nearly 3 MiB is kept and lower-cased for the look-up; the
+// dotted capital I grows by half when lower-cased.
+TEST_F(PreferenceFiles, LongThemeNameCostsAtMostTwentyFourMebibytes) {
+    dev_.write(kPrefs, prefs("<key>enabled</key><true/><key>theme</key><string>" +
+                             repeat("\xc4\xb0", kLaunchBytes / 2 - 200) + "</string>"));
+    expectStartWithinTwentyFourMebibytes();
+}
+
+// The theme name stays for the life of the process while the theme file is
+// read; a name that no theme of the file can match is not lower-cased.
+TEST_F(PreferenceFiles, LongThemeNameWithAFullThemeFile) {
+    dev_.write(kPrefs, prefs("<key>enabled</key><true/><key>theme</key><string>" +
+                             repeat("\xc4\xb0", kLaunchBytes / 2 - 200) + "</string>"));
+    dev_.write(kThemes, prefs(kLaunchFiles[1].entries + dataAndKeysAtBothCaps()));
+    expectStartWithinTwentyFourMebibytes();
+}
 
 // The baseline the limit is meant against: the same start on an ordinary file.
 TEST_F(PreferenceFiles, OrdinaryStartIsWellWithinTheLimit) {

@@ -280,6 +280,134 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerText{"BareHexPrefix", "0x", std::nullopt}),
     [](const auto& testInfo) { return testInfo.param.name; });
 
+// ---------------------------------------------------------------------------
+// Dates, reals and base64 in XML. Expected seconds since 2001-01-01 were
+// computed with Python's datetime, an independent calendar.
+
+// The text of one element and the value it reads as; nullopt: the file
+// must be refused.
+template <class T>
+struct ElementText {
+    std::string name;
+    std::string text;
+    std::optional<T> value;
+};
+
+// Reads `text` inside `element` and answers the node when the case expects
+// a value, after checking that the value is the one expected.
+template <class T, class ValueOf>
+std::optional<Node> expectElement(std::string_view element, const ElementText<T>& param,
+                                  ValueOf valueOf) {
+    const std::string open = "<" + std::string(element) + ">";
+    const std::string close = "</" + std::string(element) + ">";
+    std::optional<Node> node = parseText(xmlDocument(open + param.text + close));
+    if (!param.value) {
+        EXPECT_FALSE(node.has_value());
+        return std::nullopt;
+    }
+    EXPECT_TRUE(node.has_value());
+    if (node) {
+        EXPECT_EQ(valueOf(*node), *param.value);
+    }
+    return node;
+}
+
+using DateText = ElementText<double>;
+
+class XmlDate : public ::testing::TestWithParam<DateText> {};
+
+// A date that reads is written back as the same text.
+TEST_P(XmlDate, ReadsOnlyCalendarDatesAndWritesThemBackExactly) {
+    const DateText& param = GetParam();
+    const std::optional<Node> node =
+        expectElement("date", param, [](const Node& n) { return n.date(); });
+    if (!node) {
+        return;
+    }
+    const std::optional<std::string> written = toXml(*node);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_NE(written->find("<date>" + param.text + "</date>"), std::string::npos) << *written;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, XmlDate,
+    ::testing::Values(DateText{"February1999", "1999-02-28T12:34:56Z", -58101904},
+                      DateText{"LeapDay2024", "2024-02-29T00:00:00Z", 730857600},
+                      DateText{"FebruaryEnd2100", "2100-02-28T23:59:59Z", 3129235199},
+                      DateText{"LeapDay1600", "1600-02-29T06:00:00Z", -12649284000},
+                      DateText{"LeapDayYear4", "0004-02-29T00:00:00Z", -63014198400},
+                      DateText{"LeapDay9996", "9996-02-29T23:59:59Z", 252302947199},
+                      DateText{"February2001", "2001-02-01T00:00:00Z", 2678400},
+                      DateText{"CenturyLeapDay2000", "2000-02-29T00:00:00Z", -26524800},
+                      DateText{"CenturyWithoutLeapDay1900", "1900-02-29T00:00:00Z", std::nullopt},
+                      DateText{"CenturyWithoutLeapDay2100", "2100-02-29T00:00:00Z", std::nullopt},
+                      // The last day of a 400-year era, and the day after it.
+                      DateText{"EraEnd2000", "2000-02-29T23:59:59Z", -26438401},
+                      DateText{"EraStart2000", "2000-03-01T00:00:00Z", -26438400},
+                      DateText{"EraEnd2400", "2400-02-29T23:59:59Z", 12596342399},
+                      DateText{"EraEnd0400", "0400-02-29T23:59:59Z", -50517561601},
+                      DateText{"LetterAfterZone", "2024-01-01T00:00:00Zx", std::nullopt},
+                      DateText{"SecondZone", "2024-01-01T00:00:00ZZ", std::nullopt},
+                      DateText{"OffsetAfterZone", "2024-01-01T00:00:00Z+01:00", std::nullopt},
+                      DateText{"DigitAfterShortZone", "2024Z0", std::nullopt},
+                      DateText{"NulAfterZone", std::string("2024-01-01T00:00:00Z\0", 21),
+                               std::nullopt}),
+    [](const auto& testInfo) { return testInfo.param.name; });
+
+using RealText = ElementText<double>;
+
+class XmlReal : public ::testing::TestWithParam<RealText> {};
+
+TEST_P(XmlReal, TakesOneSignAtMost) {
+    expectElement("real", GetParam(), [](const Node& n) { return n.real(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, XmlReal,
+    ::testing::Values(RealText{"Plus", "+5", 5.0}, RealText{"Minus", "-5", -5.0},
+                      RealText{"PlusExponent", "+2.5e3", 2500.0},
+                      RealText{"PlusInfinity", "+inf", std::numeric_limits<double>::infinity()},
+                      RealText{"PlusMinus", "+-5", std::nullopt},
+                      RealText{"MinusPlus", "-+5", std::nullopt},
+                      RealText{"PlusPlus", "++5", std::nullopt},
+                      RealText{"MinusMinus", "--5", std::nullopt},
+                      RealText{"SignOnly", "+", std::nullopt}),
+    [](const auto& testInfo) { return testInfo.param.name; });
+
+using Base64Text = ElementText<Bytes>;
+
+class XmlBase64 : public ::testing::TestWithParam<Base64Text> {};
+
+TEST_P(XmlBase64, FinalGroupIsPaddedFullyOrNotAtAll) {
+    expectElement("data", GetParam(), [](const Node& n) { return n.data(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, XmlBase64,
+    ::testing::Values(Base64Text{"OneByteTwoPads", "QQ==", Bytes{'A'}},
+                      Base64Text{"OneByteUnpadded", "QQ", Bytes{'A'}},
+                      Base64Text{"OneByteOnePad", "QQ=", std::nullopt},
+                      Base64Text{"OneByteThreePads", "QQ===", std::nullopt},
+                      Base64Text{"TwoBytesOnePad", "QUI=", Bytes{'A', 'B'}},
+                      Base64Text{"TwoBytesUnpadded", "QUI", Bytes{'A', 'B'}},
+                      Base64Text{"TwoBytesTwoPads", "QUI==", std::nullopt},
+                      Base64Text{"PaddedAfterAWholeGroup", "QUJDQQ==", Bytes{'A', 'B', 'C', 'A'}},
+                      Base64Text{"ShortPadAfterAWholeGroup", "QUJDQQ=", std::nullopt},
+                      Base64Text{"LoneCharacter", "Q", std::nullopt},
+                      Base64Text{"LoneCharacterPadded", "Q===", std::nullopt}),
+    [](const auto& testInfo) { return testInfo.param.name; });
+
+TEST(XmlDoctype, InternalSubsetIsRefusedEvenWithoutEntities) {
+    for (const char* subset : {"[]", "[ ]", "[<!ELEMENT plist ANY>]", "[<!-- nothing -->]"}) {
+        const std::string file =
+            std::string("<!DOCTYPE plist ") + subset + "><plist><true/></plist>";
+        EXPECT_FALSE(parseText(file).has_value()) << subset;
+    }
+    // A declaration without a subset is what writers write, and reads.
+    EXPECT_TRUE(parseText("<!DOCTYPE plist SYSTEM \"plist.dtd\"><plist><true/></plist>"));
+    EXPECT_TRUE(parseText(toXml(Node::makeBoolean(true)).value()));
+}
+
 // The 16-byte form is the one large unsigned values arrive in; it is read
 // where its value fits 64 bits.
 Bytes wideInteger(uint64_t high, uint64_t low) {
@@ -565,6 +693,71 @@ TEST(Hostile, DoublingGraphIsSmallOnDisk) {
     // The point of the guard: the file is tiny while its expansion is not.
     EXPECT_LT(doublingGraph(24).size(), 160u);
 }
+
+// ---------------------------------------------------------------------------
+// Binary files placed exactly at a bound rather than far past it.
+
+// An array whose one reference is `ref`, then `true`, with one-byte offsets;
+// the first byte of the trailer (unused by the format) holds the offset of
+// `true`, so that a reader that read one entry past the offset table would
+// find a good object there rather than a refusal.
+Bytes arrayWithOffsetPastTheTable(uint64_t ref, const TrailerEdit& edit = {}) {
+    BinaryBuilder builder(1, 1);
+    builder.add(arrayObject({ref}, 1));
+    const uint64_t leaf = builder.add(boolObject(true));
+    Bytes file = builder.build(0, edit);
+    constexpr size_t kTrailerSize = 32;
+    const uint8_t leafOffset = file[file.size() - kTrailerSize - 2 + leaf];
+    file[file.size() - kTrailerSize] = leafOffset;
+    return file;
+}
+
+TEST(BinaryBounds, ReferenceEqualToTheObjectCountIsRefused) {
+    ASSERT_EQ(parse(arrayWithOffsetPastTheTable(1)), Node::makeArray({Node::makeBoolean(true)}))
+        << "the fixture is sound below the bound";
+    EXPECT_FALSE(parse(arrayWithOffsetPastTheTable(2)).has_value());
+}
+
+TEST(BinaryBounds, ObjectCountBeyondTheOffsetTableIsRefused) {
+    // Three objects declared, two offsets written; the third entry would be
+    // the trailer's first byte, which reads as the offset of `true`.
+    EXPECT_FALSE(parse(arrayWithOffsetPastTheTable(2, {.objectCount = 3})).has_value());
+    EXPECT_FALSE(parse(arrayWithOffsetPastTheTable(1, {.objectCount = 3})).has_value());
+}
+
+// A length whose size in bytes is 2^64 (or a multiple of it) is zero once
+// multiplied out in 64 bits; the reader must refuse it, not allocate for it.
+struct WrappingLength {
+    std::string name;
+    uint8_t marker; // type nibble with 0xF: the length follows as an integer
+    uint64_t length;
+    unsigned refSize;
+};
+
+class BinaryWrappingLength : public ::testing::TestWithParam<WrappingLength> {};
+
+TEST_P(BinaryWrappingLength, IsRefusedWithoutAborting) {
+    const WrappingLength& param = GetParam();
+    Bytes object{param.marker, 0x13};
+    for (int shift = 56; shift >= 0; shift -= 8) {
+        object.push_back(static_cast<uint8_t>(param.length >> shift));
+    }
+    object.resize(object.size() + 64, 0); // a few references' worth of bytes
+    BinaryBuilder builder(param.refSize, 4);
+    builder.add(std::move(object));
+    EXPECT_FALSE(parse(builder.build(0)).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, BinaryWrappingLength,
+    ::testing::Values(WrappingLength{"DictionaryOneByteRefs", 0xDF, uint64_t{1} << 63, 1},
+                      WrappingLength{"DictionaryFourByteRefs", 0xDF, uint64_t{1} << 61, 4},
+                      WrappingLength{"ArrayEightByteRefs", 0xAF, uint64_t{1} << 61, 8},
+                      WrappingLength{"ArrayTwoByteRefs", 0xAF, uint64_t{1} << 63, 2},
+                      WrappingLength{"Utf16String", 0x6F, uint64_t{1} << 63, 1},
+                      WrappingLength{"Utf16StringTwice", 0x6F, (uint64_t{1} << 63) + 1, 1},
+                      WrappingLength{"DataLongest", 0x4F, std::numeric_limits<uint64_t>::max(), 1}),
+    [](const auto& testInfo) { return testInfo.param.name; });
 
 // ---------------------------------------------------------------------------
 // Duplicate keys: one rule for both encodings and both writers. A repeated

@@ -359,18 +359,65 @@ TEST(PaletteTheme, CustomColoursKeepTheBuiltInBubbleWhateverTheSecondaryColour) 
     resetPaletteForTesting();
 }
 
+// -[NSString lowercaseString] passed through, counting the calls.
+Ref<NSString> (*savedLowercaseString)(NSString*, SEL) = nullptr;
+int lowercaseCalls = 0;
+
+Ref<NSString> countLowercase(NSString* self, SEL cmd) {
+    ++lowercaseCalls;
+    return savedLowercaseString(self, cmd);
+}
+
+struct NameCase {
+    const char* name;
+    std::string theme;
+    int lowercased;
+    const char* bgColor;
+};
+
+class ThemeName : public testing::TestWithParam<NameCase> {};
+
+// A theme name more than twice as long as every name in the theme file can
+// name none of them, whatever its case: it is not lower-cased.
+TEST_P(ThemeName, IsLowerCasedOnlyWhenItCouldNameATheme) {
+    static const bool hooked = MSHookMessageTyped(NSString::class_(), NYX_SEL("lowercaseString"),
+                                                  &countLowercase, &savedLowercaseString);
+    ASSERT_TRUE(hooked);
+    resetPaletteForTesting();
+    TempDevice dev;
+    dev.write(kPrefs, dict(key("theme", s(GetParam().theme))));
+    dev.write(kThemes, kStandardThemes);
+    loadPreferences();
+    lowercaseCalls = 0;
+    resolvePalette();
+    EXPECT_EQ(lowercaseCalls, GetParam().lowercased);
+    EXPECT_EQ(hex(bgColor), GetParam().bgColor);
+    resetPaletteForTesting();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Palette, ThemeName,
+    testing::Values(NameCase{"Capitals", "DUSK", 1, "#1B1D2A"},
+                    // "midnight" has eight letters: sixteen may still name it.
+                    NameCase{"TwiceTheLongestName", std::string(16, 'M'), 1, "#0B0F14"},
+                    NameCase{"LongerThanTwiceEveryName", std::string(17, 'M'), 0, "#0B0F14"},
+                    NameCase{"Megabyte", std::string(1 << 20, 'D'), 0, "#0B0F14"}),
+    caseName<NameCase>);
+
 // +[NSDictionary dictionaryWithContentsOfFile:] passed through, keeping a
 // reference to the preference dictionary it answers, so that the test can
 // count who else still holds it.
-Ref<NSDictionary> (*savedDictionaryWithContentsOfFile)(objc_object*, SEL, NSString*) = nullptr;
+// The preference dictionary is the first one asked for "enabled", the first
+// key loadPreferences looks up.
+Ref<objc_object> (*savedObjectForKey)(NSDictionary*, SEL, objc_object*) = nullptr;
 Ref<NSDictionary> readPreferences;
 
-Ref<NSDictionary> keepPreferences(objc_object* self, SEL cmd, NSString* path) {
-    Ref<NSDictionary> read = savedDictionaryWithContentsOfFile(self, cmd, path);
-    if (path && path->text() == kPrefs) {
-        readPreferences = read;
+Ref<objc_object> keepPreferences(NSDictionary* self, SEL cmd, objc_object* key) {
+    auto* name = objc_cast<NSString>(key);
+    if (!readPreferences && name && name->text() == "enabled") {
+        readPreferences = Ref<NSDictionary>(self);
     }
-    return read;
+    return savedObjectForKey(self, cmd, key);
 }
 
 struct ReleaseCase {
@@ -382,8 +429,7 @@ class PreferenceDictionary : public testing::TestWithParam<ReleaseCase> {
 protected:
     void SetUp() override {
         static const bool hooked = MSHookMessageTyped(
-            object_getClass(NSDictionary::class_()), NYX_SEL("dictionaryWithContentsOfFile:"),
-            &keepPreferences, &savedDictionaryWithContentsOfFile);
+            NSDictionary::class_(), NYX_SEL("objectForKey:"), &keepPreferences, &savedObjectForKey);
         ASSERT_TRUE(hooked);
         resetPaletteForTesting();
     }

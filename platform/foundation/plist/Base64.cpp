@@ -26,45 +26,54 @@ constexpr std::array<uint8_t, 256> kTable = makeTable();
 
 } // namespace
 
-std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text) {
-    std::vector<uint8_t> out;
-    out.reserve(text.size() / 4 * 3);
-    uint32_t group = 0;
-    size_t filled = 0;
-    size_t padding = 0;
+bool Base64Decoder::feed(std::string_view text) {
+    if (refused_) {
+        return false;
+    }
     for (const char c : text) {
         const uint8_t value = kTable[static_cast<uint8_t>(c)];
         if (value == kSpace) {
             continue;
         }
         if (c == '=') {
-            ++padding;
+            ++padding_;
             continue;
         }
-        if (value == kInvalid || padding != 0) {
-            return std::nullopt;
+        if (value == kInvalid || padding_ != 0) {
+            refused_ = true;
+            return false;
         }
-        group = group << 6 | value;
-        if (++filled == 4) {
-            out.push_back(static_cast<uint8_t>(group >> 16));
-            out.push_back(static_cast<uint8_t>(group >> 8));
-            out.push_back(static_cast<uint8_t>(group));
-            group = 0;
-            filled = 0;
+        group_ = group_ << 6 | value;
+        if (++filled_ == 4) {
+            out_.push_back(static_cast<uint8_t>(group_ >> 16));
+            out_.push_back(static_cast<uint8_t>(group_ >> 8));
+            out_.push_back(static_cast<uint8_t>(group_));
+            group_ = 0;
+            filled_ = 0;
         }
     }
+    return true;
+}
+
+std::optional<std::vector<uint8_t>> Base64Decoder::finish() {
     // A final group of two or three characters holds one or two bytes, and
     // padding (if any) completes it to four.
-    if (filled == 1 || (padding != 0 && filled + padding != 4)) {
+    if (refused_ || filled_ == 1 || (padding_ != 0 && filled_ + padding_ != 4)) {
         return std::nullopt;
     }
-    if (filled == 2) {
-        out.push_back(static_cast<uint8_t>(group >> 4));
-    } else if (filled == 3) {
-        out.push_back(static_cast<uint8_t>(group >> 10));
-        out.push_back(static_cast<uint8_t>(group >> 2));
+    if (filled_ == 2) {
+        out_.push_back(static_cast<uint8_t>(group_ >> 4));
+    } else if (filled_ == 3) {
+        out_.push_back(static_cast<uint8_t>(group_ >> 10));
+        out_.push_back(static_cast<uint8_t>(group_ >> 2));
     }
-    return out;
+    return std::move(out_);
+}
+
+std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text) {
+    Base64Decoder decoder(text.size());
+    decoder.feed(text);
+    return decoder.finish();
 }
 
 void appendBase64(std::string& out, std::span<const uint8_t> bytes, std::string_view indent,

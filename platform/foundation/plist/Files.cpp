@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <span>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,11 +34,40 @@ private:
     int fd_;
 };
 
-bool readAll(int fd, std::vector<uint8_t>& buffer, size_t expected) {
+// A file's bytes while they are parsed, in pages of their own rather than
+// from malloc: they go back to the system the moment the read is over. A
+// large block that malloc maps and frees would raise glibc's threshold for
+// mapping blocks to its size, so that the large blocks of later reads would
+// come from the heap and stay resident once freed.
+class PageBuffer {
+public:
+    explicit PageBuffer(size_t size) : size_(size) {
+        void* pages =
+            ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        data_ = pages == MAP_FAILED ? nullptr : static_cast<uint8_t*>(pages);
+    }
+    PageBuffer(const PageBuffer&) = delete;
+    PageBuffer& operator=(const PageBuffer&) = delete;
+    ~PageBuffer() {
+        if (data_ != nullptr) {
+            ::munmap(data_, size_);
+        }
+    }
+
+    explicit operator bool() const { return data_ != nullptr; }
+    uint8_t* data() const { return data_; }
+    size_t size() const { return size_; }
+
+private:
+    uint8_t* data_ = nullptr;
+    size_t size_;
+};
+
+// Fills `buffer` with exactly `expected` bytes, its last byte left as slack.
+bool readAll(int fd, const PageBuffer& buffer, size_t expected) {
     // One byte of slack notices a file that grew after it was measured. A
     // regular file reads short only at its end, so a short read that brings
     // exactly the measured size is the end, without one more read to see it.
-    buffer.resize(expected + 1);
     size_t filled = 0;
     while (filled < buffer.size()) {
         const size_t wanted = buffer.size() - filled;
@@ -55,11 +86,7 @@ bool readAll(int fd, std::vector<uint8_t>& buffer, size_t expected) {
             break;
         }
     }
-    if (filled != expected) {
-        return false;
-    }
-    buffer.resize(filled);
-    return true;
+    return filled == expected;
 }
 
 } // namespace
@@ -70,11 +97,12 @@ std::optional<Node> readFd(int fd, const Limits& limits) {
         static_cast<uint64_t>(info.st_size) > limits.maxBytes) {
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes;
-    if (!readAll(fd, bytes, static_cast<size_t>(info.st_size))) {
+    const auto size = static_cast<size_t>(info.st_size);
+    const PageBuffer bytes(size + 1);
+    if (!bytes || !readAll(fd, bytes, size)) {
         return std::nullopt;
     }
-    return parse(bytes, limits);
+    return parse(std::span<const uint8_t>(bytes.data(), size), limits);
 }
 
 std::optional<Node> readFile(const std::string& path, const Limits& limits) {

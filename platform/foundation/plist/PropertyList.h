@@ -74,6 +74,7 @@ public:
     const std::string& string() const { return std::get<std::string>(value_); }
     std::string& string() { return std::get<std::string>(value_); }
     const Bytes& data() const { return std::get<Bytes>(value_); }
+    Bytes& data() { return std::get<Bytes>(value_); }
     double date() const { return std::get<Date>(value_).seconds; }
     const Array& array() const { return std::get<Array>(value_); }
     Array& array() { return std::get<Array>(value_); }
@@ -130,6 +131,18 @@ struct Limits {
     size_t maxDepth = 512;
     size_t maxNodes = size_t{4} << 20;
 };
+
+// The tighter bounds of the files an app reads while it launches: the
+// loader's filters and what injected add-ons read from their static
+// initialisers (preference and theme files). The launch waits for them, so
+// their cost must stay small whatever they hold. The memory a read takes is
+// at most a few bytes per byte of the file (file, text and decoded payload)
+// plus a few hundred bytes per node (the node and the object it becomes),
+// so the two caps together bound it; docs/plist.md has the figures. Real
+// launch files are a few KiB; 3 MiB leaves room for a preference file that
+// carries 2 MiB of data, and 16 Ki nodes for over two thousand themes.
+inline constexpr Limits kLaunchLimits{
+    .maxBytes = size_t{3} << 20, .maxDepth = 512, .maxNodes = size_t{16} << 10};
 
 // Parses an XML or binary ("bplist00") property list with any root type.
 // Returns nullopt for empty, oversized, malformed or out-of-limit input, for

@@ -103,11 +103,6 @@ std::optional<Node> dateFrom(std::string_view text) {
     return seconds ? std::optional<Node>(Node::makeDate(*seconds)) : std::nullopt;
 }
 
-std::optional<Node> dataFrom(std::string_view text) {
-    std::optional<std::vector<uint8_t>> bytes = decodeBase64(text);
-    return bytes ? std::optional<Node>(Node::makeData(std::move(*bytes))) : std::nullopt;
-}
-
 bool isContainer(Element element) {
     return element == Element::Plist || element == Element::Array || element == Element::Dict;
 }
@@ -205,6 +200,9 @@ private:
         open_.push_back(*element);
         text_.clear();
         inText_ = holdsText(*element);
+        if (*element == Element::Data) {
+            data_.emplace();
+        }
         switch (*element) {
         case Element::Array:
             return builder_.openArray();
@@ -254,16 +252,26 @@ private:
             value = dateFrom(text_);
             break;
         default:
-            value = dataFrom(text_);
+            value = dataValue();
             break;
         }
         text_.clear();
         return value && builder_.value(std::move(*value));
     }
 
+    std::optional<Node> dataValue() {
+        std::optional<std::vector<uint8_t>> bytes = data_->finish();
+        data_.reset();
+        return bytes ? std::optional<Node>(Node::makeData(std::move(*bytes))) : std::nullopt;
+    }
+
     // Text belongs to the elements that hold it; elsewhere only white space
-    // between elements is allowed.
+    // between elements is allowed. A data element's text is decoded as it
+    // arrives, so that its bytes are never held twice.
     bool addText(std::string_view text) {
+        if (data_) {
+            return data_->feed(text);
+        }
         if (inText_) {
             text_ += text;
             return true;
@@ -280,6 +288,7 @@ private:
     TreeBuilder builder_;
     std::vector<Element> open_;
     std::string text_;
+    std::optional<Base64Decoder> data_; // inside a data element
     bool inText_ = false;
     bool closedPlist_ = false;
     bool failed_ = false;
