@@ -134,6 +134,7 @@ ChildOutcome runChild(const std::vector<std::string>& argv, std::chrono::seconds
     posix_spawnattr_setpgroup(&setup.attributes, 0);
 
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& a : argv) {
         args.push_back(const_cast<char*>(a.c_str()));
     }
