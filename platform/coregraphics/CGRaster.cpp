@@ -387,8 +387,11 @@ void unshare(ContextState& s) {
     }
     if (s.own.use_count() == 1) {
         // Whatever a former sharer did with the pixels happened before it
-        // let go of them.
+        // let go of them. ThreadSanitizer does not model fences (and GCC
+        // refuses them under it); it sees the count's own atomics instead.
+#if !defined(__SANITIZE_THREAD__)
         std::atomic_thread_fence(std::memory_order_acquire);
+#endif
         return;
     }
     auto copy = std::make_shared<Pixels>(s.own->size());
