@@ -75,9 +75,9 @@ pid_t temporaryWriter(std::string_view name) {
         return 0;
     }
     name.remove_prefix(kTemporaryPrefix.size());
+    // No dot at all (npos) is past nine digits too.
     const size_t dot = name.find('.');
-    if (dot == std::string_view::npos || dot > 9 || !allDigits(name.substr(0, dot)) ||
-        !allDigits(name.substr(dot + 1))) {
+    if (dot > 9 || !allDigits(name.substr(0, dot)) || !allDigits(name.substr(dot + 1))) {
         return 0;
     }
     pid_t pid = 0;
