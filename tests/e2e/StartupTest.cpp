@@ -226,6 +226,24 @@ TEST_F(Startup, AMissingClassSkipsOnlyItsRow) {
     EXPECT_EQ(r["messenger.MIGConfiguration.usesDarkMode"], "YES");
 }
 
+// The added method's line names its class even when the class is missing:
+// the report looks the class up itself.
+TEST_F(Startup, AMissingRichTextStateSkipsOnlyTheAddedMethod) {
+    install::Options options;
+    options.missingClasses = {"FBRichTextState"};
+    launch(options, prefs(on("enabled")));
+    std::vector<std::string> lines = replacements();
+    ASSERT_EQ(lines.size(), kRows.size());
+    for (size_t i = 0; i < kRows.size(); ++i) {
+        if (kRows[i].added) {
+            EXPECT_EQ(lines[i],
+                      "replacement.FBRichTextState.updateTextColor = skipped (no such class)");
+        } else {
+            EXPECT_EQ(lines[i], kRows[i].installed());
+        }
+    }
+}
+
 TEST_F(Startup, WithoutTheFrameworkOnlyUIKitRowsInstall) {
     install::Options options;
     options.framework = false;
