@@ -16,8 +16,10 @@
 namespace nyxtone::background {
 namespace {
 
-// Views that keep the colour they asked for, tested first (steps 1 to 4):
-// a picker's table keeps its own colour although it is a table view.
+// The exemptions come first: pickers' tables, Barmoji's collection view,
+// visual-effect internals and Messenger's pass-through view keep the colour
+// they asked for (a picker's table keeps its own colour although it is a
+// table view), as does anything inside the callout bar's background.
 constinit CachedClass keepsRequested[] = {
     CachedClass{"UIPickerTableView"},
     CachedClass{"BarmojiCollectionView"},
@@ -26,7 +28,11 @@ constinit CachedClass keepsRequested[] = {
 };
 constinit CachedClass calloutBarBackground{"UICalloutBarBackground"};
 
-// Containers that always get the main background (steps 6 to 15).
+// Containers that always get the main background: Messenger's collection
+// views, table views, FLEX's hierarchy cells and field editor, the composer's
+// more drawer, the sticker views (search, tray, input, tab bar) and the media
+// tray; also the sticker search's collection view, known by its
+// accessibility identifier.
 constinit CachedClass getsBackground[] = {
     CachedClass{"MNCollectionView"},
     CachedClass{"UITableView"},
@@ -40,7 +46,8 @@ constinit CachedClass getsBackground[] = {
     CachedClass{"FLEXFieldEditorView"},
 };
 
-// Views that always get the darker background (steps 17 and 18).
+// Views that always get the darker background: Messenger's settings cells
+// and its buttons.
 constinit CachedClass getsDarkerBackground[] = {
     CachedClass{"MNSettingsCell"},
     CachedClass{"MNButton"},
@@ -98,8 +105,9 @@ bool ownedByComposeController(const Request& r) {
     return r.ownerName && std::strcmp(r.ownerName, kComposeController) == 0;
 }
 
-// Steps 1 to 18, which do not look at the colour. Answers whether one of
-// them decided, and sets `chosen` when it did.
+// The rules that look only at the view: the exemptions, then the containers
+// that get the background, then the views that get the darker background.
+// Answers whether one of them decided, and sets `chosen` when it did.
 bool decideByView(UIView* view, UIColor* requested, UIColor*& chosen) {
     if (isKindOfAny(view, keepsRequested) || calloutBarBackground.isKindOf(view->superview())) {
         chosen = requested;
@@ -116,7 +124,10 @@ bool decideByView(UIView* view, UIColor* requested, UIColor*& chosen) {
     return false;
 }
 
-// Steps 19 to 23.
+// The rules that look at the colour, in this order: black in the compose
+// controller becomes the background, black in a collection view becomes
+// clear, black in a rich-text view becomes the background, and Messenger's
+// white and light grey become the background. Any other colour is handed on.
 Ref<UIColor> decideByColor(const Request& r) {
     const bool black = r.identity == kBlack;
     if (black && ownedByComposeController(r)) {

@@ -22,11 +22,10 @@ namespace im = images;
 namespace rt = richtext;
 namespace tx = text;
 
-// Rows are numbered as in the add-on's documentation; rows of areas that are
-// not part of the add-on yet will take their places between these.
+// The rows in installation order; docs/addon.md describes each one.
 const std::vector<Row>& table() {
     static const std::vector<Row> rows = {
-        // 7 to 12
+        // Messenger's core-text format: link, highlight and text colours.
         Row::instance("MNCoreTextViewFormatInfo", "highlightedLinkBackgroundColor",
                       tx::highlightedLinkBackgroundColor),
         Row::instance("MNCoreTextViewFormatInfo", "highlightedLinkColor", tx::highlightedLinkColor),
@@ -35,22 +34,23 @@ const std::vector<Row>& table() {
         Row::instance("MNCoreTextViewFormatInfo", "linkBackgroundColor", tx::linkBackgroundColor),
         Row::instance("MNCoreTextViewFormatInfo", "linkColor", tx::linkColor),
         Row::instance("MNCoreTextViewFormatInfo", "textColor", tx::formatTextColor),
-        // 13
+        // Messenger's theme object.
         Row::instance("MIGTheme",
                       "initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:",
                       dm::initWithPrimaryColor),
-        // 18
+        // The background rule, which every view's background passes through.
         Row::instance("UIView", "setBackgroundColor:", bg::setBackgroundColor),
-        // 19, 21
+        // Messenger's highlight button and action-sheet item recolour their titles.
         Row::instance("MNBusinessAnimatedHighlightButton", "layoutSubviews",
                       rt::highlightButtonLayoutSubviews),
         Row::instance("MNActionSheetButtonItemView", "layoutSubviews",
                       rt::actionSheetItemLayoutSubviews),
-        // 22, 23
+        // UIButtonLabel's text colour, set and read.
         Row::instance("UIButtonLabel", "setTextColor:", tx::buttonLabelSetTextColor),
         Row::instance("UIButtonLabel", "textColor", tx::buttonLabelTextColor),
-        // 25 to 29: the label subclasses before UILabel, so that their slots
-        // hold UILabel's own setter and getter, not the rule below.
+        // UITableViewLabel and _UITableViewHeaderFooterViewLabel before UILabel,
+        // so that their slots hold UILabel's own setter and getter, not the
+        // rule below.
         Row::instance("UITableViewLabel", "setTextColor:", tx::tableLabelSetTextColor),
         Row::instance("UITableViewLabel", "textColor", tx::tableLabelTextColor),
         Row::instance("_UITableViewHeaderFooterViewLabel",
@@ -58,7 +58,8 @@ const std::vector<Row>& table() {
         Row::instance("_UITableViewHeaderFooterViewLabel", "textColor",
                       tx::headerFooterLabelTextColor),
         Row::instance("UILabel", "setTextColor:", tx::labelSetTextColor),
-        // 30 to 37
+        // UILabel, UITextField, UITextView and _FBLabel: plain and attributed
+        // text colours; _FBLabel's getter recolours what Messenger answers.
         Row::instance("UILabel", "setAttributedText:", rt::labelSetAttributedText),
         Row::instance("UITextField", "setTextColor:", tx::textFieldSetTextColor),
         Row::instance("UITextField", "setAttributedText:", rt::textFieldSetAttributedText),
@@ -67,18 +68,22 @@ const std::vector<Row>& table() {
         Row::instance("_FBLabel", "setTextColor:", tx::fbLabelSetTextColor),
         Row::instance("_FBLabel", "setAttributedText:", rt::fbLabelSetAttributedText),
         Row::instance("_FBLabel", "attributedText", rt::fbLabelAttributedText),
-        // 38 to 40: UIImage's class-method row and its instance-method row
-        // share one look-up of the class.
+        // Named icons, Messenger's colouriser and card images. UIImage's
+        // class-method row and its instance-method row share one look-up of
+        // the class.
         Row::classMethod("UIImage",
                          "imageNamed:inBundle:compatibleWithTraitCollection:", im::imageNamed),
         Row::instance("UIImage", "fb_imageColorizedWithColor:", im::colorizedWithColor),
         Row::instance("FBCardStretchableImageBuilder", "getResult", im::cardGetResult),
-        // 45, the added method, 46
+        // FBRichTextLayer's drawing, the method added to FBRichTextState that
+        // recolours the state before each drawing, and UISearchBar's field.
         Row::classMethod("FBRichTextLayer", "drawInContext:parameters:", rt::richTextLayerDraw),
         Row::added("FBRichTextState", "updateTextColor", rt::updateTextColor,
                    rt::kUpdateTextColorTypes),
         Row::instance("UISearchBar", "layoutSubviews", rt::searchBarLayoutSubviews),
-        // 47 to 53
+        // Messenger's dark mode: MNM4LocalSwitch, MIGConfiguration,
+        // MIGDefaultConfiguration, MNDarkModeSettings, MIGAppConfiguration and
+        // MNUserSettings; then UIColor's constructor, after the palette exists.
         Row::instance("MNM4LocalSwitch", "isOff", dm::isOff),
         Row::instance("MIGConfiguration", "usesDarkMode", dm::usesDarkMode),
         Row::instance("MIGDefaultConfiguration",
@@ -87,7 +92,7 @@ const std::vector<Row>& table() {
         Row::instance("MIGAppConfiguration", "themeUsingM4:usingDarkMode:", dm::themeUsingM4),
         Row::instance("MNUserSettings", "objectForKey:", dm::objectForKey),
         Row::classMethod("UIColor", "colorWithRed:green:blue:alpha:", dm::colorWithRed),
-        // 55, 56
+        // UIImageView: the extension header's resizable image, and small icons.
         Row::instance("UIImageView", "willMoveToWindow:", im::imageViewWillMoveToWindow),
         Row::instance("UIImageView", "setImage:", im::imageViewSetImage),
     };

@@ -5,8 +5,10 @@
 #include "../support/TempDevice.h"
 #include "host/install/Install.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace {
 
@@ -22,61 +24,61 @@ std::string str(const char* key, const char* value) {
     return std::string("<key>") + key + "</key><string>" + value + "</string>";
 }
 
-// The table's rows, in the order they must be attempted: each row's method,
-// whether its class inherits the method (installing overrides it for that
-// class alone), and whether only Messenger's framework defines the class or
-// the method (its category on UIImage).
+// The table's rows, in the order they must be attempted: each row's class and
+// selector as the report names them, whether its class inherits the method
+// (installing overrides it for that class alone), and whether only Messenger's
+// framework defines the class or the method (its category on UIImage).
 struct TableRow {
     std::string method;
     bool inherited;
     bool messengers;
+    bool added = false; // the method the add-on adds rather than replaces
 
-    std::string installed() const {
-        return method + (inherited ? " replaced (inherited method overridden)" : " replaced");
-    }
+    std::string key() const { return "replacement." + method; }
+    std::string installed() const { return key() + " = replaced"; }
 };
 
 const std::vector<TableRow> kRows = {
-    {"-[MNCoreTextViewFormatInfo highlightedLinkBackgroundColor]", false, true},
-    {"-[MNCoreTextViewFormatInfo highlightedLinkColor]", false, true},
-    {"-[MNCoreTextViewFormatInfo highlightedTextForegroundColor]", false, true},
-    {"-[MNCoreTextViewFormatInfo linkBackgroundColor]", false, true},
-    {"-[MNCoreTextViewFormatInfo linkColor]", false, true},
-    {"-[MNCoreTextViewFormatInfo textColor]", false, true},
-    {"-[MIGTheme initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:]", false,
-     true},
-    {"-[UIView setBackgroundColor:]", false, false},
-    {"-[MNBusinessAnimatedHighlightButton layoutSubviews]", false, true},
-    {"-[MNActionSheetButtonItemView layoutSubviews]", false, true},
-    {"-[UIButtonLabel setTextColor:]", true, false},
-    {"-[UIButtonLabel textColor]", true, false},
-    {"-[UITableViewLabel setTextColor:]", true, false},
-    {"-[UITableViewLabel textColor]", true, false},
-    {"-[_UITableViewHeaderFooterViewLabel setTextColor:]", true, false},
-    {"-[_UITableViewHeaderFooterViewLabel textColor]", true, false},
-    {"-[UILabel setTextColor:]", false, false},
-    {"-[UILabel setAttributedText:]", false, false},
-    {"-[UITextField setTextColor:]", false, false},
-    {"-[UITextField setAttributedText:]", false, false},
-    {"-[UITextView setTextColor:]", false, false},
-    {"-[UITextView setAttributedText:]", false, false},
-    {"-[_FBLabel setTextColor:]", true, true},
-    {"-[_FBLabel setAttributedText:]", false, true},
-    {"-[_FBLabel attributedText]", false, true},
-    {"+[UIImage imageNamed:inBundle:compatibleWithTraitCollection:]", false, false},
-    {"-[UIImage fb_imageColorizedWithColor:]", false, true},
-    {"-[FBCardStretchableImageBuilder getResult]", false, true},
-    {"+[FBRichTextLayer drawInContext:parameters:]", false, true},
-    {"-[UISearchBar layoutSubviews]", false, false},
-    {"-[MNM4LocalSwitch isOff]", false, true},
-    {"-[MIGConfiguration usesDarkMode]", false, true},
-    {"-[MIGDefaultConfiguration toggleDarkModeWithSource:]", false, true},
-    {"-[MNDarkModeSettings darkModeEnabled]", false, true},
-    {"-[MIGAppConfiguration themeUsingM4:usingDarkMode:]", false, true},
-    {"-[MNUserSettings objectForKey:]", false, true},
-    {"+[UIColor colorWithRed:green:blue:alpha:]", false, false},
-    {"-[UIImageView willMoveToWindow:]", true, false},
-    {"-[UIImageView setImage:]", false, false},
+    {"MNCoreTextViewFormatInfo.highlightedLinkBackgroundColor", false, true},
+    {"MNCoreTextViewFormatInfo.highlightedLinkColor", false, true},
+    {"MNCoreTextViewFormatInfo.highlightedTextForegroundColor", false, true},
+    {"MNCoreTextViewFormatInfo.linkBackgroundColor", false, true},
+    {"MNCoreTextViewFormatInfo.linkColor", false, true},
+    {"MNCoreTextViewFormatInfo.textColor", false, true},
+    {"MIGTheme.initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:", false, true},
+    {"UIView.setBackgroundColor:", false, false},
+    {"MNBusinessAnimatedHighlightButton.layoutSubviews", false, true},
+    {"MNActionSheetButtonItemView.layoutSubviews", false, true},
+    {"UIButtonLabel.setTextColor:", true, false},
+    {"UIButtonLabel.textColor", true, false},
+    {"UITableViewLabel.setTextColor:", true, false},
+    {"UITableViewLabel.textColor", true, false},
+    {"_UITableViewHeaderFooterViewLabel.setTextColor:", true, false},
+    {"_UITableViewHeaderFooterViewLabel.textColor", true, false},
+    {"UILabel.setTextColor:", false, false},
+    {"UILabel.setAttributedText:", false, false},
+    {"UITextField.setTextColor:", false, false},
+    {"UITextField.setAttributedText:", false, false},
+    {"UITextView.setTextColor:", false, false},
+    {"UITextView.setAttributedText:", false, false},
+    {"_FBLabel.setTextColor:", true, true},
+    {"_FBLabel.setAttributedText:", false, true},
+    {"_FBLabel.attributedText", false, true},
+    {"UIImage.imageNamed:inBundle:compatibleWithTraitCollection:", false, false},
+    {"UIImage.fb_imageColorizedWithColor:", false, true},
+    {"FBCardStretchableImageBuilder.getResult", false, true},
+    {"FBRichTextLayer.drawInContext:parameters:", false, true},
+    {"FBRichTextState.updateTextColor", false, true, true},
+    {"UISearchBar.layoutSubviews", false, false},
+    {"MNM4LocalSwitch.isOff", false, true},
+    {"MIGConfiguration.usesDarkMode", false, true},
+    {"MIGDefaultConfiguration.toggleDarkModeWithSource:", false, true},
+    {"MNDarkModeSettings.darkModeEnabled", false, true},
+    {"MIGAppConfiguration.themeUsingM4:usingDarkMode:", false, true},
+    {"MNUserSettings.objectForKey:", false, true},
+    {"UIColor.colorWithRed:green:blue:alpha:", false, false},
+    {"UIImageView.willMoveToWindow:", true, false},
+    {"UIImageView.setImage:", false, false},
 };
 
 class Startup : public testing::Test {
@@ -95,18 +97,40 @@ protected:
         argv.insert(argv.end(), extra.begin(), extra.end());
         ChildResult r = runChild(argv);
         EXPECT_EQ(r.status, 0) << r.err;
+        out_ = r.out;
         return parseReport(r.out);
     }
 
-    static std::vector<std::string> hooks(const Report& report) {
+    // The last launch's replacement lines, in the order it printed them.
+    std::vector<std::string> replacements() const {
         std::vector<std::string> lines;
-        for (int i = 1; report.count("hook." + std::to_string(i)); ++i) {
-            lines.push_back(report.at("hook." + std::to_string(i)));
+        std::istringstream in(out_);
+        for (std::string text; std::getline(in, text);) {
+            if (text.starts_with("replacement.")) {
+                lines.push_back(text);
+            }
         }
         return lines;
     }
 
+    // How many replacement requests the table makes: every row but the added method.
+    static std::string requests() {
+        return std::to_string(std::ranges::count(kRows, false, &TableRow::added));
+    }
+
+    // The rows that override an inherited method, as "hooks.inherited" lists them.
+    static std::string inheritedRows() {
+        std::string text;
+        for (const TableRow& row : kRows) {
+            if (row.inherited) {
+                text += (text.empty() ? "" : " ") + row.method;
+            }
+        }
+        return text;
+    }
+
     TempDevice dev_;
+    std::string out_;
 };
 
 TEST_F(Startup, WithoutPreferencesNothingIsReplacedButThePaletteIsResolved) {
@@ -152,7 +176,9 @@ TEST_F(Startup, EnabledAttemptsEveryRowInOrderAndSetsTheBars) {
     for (const TableRow& row : kRows) {
         expected.push_back(row.installed());
     }
-    EXPECT_EQ(hooks(r), expected);
+    EXPECT_EQ(replacements(), expected);
+    EXPECT_EQ(r["hooks.attempted"], requests());
+    EXPECT_EQ(r["hooks.inherited"], inheritedRows());
     EXPECT_EQ(r["bundle.load.1"].rfind("by the add-ons: ", 0), 0u) << r["bundle.load.1"];
     EXPECT_FALSE(r.count("bundle.load.2")) << "loaded once";
     EXPECT_EQ(r["appearance.UINavigationBar.titleTextAttributes"],
@@ -187,11 +213,11 @@ TEST_F(Startup, AMissingClassSkipsOnlyItsRow) {
     install::Options options;
     options.missingClasses = {"MNM4LocalSwitch"};
     Report r = launch(options, prefs(on("enabled")));
-    std::vector<std::string> lines = hooks(r);
+    std::vector<std::string> lines = replacements();
     ASSERT_EQ(lines.size(), kRows.size());
     for (size_t i = 0; i < kRows.size(); ++i) {
-        if (kRows[i].method == "-[MNM4LocalSwitch isOff]") {
-            EXPECT_EQ(lines[i], "-[(nil) isOff] skipped: no such class");
+        if (kRows[i].method == "MNM4LocalSwitch.isOff") {
+            EXPECT_EQ(lines[i], "replacement.(nil).isOff = skipped (no such class)");
         } else {
             EXPECT_EQ(lines[i], kRows[i].installed());
         }
@@ -200,15 +226,33 @@ TEST_F(Startup, AMissingClassSkipsOnlyItsRow) {
     EXPECT_EQ(r["messenger.MIGConfiguration.usesDarkMode"], "YES");
 }
 
+// The added method's line names its class even when the class is missing:
+// the report looks the class up itself.
+TEST_F(Startup, AMissingRichTextStateSkipsOnlyTheAddedMethod) {
+    install::Options options;
+    options.missingClasses = {"FBRichTextState"};
+    launch(options, prefs(on("enabled")));
+    std::vector<std::string> lines = replacements();
+    ASSERT_EQ(lines.size(), kRows.size());
+    for (size_t i = 0; i < kRows.size(); ++i) {
+        if (kRows[i].added) {
+            EXPECT_EQ(lines[i],
+                      "replacement.FBRichTextState.updateTextColor = skipped (no such class)");
+        } else {
+            EXPECT_EQ(lines[i], kRows[i].installed());
+        }
+    }
+}
+
 TEST_F(Startup, WithoutTheFrameworkOnlyUIKitRowsInstall) {
     install::Options options;
     options.framework = false;
     Report r = launch(options, prefs(on("enabled")));
-    std::vector<std::string> lines = hooks(r);
+    std::vector<std::string> lines = replacements();
     ASSERT_EQ(lines.size(), kRows.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         if (kRows[i].messengers) {
-            EXPECT_NE(lines[i].find(" skipped: "), std::string::npos) << lines[i];
+            EXPECT_NE(lines[i].find(" = skipped ("), std::string::npos) << lines[i];
         } else {
             EXPECT_EQ(lines[i], kRows[i].installed());
         }
@@ -221,7 +265,8 @@ TEST_F(Startup, AnAlreadyLoadedFrameworkIsNotLoadedAgain) {
     Report r = launch({}, prefs(on("enabled")), {"--preload-framework"});
     EXPECT_EQ(r["bundle.load.1"].rfind("by Messenger before the add-ons: ", 0), 0u);
     EXPECT_FALSE(r.count("bundle.load.2")) << r["bundle.load.2"];
-    EXPECT_EQ(hooks(r).size(), kRows.size());
+    EXPECT_EQ(replacements().size(), kRows.size());
+    EXPECT_EQ(r["hooks.attempted"], requests());
 }
 
 TEST_F(Startup, NoctisRule) {
@@ -252,7 +297,7 @@ TEST_F(Startup, NoctisRule) {
         ChildResult run =
             runChild({NYX_MESSENGER_EXECUTABLE, "--device-root", dev.root(), "--report"});
         Report r = parseReport(run.out);
-        EXPECT_EQ(r["hooks.attempted"], c.active ? std::to_string(kRows.size()) : "0") << c.name;
+        EXPECT_EQ(r["hooks.attempted"], c.active ? requests() : "0") << c.name;
     }
 }
 

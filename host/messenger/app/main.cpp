@@ -119,16 +119,75 @@ void reportPalette() {
     line("palette.theme", theme && *theme ? (*theme)->text() : "not exported");
 }
 
+// "replaced", or "skipped (REASON)" with the reason the platform gives.
+std::string replacementOutcome(const MSHookRecord& r) {
+    if (r.installed()) {
+        return "replaced";
+    }
+    std::string_view text = MSHookOutcomeText(r.outcome);
+    const size_t colon = text.find(": ");
+    if (colon != std::string_view::npos) {
+        text.remove_prefix(colon + 2);
+    }
+    return "skipped (" + std::string(text) + ")";
+}
+
+void replacementLine(std::string_view className, std::string_view selector,
+                     const std::string& outcome) {
+    std::string key = "replacement.";
+    key += className.empty() ? "(nil)" : className;
+    key += '.';
+    key += selector;
+    line(key, outcome);
+}
+
+// The add-on adds updateTextColor to FBRichTextState right after it replaces
+// FBRichTextLayer's drawing. Whose method answers tells what happened: one in
+// the add-on's image (the one exporting its palette) when it was added,
+// Messenger's own when the class kept its method.
+std::string addedMethodOutcome(const char* className, const char* selector) {
+    Class cls = objc_getClass(className);
+    if (!cls) {
+        return "skipped (no such class)";
+    }
+    IMP imp = class_getMethodImplementation(cls, sel_registerName(selector));
+    Dl_info method{};
+    Dl_info addOn{};
+    if (imp && dladdr(reinterpret_cast<void*>(imp), &method) &&
+        dladdr(dlsym(RTLD_DEFAULT, "bgColor"), &addOn) && method.dli_fbase == addOn.dli_fbase) {
+        return "replaced";
+    }
+    return imp ? "skipped (class has its own method)" : "skipped (not added)";
+}
+
+// The replacement requests in the order they took effect, which is the
+// table's order, the added method in its place.
+void reportReplacements() {
+    size_t attempted = 0;
+    std::string inherited;
+    for (const MSHookRecord& r : MSHookJournal()) {
+        ++attempted;
+        replacementLine(r.className, r.selector, replacementOutcome(r));
+        if (r.outcome == MSHookOutcome::OverrodeInherited) {
+            inherited += (inherited.empty() ? "" : " ") + std::string(r.className) + "." +
+                         std::string(r.selector);
+        }
+        // A nil class leaves the record without its kind, so the selector alone places it.
+        if (r.selector == "drawInContext:parameters:") {
+            replacementLine("FBRichTextState", "updateTextColor",
+                            addedMethodOutcome("FBRichTextState", "updateTextColor"));
+        }
+    }
+    line("hooks.attempted", std::to_string(attempted));
+    line("hooks.inherited", inherited.empty() ? "none" : inherited);
+}
+
 void reportLoader(const Phases& phases) {
     for (const MSLoadRecord& r : MSLoaderJournal()) {
         line("loader." + r.name, MSLoadRecordOutcome(r));
     }
+    reportReplacements();
     size_t n = 0;
-    for (const MSHookRecord& r : MSHookJournal()) {
-        line("hook." + std::to_string(++n), MSHookRecordText(r));
-    }
-    line("hooks.attempted", std::to_string(n));
-    n = 0;
     for (const NSBundleLoadRecord& r : NSBundleLoadJournal()) {
         const char* phase = n < phases.beforeAddOns  ? "by Messenger before the add-ons"
                             : n < phases.afterAddOns ? "by the add-ons"
