@@ -174,7 +174,10 @@ bool encode(png_structp png, png_infop info, WriteState& state) {
         return false;
     }
     png_set_write_fn(png, &state, writeBytes, flushNothing);
-    png_set_compression_level(png, 6);
+    // Screen images: the "Up" filter and the fastest level cost a fifth of
+    // the default's encoding for files about a fifth larger.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_IHDR(png, info, state.width, state.height, 8, state.colourType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -191,7 +194,8 @@ uint8_t premultiply(uint8_t c, uint8_t a) {
     return static_cast<uint8_t>((c * a + 127u) / 255u);
 }
 
-// The image's pixels in the file's sample order, and that order's type.
+// The image's pixels in the file's sample order, and that order's type. An
+// image with alpha whose every pixel is opaque is written as RGB.
 void samplesFor(CGImageRef image, WriteState& state) {
     const cg::Format f = cg::imageFormat(image);
     const size_t count = size_t{state.width} * state.height;
@@ -206,6 +210,7 @@ void samplesFor(CGImageRef image, WriteState& state) {
         channels = 2, state.colourType = PNG_COLOR_TYPE_GRAY_ALPHA;
     }
     state.pixels.resize(count * channels);
+    bool opaque = true;
     for (size_t i = 0; i < count; ++i) {
         const cg::PremultipliedPixel px = cg::loadPixel(f.layout, in + i * f.bytesPerPixel);
         uint8_t* o = state.pixels.data() + i * channels;
@@ -213,6 +218,7 @@ void samplesFor(CGImageRef image, WriteState& state) {
         case 4:
             o[0] = unpremultiply(px.r, px.a), o[1] = unpremultiply(px.g, px.a);
             o[2] = unpremultiply(px.b, px.a), o[3] = px.a;
+            opaque = opaque && px.a == 0xFF;
             break;
         case 3:
             o[0] = px.r, o[1] = px.g, o[2] = px.b;
@@ -223,6 +229,14 @@ void samplesFor(CGImageRef image, WriteState& state) {
         default:
             o[0] = px.r;
         }
+    }
+    if (channels == 4 && opaque) {
+        // In place: each RGB triple lands at or before where its pixel was read.
+        for (size_t i = 0; i < count; ++i) {
+            std::memmove(state.pixels.data() + i * 3, state.pixels.data() + i * 4, 3);
+        }
+        channels = 3, state.colourType = PNG_COLOR_TYPE_RGB;
+        state.pixels.resize(count * 3);
     }
     state.rows.resize(state.height);
     for (png_uint_32 y = 0; y < state.height; ++y) {

@@ -9,10 +9,14 @@
 #include "host/install/Install.h"
 #include "host/programs/DrawingRoom.h"
 
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace preview {
@@ -85,6 +89,12 @@ struct Cell {
     Surface image; // the screenshot written, scaled as the sheet shows it; empty on failure
 };
 
+// One screenshot as taken: its cell, and on failure what to say.
+struct Shot {
+    Cell cell;
+    std::string failure; // empty when the image was written
+};
+
 class Run {
 public:
     Run(const Options& options, std::ostream& out, std::ostream& err)
@@ -94,7 +104,10 @@ public:
 
 private:
     bool stageColumns(const Workspace& workspace, const std::vector<Column>& columns);
-    Cell screenshot(const std::string& screen, const Column& column, const fs::path& root);
+    Shot screenshot(const std::string& screen, const Column& column, const fs::path& root) const;
+    bool screenshots(const std::vector<std::string>& screens, const std::vector<Column>& columns,
+                     std::vector<std::vector<Cell>>& cells);
+    void report(Shot& shot);
     void contactSheet(const std::vector<std::string>& screens, const std::vector<Column>& columns,
                       std::vector<std::vector<Cell>>& cells);
     void progress(const std::string& what) {
@@ -116,42 +129,120 @@ private:
     size_t failures_ = 0;
 };
 
-Cell Run::screenshot(const std::string& screen, const Column& column, const fs::path& root) {
-    Cell cell;
+std::string childFailure(const ChildOutcome& child, std::chrono::seconds timeout) {
+    std::string stderrText = child.err.empty() ? "" : "; its standard error:\n" + child.err;
+    while (!stderrText.empty() && stderrText.back() == '\n') {
+        stderrText.pop_back();
+    }
+    return "Messenger " + child.describe(timeout) + stderrText;
+}
+
+// Runs on a worker thread: it writes nothing to the streams, so that what
+// the preview prints keeps the cells' order whichever shot ends first.
+Shot Run::screenshot(const std::string& screen, const Column& column, const fs::path& root) const {
+    Shot shot;
+    Cell& cell = shot.cell;
     cell.path = (outDir_ / (screen + "-" + column.name + ".png")).string();
-    const std::optional<FileIdentity> earlier = identityOf(cell.path);
+    const std::string which = "the " + screen + " screen (" + column.name + "): ";
     const std::chrono::seconds timeout(options_.timeoutSeconds);
+    if (interrupted()) {
+        ChildOutcome stopped;
+        stopped.interrupted = true;
+        shot.failure = which + childFailure(stopped, timeout);
+        return shot;
+    }
+    const std::optional<FileIdentity> earlier = identityOf(cell.path);
     const ChildOutcome child = runChild({messengerOnDevice(root.string()), "--device-root",
                                          root.string(), "--screenshot", screen, "--out", cell.path},
                                         timeout);
-    const std::string which = "the " + screen + " screen (" + column.name + ")";
     if (!child.succeeded()) {
-        progress(cell.path + " not written");
-        std::string stderrText = child.err.empty() ? "" : "; its standard error:\n" + child.err;
-        while (!stderrText.empty() && stderrText.back() == '\n') {
-            stderrText.pop_back();
-        }
-        failed(which + ": Messenger " + child.describe(timeout) + stderrText);
-        return cell;
+        shot.failure = which + childFailure(child, timeout);
+        return shot;
     }
     // An image of an earlier run left in place is not this run's: the
     // screenshot mode writes a new file and renames it over the old one.
     if (earlier && identityOf(cell.path) == earlier) {
-        progress(cell.path + " not written");
-        failed(which + ": Messenger exited with status 0 but did not write " + cell.path);
-        return cell;
+        shot.failure = which + "Messenger exited with status 0 but did not write " + cell.path;
+        return shot;
     }
     PngRead png = readPng(cell.path);
     if (!png.surface) {
-        progress(cell.path + " not written");
-        failed(which + ": Messenger exited with status 0 but " + cell.path +
-               " cannot be read: " + png.error);
-        return cell;
+        shot.failure = which + "Messenger exited with status 0 but " + cell.path +
+                       " cannot be read: " + png.error;
+        return shot;
     }
     cell.image = scaleToHeight(png.surface.get());
-    written_.push_back(cell.path);
-    progress(cell.path);
-    return cell;
+    return shot;
+}
+
+void Run::report(Shot& shot) {
+    if (!shot.failure.empty()) {
+        progress(shot.cell.path + " not written");
+        failed(shot.failure);
+        return;
+    }
+    written_.push_back(shot.cell.path);
+    progress(shot.cell.path);
+}
+
+// Every cell's screenshot, options_.jobs at a time, each reported in the
+// cells' order (row by row) as soon as it and those before it are done.
+// Stops, answering false, at the first cell reported once the preview is
+// interrupted; the shots still running are stopped before it returns.
+bool Run::screenshots(const std::vector<std::string>& screens, const std::vector<Column>& columns,
+                      std::vector<std::vector<Cell>>& cells) {
+    const size_t count = screens.size() * columns.size();
+    std::vector<Shot> shots(count);
+    std::vector<bool> done(count, false);
+    std::mutex mutex;
+    std::condition_variable finished;
+    size_t next = 0;
+    const auto work = [&] {
+        for (;;) {
+            size_t i = 0;
+            {
+                const std::lock_guard lock(mutex);
+                if (next == count) {
+                    return;
+                }
+                i = next++;
+            }
+            Shot shot = screenshot(screens[i / columns.size()], columns[i % columns.size()],
+                                   roots_[i % columns.size()]);
+            const std::lock_guard lock(mutex);
+            shots[i] = std::move(shot);
+            done[i] = true;
+            finished.notify_all();
+        }
+    };
+    const size_t workers = std::min(count, static_cast<size_t>(jobsFor(options_)));
+    std::vector<std::jthread> threads;
+    threads.reserve(workers);
+    try {
+        while (threads.size() < workers) {
+            threads.emplace_back(work);
+        }
+    } catch (const std::system_error&) {
+        // Fewer threads than asked (a limit on address space or tasks): those
+        // that started do the work, or this one does when none did.
+        if (threads.empty()) {
+            work();
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        Shot shot;
+        {
+            std::unique_lock lock(mutex);
+            finished.wait(lock, [&] { return done[i]; });
+            shot = std::move(shots[i]);
+        }
+        report(shot);
+        cells[i / columns.size()].push_back(std::move(shot.cell));
+        if (interrupted()) {
+            return false; // the threads end as their shots are stopped, and are joined here
+        }
+    }
+    return true;
 }
 
 bool Run::stageColumns(const Workspace& workspace, const std::vector<Column>& columns) {
@@ -263,15 +354,10 @@ int Run::operator()() {
     }
     total_ = screens.size() * columns.size() + 1;
     std::vector<std::vector<Cell>> cells(screens.size());
-    for (size_t r = 0; r < screens.size(); ++r) {
-        for (size_t c = 0; c < columns.size(); ++c) {
-            cells[r].push_back(screenshot(screens[r], columns[c], roots_[c]));
-            if (interrupted()) {
-                err_ << kTool << "interrupted; the images written so far stay in "
-                     << outDir_.string() << std::endl;
-                return kInterrupted;
-            }
-        }
+    if (!screenshots(screens, columns, cells)) {
+        err_ << kTool << "interrupted; the images written so far stay in " << outDir_.string()
+             << std::endl;
+        return kInterrupted;
     }
     workspace.reset();
     contactSheet(screens, columns, cells);
