@@ -1,6 +1,7 @@
 // Staging, screenshots and the contact sheet, in that order.
 #include "Preview.h"
 
+#include "AtOnce.h"
 #include "ChildProcess.h"
 #include "Column.h"
 #include "ContactSheet.h"
@@ -9,14 +10,10 @@
 #include "host/install/Install.h"
 #include "host/programs/DrawingRoom.h"
 
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace preview {
@@ -185,64 +182,25 @@ void Run::report(Shot& shot) {
     progress(shot.cell.path);
 }
 
-// Every cell's screenshot, options_.jobs at a time, each reported in the
-// cells' order (row by row) as soon as it and those before it are done.
-// Stops, answering false, at the first cell reported once the preview is
+// Every cell's screenshot, several at once, each reported in the cells'
+// order (row by row) as soon as it and those before it are done. Stops,
+// answering false, at the first cell reported once the preview is
 // interrupted; the shots still running are stopped before it returns.
 bool Run::screenshots(const std::vector<std::string>& screens, const std::vector<Column>& columns,
                       std::vector<std::vector<Cell>>& cells) {
-    const size_t count = screens.size() * columns.size();
-    std::vector<Shot> shots(count);
-    std::vector<bool> done(count, false);
-    std::mutex mutex;
-    std::condition_variable finished;
-    size_t next = 0;
-    const auto work = [&] {
-        for (;;) {
-            size_t i = 0;
-            {
-                const std::lock_guard lock(mutex);
-                if (next == count) {
-                    return;
-                }
-                i = next++;
-            }
-            Shot shot = screenshot(screens[i / columns.size()], columns[i % columns.size()],
-                                   roots_[i % columns.size()]);
-            const std::lock_guard lock(mutex);
-            shots[i] = std::move(shot);
-            done[i] = true;
-            finished.notify_all();
-        }
-    };
-    const size_t workers = std::min(count, static_cast<size_t>(jobsFor(options_)));
-    std::vector<std::jthread> threads;
-    threads.reserve(workers);
-    try {
-        while (threads.size() < workers) {
-            threads.emplace_back(work);
-        }
-    } catch (const std::system_error&) {
-        // Fewer threads than asked (a limit on address space or tasks): those
-        // that started do the work, or this one does when none did.
-        if (threads.empty()) {
-            work();
-        }
-    }
-    for (size_t i = 0; i < count; ++i) {
-        Shot shot;
-        {
-            std::unique_lock lock(mutex);
-            finished.wait(lock, [&] { return done[i]; });
-            shot = std::move(shots[i]);
-        }
-        report(shot);
-        cells[i / columns.size()].push_back(std::move(shot.cell));
-        if (interrupted()) {
-            return false; // the threads end as their shots are stopped, and are joined here
-        }
-    }
-    return true;
+    std::vector<Shot> shots(screens.size() * columns.size());
+    const size_t width = columns.size();
+    atOnce(
+        shots.size(), jobsFor(options_),
+        [&](size_t i) {
+            shots[i] = screenshot(screens[i / width], columns[i % width], roots_[i % width]);
+        },
+        [&](size_t i) {
+            report(shots[i]);
+            cells[i / width].push_back(std::move(shots[i].cell));
+            return !interrupted();
+        });
+    return !interrupted();
 }
 
 bool Run::stageColumns(const Workspace& workspace, const std::vector<Column>& columns) {
