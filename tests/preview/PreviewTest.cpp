@@ -184,6 +184,22 @@ TEST_F(Preview, AFailureAmongShotsAtOnceIsReportedInItsPlace) {
                      "nyxtone-preview: 1 image(s) not written\n");
 }
 
+// Devices are staged in processes of their own, several at once: the first
+// column that cannot be staged is said, once, and nothing is shot.
+TEST(PreviewStaging, TheFirstColumnThatCannotBeStagedIsSaidOnce) {
+    TempDevice work;
+    const ScopedEnv logging("NYX_FAKE_LOG", work.root() + "/fake.log");
+    const std::string missing = work.root() + "/no-such-messenger";
+    const ChildResult r = runChild({NYX_PREVIEW, "--out", work.root() + "/preview", "--messenger",
+                                    missing, "--theme", "oled", "--theme", "dusk", "--jobs", "3"},
+                                   std::chrono::seconds(120));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "nyxtone-preview: cannot stage the device for before: cannot read the "
+                     "Messenger executable " +
+                         missing + "\n");
+    EXPECT_FALSE(fs::exists(work.root() + "/fake.log")) << "no screenshot was started";
+}
+
 TEST(PreviewCommandLine, JobsOutsideOneTo256AreRefusedWithOneLine) {
     for (const char* jobs : {"0", "-1", "many"}) {
         const ChildResult r = runChild({NYX_PREVIEW, "--out", "x", "--jobs", jobs});
