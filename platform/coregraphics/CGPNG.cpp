@@ -174,7 +174,10 @@ bool encode(png_structp png, png_infop info, WriteState& state) {
         return false;
     }
     png_set_write_fn(png, &state, writeBytes, flushNothing);
-    png_set_compression_level(png, 6);
+    // Screen images: the "Up" filter and the fastest level cost a fifth of
+    // the default's encoding for files about a fifth larger.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_IHDR(png, info, state.width, state.height, 8, state.colourType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -191,37 +194,63 @@ uint8_t premultiply(uint8_t c, uint8_t a) {
     return static_cast<uint8_t>((c * a + 127u) / 255u);
 }
 
+// Premultiplied four-byte pixels, alpha at byte `alpha` and R, G, B from
+// byte `colour`, as straight RGBA, or as RGB when every pixel is opaque (the
+// colours then need no division).
+void fourByteSamples(const uint8_t* in, size_t count, size_t alpha, size_t colour,
+                     WriteState& state) {
+    bool opaque = true;
+    for (size_t i = 0; i < count && opaque; ++i) {
+        opaque = in[i * 4 + alpha] == 0xFF;
+    }
+    if (opaque) {
+        state.colourType = PNG_COLOR_TYPE_RGB;
+        state.pixels.resize(count * 3);
+        for (size_t i = 0; i < count; ++i) {
+            std::memcpy(state.pixels.data() + i * 3, in + i * 4 + colour, 3);
+        }
+        return;
+    }
+    state.colourType = PNG_COLOR_TYPE_RGBA;
+    state.pixels.resize(count * 4);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* px = in + i * 4;
+        const uint8_t a = px[alpha];
+        uint8_t* o = state.pixels.data() + i * 4;
+        o[0] = unpremultiply(px[colour], a), o[1] = unpremultiply(px[colour + 1], a);
+        o[2] = unpremultiply(px[colour + 2], a), o[3] = a;
+    }
+}
+
 // The image's pixels in the file's sample order, and that order's type.
 void samplesFor(CGImageRef image, WriteState& state) {
     const cg::Format f = cg::imageFormat(image);
     const size_t count = size_t{state.width} * state.height;
     const uint8_t* in = cg::imageBytes(image);
     size_t channels = 4;
-    state.colourType = PNG_COLOR_TYPE_RGBA;
-    if (f.layout == cg::Layout::rgbx) {
-        channels = 3, state.colourType = PNG_COLOR_TYPE_RGB;
-    } else if (f.layout == cg::Layout::grey) {
-        channels = 1, state.colourType = PNG_COLOR_TYPE_GRAY;
-    } else if (f.layout == cg::Layout::alpha) {
-        channels = 2, state.colourType = PNG_COLOR_TYPE_GRAY_ALPHA;
-    }
-    state.pixels.resize(count * channels);
-    for (size_t i = 0; i < count; ++i) {
-        const cg::PremultipliedPixel px = cg::loadPixel(f.layout, in + i * f.bytesPerPixel);
-        uint8_t* o = state.pixels.data() + i * channels;
-        switch (channels) {
-        case 4:
-            o[0] = unpremultiply(px.r, px.a), o[1] = unpremultiply(px.g, px.a);
-            o[2] = unpremultiply(px.b, px.a), o[3] = px.a;
-            break;
-        case 3:
-            o[0] = px.r, o[1] = px.g, o[2] = px.b;
-            break;
-        case 2:
-            o[0] = 0, o[1] = px.a;
-            break;
-        default:
-            o[0] = px.r;
+    if (f.layout == cg::Layout::rgba || f.layout == cg::Layout::argb) {
+        const bool last = f.layout == cg::Layout::rgba;
+        fourByteSamples(in, count, last ? 3 : 0, last ? 0 : 1, state);
+        channels = state.colourType == PNG_COLOR_TYPE_RGB ? 3 : 4;
+    } else {
+        if (f.layout == cg::Layout::rgbx) {
+            channels = 3, state.colourType = PNG_COLOR_TYPE_RGB;
+        } else if (f.layout == cg::Layout::grey) {
+            channels = 1, state.colourType = PNG_COLOR_TYPE_GRAY;
+        } else {
+            channels = 2, state.colourType = PNG_COLOR_TYPE_GRAY_ALPHA;
+        }
+        state.pixels.resize(count * channels);
+        for (size_t i = 0; i < count; ++i) {
+            const cg::PremultipliedPixel px = cg::loadPixel(f.layout, in + i * f.bytesPerPixel);
+            uint8_t* o = state.pixels.data() + i * channels;
+            if (channels == 3) {
+                o[0] = px.r, o[1] = px.g, o[2] = px.b;
+            } else if (channels == 2) {
+                o[0] = 0, o[1] = px.a;
+            } else {
+                o[0] = px.r;
+            }
         }
     }
     state.rows.resize(state.height);

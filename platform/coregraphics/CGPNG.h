@@ -16,10 +16,11 @@
 // bytes alive are refused (see CGDecodeBudget.h).
 //
 // Encoding is deterministic: the same pixels give the same bytes. It writes
-// IHDR, IDAT and IEND only (no time, gamma or text chunks) at compression
-// level 6 without interlacing: RGBA and ARGB images as 8-bit RGBA (alpha
-// straight), RGBX as RGB, grey as grey, alpha only as grey with alpha
-// (grey 0).
+// IHDR, IDAT and IEND only (no time, gamma or text chunks) without
+// interlacing, tuned for screen images: the "Up" filter on every row and
+// compression level 1. RGBA and ARGB images are written as 8-bit RGBA (alpha
+// straight), or as RGB when every pixel is opaque; RGBX as RGB, grey as grey,
+// alpha only as grey with alpha (grey 0).
 #pragma once
 
 #include "CGImage.h"

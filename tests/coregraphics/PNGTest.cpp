@@ -151,6 +151,53 @@ TEST(Encoding, PythonReadsTheStraightPixelsAndOnlyTheNeededChunks) {
                     "ff000080336699ff336699ff\n");
 }
 
+// Python's reading of a file we write: its colour type and filters, then
+// its pixels as straight RGBA.
+std::string pythonReads(CGImageRef image) {
+    Ref<NSData> png = CGImageCopyPNGData(image);
+    EXPECT_TRUE(png);
+    if (!png) {
+        return "";
+    }
+    const std::string file = tempPath("read.png");
+    writeFile(file, png->contents());
+    const std::string read = oracle("header " + file) + oracle("decode " + file);
+    std::filesystem::remove(file);
+    return read;
+}
+
+// 2 × 2 in four colours (y up: red and blue-grey are the bottom row), every
+// pixel opaque but for the white one's `alphaOfLast`.
+Ref<CGImage> fourColours(CGFloat alphaOfLast) {
+    Ref<CGContext> ctx = cgtest::rgbaContext(2, 2);
+    const CGFloat colours[4][4] = {
+        {1, 0, 0, 1}, {0.2, 0.4, 0.6, 1}, {0, 0, 0, 1}, {1, 1, 1, alphaOfLast}};
+    for (int i = 0; i < 4; ++i) {
+        CGContextSetRGBFillColor(ctx, colours[i][0], colours[i][1], colours[i][2], colours[i][3]);
+        CGContextFillRect(ctx, CGRectMake(i % 2, i / 2, 1, 1));
+    }
+    return CGBitmapContextCreateImage(ctx);
+}
+
+// An image with alpha whose every pixel is opaque is written as RGB, one
+// with a single pixel short of opaque keeps its alpha; both with the "Up"
+// filter on every row, and both read back as the pixels drawn.
+TEST(Encoding, AnOpaqueImageIsWrittenAsRgbAndAnyOtherKeepsItsAlpha) {
+    Ref<CGImage> opaque = fourColours(1);
+    const std::string opaqueRows = hexRows(opaque);
+    EXPECT_EQ(pythonReads(opaque), "colour 2 filters 2\n"
+                                   "2 2 IHDR,IDAT,IEND\n"
+                                   "000000ffffffffff\n"
+                                   "ff0000ff336699ff\n");
+    EXPECT_EQ(hexRows(CGImageCreateWithPNGDataObject(CGImageCopyPNGData(opaque))), opaqueRows);
+    Ref<CGImage> almost = fourColours(254.0 / 255.0);
+    EXPECT_EQ(pythonReads(almost), "colour 6 filters 2\n"
+                                   "2 2 IHDR,IDAT,IEND\n"
+                                   "000000fffffffffe\n"
+                                   "ff0000ff336699ff\n");
+    EXPECT_EQ(hexRows(CGImageCreateWithPNGDataObject(CGImageCopyPNGData(almost))), hexRows(almost));
+}
+
 TEST(Encoding, IsDeterministicAndDecodingThenEncodingIsStable) {
     Ref<CGImage> image = sample();
     Ref<NSData> first = CGImageCopyPNGData(image);

@@ -3,6 +3,8 @@
 
   png_oracle.py decode FILE        prints "W H" and then each pixel as
                                    straight RGBA hex, one row a line
+  png_oracle.py header FILE        prints the colour type and, in order of
+                                   first use, the rows' filter types
   png_oracle.py encode KIND FILE   writes a test file of KIND and prints its
                                    pixels as premultiplied RGBA hex, one row
                                    a line
@@ -140,7 +142,31 @@ def decode(path):
     return 0
 
 
+def header(path):
+    data = open(path, "rb").read()
+    pos, idat, ihdr = 8, b"", None
+    while pos < len(data):
+        length, = struct.unpack(">I", data[pos:pos + 4])
+        kind = data[pos + 4:pos + 8]
+        if kind == b"IHDR":
+            ihdr = struct.unpack(">IIBBBBB", data[pos + 8:pos + 8 + length])
+        elif kind == b"IDAT":
+            idat += data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+    w, h, _, colour = ihdr[:4]
+    stride = w * {0: 1, 2: 3, 4: 2, 6: 4}[colour] + 1
+    raw = zlib.decompress(idat)
+    filters = []
+    for y in range(h):
+        if raw[y * stride] not in filters:
+            filters.append(raw[y * stride])
+    print("colour", colour, "filters", ",".join(str(f) for f in filters))
+    return 0
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "decode":
         sys.exit(decode(sys.argv[2]))
+    if sys.argv[1] == "header":
+        sys.exit(header(sys.argv[2]))
     sys.exit(encode(sys.argv[2], sys.argv[3]))

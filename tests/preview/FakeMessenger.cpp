@@ -8,16 +8,23 @@
 // theme). NYX_FAKE_FAIL, NYX_FAKE_HANG, NYX_FAKE_GARBAGE and
 // NYX_FAKE_SILENT, each "SCREEN/COLUMN", make that one screenshot fail with
 // status 3 and a line on the standard error, never finish, write bytes that
-// are not a PNG, or exit 0 without writing anything.
+// are not a PNG, or exit 0 without writing anything. NYX_FAKE_ORDER,
+// "SCREEN/COLUMN,SCREEN/COLUMN,...", makes those screenshots finish in that
+// order: each waits until the one before it in the list has logged
+// "finished SCREEN COLUMN" (giving up with status 4 after 30 s), and logs
+// its own once its image is written.
 #include "PropertyList.h"
 
 #include <cairo.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -55,6 +62,52 @@ bool asked(const char* variable, const std::string& cell) {
     return value && cell == value;
 }
 
+std::string logLine(const std::string& word, const std::string& cell) {
+    std::string line = word + " " + cell;
+    line[word.size() + 1 + cell.find('/')] = ' ';
+    return line;
+}
+
+// The cell before `cell` in NYX_FAKE_ORDER: "" when it is first or not listed.
+std::string predecessor(const std::string& cell, bool& listed) {
+    const char* order = std::getenv("NYX_FAKE_ORDER");
+    std::istringstream in(order ? order : "");
+    std::string before;
+    for (std::string item; std::getline(in, item, ',');) {
+        if (item == cell) {
+            listed = true;
+            return before;
+        }
+        before = item;
+    }
+    return "";
+}
+
+bool logged(const char* log, const std::string& line) {
+    std::ifstream in(log);
+    for (std::string l; std::getline(in, l);) {
+        if (l == line) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool awaitTurn(const std::string& before) {
+    const char* log = std::getenv("NYX_FAKE_LOG");
+    if (before.empty() || !log) {
+        return true;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!logged(log, logLine("finished", before))) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +123,11 @@ int main(int argc, char** argv) {
     const std::string cell = screen + "/" + column(root);
     if (const char* log = std::getenv("NYX_FAKE_LOG")) {
         std::ofstream(log, std::ios::app) << screen << ' ' << column(root) << ' ' << out << '\n';
+    }
+    bool ordered = false;
+    if (!awaitTurn(predecessor(cell, ordered))) {
+        std::fprintf(stderr, "fake Messenger: %s waited too long for its turn\n", cell.c_str());
+        return 4;
     }
     if (asked("NYX_FAKE_FAIL", cell)) {
         std::fprintf(stderr, "fake Messenger: the %s screen cannot be drawn\n", screen.c_str());
@@ -93,5 +151,8 @@ int main(int argc, char** argv) {
     cairo_destroy(cr);
     const cairo_status_t status = cairo_surface_write_to_png(image, out.c_str());
     cairo_surface_destroy(image);
+    if (const char* log = std::getenv("NYX_FAKE_LOG"); log && ordered) {
+        std::ofstream(log, std::ios::app) << logLine("finished", cell) << '\n';
+    }
     return status == CAIRO_STATUS_SUCCESS ? 0 : 1;
 }

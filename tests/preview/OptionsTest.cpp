@@ -4,6 +4,7 @@
 #include "preview/PreviewOptions.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 namespace {
 
@@ -72,6 +73,22 @@ const BadLine kBadLines[] = {
     {"TimeoutOverflowing",
      {"--out", "a", "--timeout", "99999999999999999999"},
      "--timeout takes a whole number of seconds from 1 to 3600, not \"99999999999999999999\""},
+    {"JobsZero",
+     {"--out", "a", "--jobs", "0"},
+     "--jobs takes a whole number from 1 to 256, not \"0\""},
+    {"JobsNegative",
+     {"--out", "a", "--jobs", "-2"},
+     "--jobs takes a whole number from 1 to 256, not \"-2\""},
+    {"JobsNotANumber",
+     {"--out", "a", "--jobs", "four"},
+     "--jobs takes a whole number from 1 to 256, not \"four\""},
+    {"JobsWithTrailing",
+     {"--out", "a", "--jobs", "4x"},
+     "--jobs takes a whole number from 1 to 256, not \"4x\""},
+    {"JobsTooMany",
+     {"--out", "a", "--jobs", "257"},
+     "--jobs takes a whole number from 1 to 256, not \"257\""},
+    {"JobsWithoutValue", {"--out", "a", "--jobs"}, "--jobs needs a value"},
     {"MessengerTwice",
      {"--out", "a", "--messenger", "x", "--messenger", "y"},
      "--messenger given twice"},
@@ -127,6 +144,9 @@ const GoodLine kGoodLines[] = {
          o.messengerExecutable = "/tmp/m";
          o.timeoutSeconds = 7;
      })},
+    {"Jobs", {"--out", "out", "--jobs", "3"}, with([](Options& o) { o.jobs = 3; })},
+    {"OneJob", {"--jobs", "1", "--out", "out"}, with([](Options& o) { o.jobs = 1; })},
+    {"MostJobs", {"--out", "out", "--jobs", "256"}, with([](Options& o) { o.jobs = 256; })},
 };
 
 class AcceptedLine : public testing::TestWithParam<GoodLine> {};
@@ -146,6 +166,7 @@ TEST_P(AcceptedLine, AsksForWhatItSays) {
     }
     EXPECT_EQ(got.messengerExecutable, want.messengerExecutable);
     EXPECT_EQ(got.timeoutSeconds, want.timeoutSeconds);
+    EXPECT_EQ(got.jobs, want.jobs);
     EXPECT_EQ(got.help, want.help);
 }
 
@@ -157,6 +178,16 @@ TEST(ScreensToRender, AreAllScreensUnlessNarrowed) {
               (std::vector<std::string>{"inbox", "conversation", "settings"}));
     o.screens = {"conversation"};
     EXPECT_EQ(preview::screensToRender(o), std::vector<std::string>{"conversation"});
+}
+
+TEST(JobsFor, IsWhatWasAskedOrOnePerProcessorThisProcessMayUse) {
+    Options o;
+    o.jobs = 5;
+    EXPECT_EQ(preview::jobsFor(o), 5);
+    o.jobs = 0;
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    EXPECT_EQ(preview::jobsFor(o), CPU_COUNT(&allowed));
 }
 
 } // namespace

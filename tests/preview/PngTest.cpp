@@ -6,11 +6,13 @@
 #include "../support/CaseNames.h"
 #include "../support/TempDevice.h"
 
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <cerrno>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,6 +135,39 @@ TEST(WritePng, RoundTripsThePixels) {
     EXPECT_EQ(back[1], 0xffa0b0c0u);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.root()), fs::directory_iterator()), 1)
         << "no temporary file is left";
+}
+
+// What Python's independent reader makes of the file written for `pixels`
+// (premultiplied ARGB32, two rows of one pixel: a single row has nothing to
+// filter "Up" against): its colour type and filters, then its straight RGBA
+// pixels.
+std::string pythonReads(const std::array<uint32_t, 2>& pixels) {
+    TempDevice dir;
+    Surface s = preview::makeImage(1, 2);
+    const int stride = cairo_image_surface_get_stride(s.get());
+    for (size_t y = 0; y < 2; ++y) {
+        std::memcpy(cairo_image_surface_get_data(s.get()) + y * static_cast<size_t>(stride),
+                    &pixels[y], 4);
+    }
+    cairo_surface_mark_dirty(s.get());
+    EXPECT_EQ(preview::writePngAtomically(s.get(), dir.host("/sheet.png")), "");
+    std::string out;
+    for (const char* what : {"header", "decode"}) {
+        const std::string command = std::string(NYX_PYTHON) + " " + NYX_PNG_ORACLE + " " + what +
+                                    " " + dir.host("/sheet.png") + " > " + dir.host("/read.txt");
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        out += dir.read("/read.txt");
+    }
+    return out;
+}
+
+TEST(WritePng, AnOpaqueImageIsRgbAndATranslucentOneKeepsItsAlphaBothFilteredUp) {
+    EXPECT_EQ(pythonReads({0xff102030, 0xffa0b0c0}),
+              "colour 2 filters 2\n1 2 IHDR,IDAT,IEND\n102030ff\na0b0c0ff\n");
+    EXPECT_EQ(pythonReads({0xff102030, 0x80402010}),
+              "colour 6 filters 2\n1 2 IHDR,IDAT,IEND\n102030ff\n80402080\n");
+    EXPECT_EQ(pythonReads({0x00000000, 0xff102030}),
+              "colour 6 filters 2\n1 2 IHDR,IDAT,IEND\n00000000\n102030ff\n");
 }
 
 TEST(WritePng, ReplacesALinkAtTheTargetRatherThanWritingThroughIt) {

@@ -75,8 +75,10 @@ protected:
 };
 
 TEST_F(Preview, WritesEveryScreenUnderEveryColumnWithAProgressLineEach) {
-    const ChildResult r = preview({"--theme", "dusk", "--theme", "oled", "--screen", "settings",
-                                   "--screen", "inbox", "--custom", "barColor=#010203"});
+    // One at a time, so that the fake's log has the shots in the order taken.
+    const ChildResult r =
+        preview({"--jobs", "1", "--theme", "dusk", "--theme", "oled", "--screen", "settings",
+                 "--screen", "inbox", "--custom", "barColor=#010203"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     // Rows in the screens' order, columns before, the themes as installed, custom.
@@ -124,7 +126,7 @@ TEST_F(Preview, WritesEveryScreenUnderEveryColumnWithAProgressLineEach) {
 }
 
 TEST_F(Preview, TakesEveryInstalledThemeWhenNoneIsNamed) {
-    const ChildResult r = preview({"--screen", "conversation"});
+    const ChildResult r = preview({"--jobs", "1", "--screen", "conversation"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> expected = {"conversation before " + out_ +
                                          "/conversation-before.png"};
@@ -133,6 +135,81 @@ TEST_F(Preview, TakesEveryInstalledThemeWhenNoneIsNamed) {
                            ".png");
     }
     EXPECT_EQ(log(), expected);
+}
+
+// Shots taken at once that end last first are still reported in the
+// cells' order, as one at a time would report them.
+TEST_F(Preview, ShotsThatEndInReverseAreReportedInTheCellsOrder) {
+    const ScopedEnv order("NYX_FAKE_ORDER", "inbox/dusk,inbox/oled,inbox/before");
+    const ChildResult r =
+        preview({"--jobs", "3", "--theme", "oled", "--theme", "dusk", "--screen", "inbox"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> finished;
+    for (const std::string& line : log()) {
+        if (line.rfind("finished ", 0) == 0) {
+            finished.push_back(line);
+        }
+    }
+    ASSERT_EQ(finished, (std::vector<std::string>{"finished inbox dusk", "finished inbox oled",
+                                                  "finished inbox before"}))
+        << "the shots ran at once and ended in reverse";
+    const std::vector<std::string> names = {"inbox-before.png", "inbox-oled.png", "inbox-dusk.png",
+                                            "contact-sheet.png"};
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < names.size(); ++i) {
+        expected.push_back("[" + std::to_string(i + 1) + "/4] " + out_ + "/" + names[i]);
+    }
+    expected.push_back("Wrote 4 of 4 images:");
+    for (const std::string& n : names) {
+        expected.push_back("  " + out_ + "/" + n);
+    }
+    expected.push_back("Open " + out_ +
+                       "/contact-sheet.png: Messenger as it ships on the left, with the add-on "
+                       "under each theme to the right.");
+    EXPECT_EQ(lines(r.out), expected);
+}
+
+// A failure among shots taken at once: said where one at a time says it.
+TEST_F(Preview, AFailureAmongShotsAtOnceIsReportedInItsPlace) {
+    const ScopedEnv order("NYX_FAKE_ORDER", "settings/oled,inbox/before");
+    const ScopedEnv fail("NYX_FAKE_FAIL", "inbox/before");
+    const ChildResult r =
+        preview({"--jobs", "4", "--theme", "oled", "--screen", "inbox", "--screen", "settings"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(lines(r.out).at(0), "[1/5] " + out_ + "/inbox-before.png not written") << r.out;
+    EXPECT_EQ(lines(r.out).at(3), "[4/5] " + out_ + "/settings-oled.png") << r.out;
+    EXPECT_EQ(r.err, "nyxtone-preview: the inbox screen (before): Messenger exited with "
+                     "status 3; its standard error:\n"
+                     "fake Messenger: the inbox screen cannot be drawn\n"
+                     "nyxtone-preview: 1 image(s) not written\n");
+}
+
+// Devices are staged in processes of their own, several at once: the first
+// column that cannot be staged is said, once, and nothing is shot.
+TEST(PreviewStaging, TheFirstColumnThatCannotBeStagedIsSaidOnce) {
+    TempDevice work;
+    const ScopedEnv logging("NYX_FAKE_LOG", work.root() + "/fake.log");
+    const std::string missing = work.root() + "/no-such-messenger";
+    const ChildResult r = runChild({NYX_PREVIEW, "--out", work.root() + "/preview", "--messenger",
+                                    missing, "--theme", "oled", "--theme", "dusk", "--jobs", "3"},
+                                   std::chrono::seconds(120));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "nyxtone-preview: cannot stage the device for before: cannot read the "
+                     "Messenger executable " +
+                         missing + "\n");
+    EXPECT_FALSE(fs::exists(work.root() + "/fake.log")) << "no screenshot was started";
+}
+
+TEST(PreviewCommandLine, JobsOutsideOneTo256AreRefusedWithOneLine) {
+    for (const char* jobs : {"0", "-1", "many"}) {
+        const ChildResult r = runChild({NYX_PREVIEW, "--out", "x", "--jobs", jobs});
+        EXPECT_EQ(r.status, 2) << jobs;
+        EXPECT_EQ(lines(r.err).at(0), "nyxtone-preview: --jobs takes a whole number from 1 to "
+                                      "256, not \"" +
+                                          std::string(jobs) + "\"")
+            << r.err;
+        EXPECT_FALSE(fs::exists("x")) << "nothing made";
+    }
 }
 
 TEST_F(Preview, AFailingScreenIsReportedAndTheOthersAreStillWritten) {

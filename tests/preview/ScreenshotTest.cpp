@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <unordered_map>
 
@@ -99,6 +101,34 @@ TEST(PreviewScreenshots, BeforeIsLightAndEveryThemeIsDarkInItsOwnColours) {
         }
     }
     EXPECT_TRUE(load(keep, out + "/contact-sheet.png"));
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Shots taken at once write the same bytes, the contact sheet included, as
+// shots taken one at a time.
+TEST(PreviewScreenshots, AtOnceWriteTheSameFilesAsOneAtATime) {
+    TempDevice work;
+    std::map<std::string, std::string> files[2];
+    const char* jobs[2] = {"1", "4"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string out = work.root() + "/preview-" + jobs[i];
+        const ChildResult r =
+            runChild({NYX_PREVIEW, "--out", out, "--theme", "midnight", "--jobs", jobs[i]},
+                     std::chrono::seconds(600));
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        for (const auto& e : std::filesystem::directory_iterator(out)) {
+            files[i][e.path().filename().string()] = fileBytes(e.path().string());
+        }
+    }
+    EXPECT_EQ(files[0].size(), 7u);
+    ASSERT_EQ(files[0].size(), files[1].size());
+    for (const auto& [name, bytes] : files[0]) {
+        EXPECT_TRUE(files[1][name] == bytes) << name << " differs";
+    }
 }
 
 // Every child inherits the limit, refuses its screenshot with its own line

@@ -36,7 +36,7 @@ inline constexpr size_t kMaxErrBytes = 16 * 1024;
 // included.
 ChildOutcome runChild(const std::vector<std::string>& argv, std::chrono::seconds timeout);
 
-// Makes SIGINT, SIGTERM and SIGHUP stop the child being waited for and mark
+// Makes SIGINT, SIGTERM and SIGHUP stop every child being waited for and mark
 // the process as interrupted, instead of ending it at once: the caller then
 // stops on its own and cleans up. Called once, by the program's main.
 void catchInterruptions();

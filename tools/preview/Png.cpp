@@ -4,10 +4,13 @@
 #include "foundation/AtomicWrite.h"
 #include "foundation/UniqueFd.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csetjmp>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <png.h>
 #include <span>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,9 +87,104 @@ cairo_status_t readFromCursor(void* closure, unsigned char* data, unsigned int l
     return CAIRO_STATUS_SUCCESS;
 }
 
-cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
+void appendTo(png_structp png, png_bytep data, size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char*>(data), length);
+}
+
+void flushNothing(png_structp) {}
+
+[[noreturn]] void onError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}
+
+uint8_t unpremultiply(uint32_t c, uint32_t a) {
+    return a == 0 ? 0 : static_cast<uint8_t>(std::min(255u, (c * 255u + a / 2u) / a));
+}
+
+// A cairo ARGB32 or RGB24 surface's rows as PNG samples: straight RGBA, or
+// RGB when the surface has no alpha or every pixel is opaque.
+std::vector<uint8_t> samplesOf(cairo_surface_t* surface, int& colourType) {
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const auto pixel = [&](int x, int y) {
+        uint32_t p;
+        std::memcpy(&p, data + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4, 4);
+        return p;
+    };
+    bool opaque = true;
+    if (cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) {
+        for (int y = 0; y < height && opaque; ++y) {
+            for (int x = 0; x < width && opaque; ++x) {
+                opaque = pixel(x, y) >> 24 == 0xFF;
+            }
+        }
+    }
+    const size_t channels = opaque ? 3 : 4;
+    colourType = opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA;
+    std::vector<uint8_t> samples(static_cast<size_t>(width) * height * channels);
+    uint8_t* o = samples.data();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x, o += channels) {
+            const uint32_t p = pixel(x, y);
+            const uint32_t a = opaque ? 0xFF : p >> 24;
+            o[0] = unpremultiply(p >> 16 & 0xFF, a), o[1] = unpremultiply(p >> 8 & 0xFF, a);
+            o[2] = unpremultiply(p & 0xFF, a);
+            if (!opaque) {
+                o[3] = static_cast<uint8_t>(a);
+            }
+        }
+    }
+    return samples;
+}
+
+bool writeRows(png_structp writer, png_infop info, png_uint_32 width, png_uint_32 height,
+               int colourType, std::vector<png_bytep>& rows, std::string& png) {
+    if (setjmp(png_jmpbuf(writer))) {
+        return false;
+    }
+    png_set_write_fn(writer, &png, appendTo, flushNothing);
+    png_set_compression_level(writer, 1);
+    png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_IHDR(writer, info, width, height, 8, colourType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(writer, info);
+    png_write_image(writer, rows.data());
+    png_write_end(writer, nullptr);
+    return true;
+}
+
+// Encodes with the settings that suit screen images: the "Up" filter on
+// every row and compression level 1. Answers "" or what failed.
+std::string encodePng(cairo_surface_t* surface, std::string& png) {
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) {
+        return "an image format the encoder does not take";
+    }
+    cairo_surface_flush(surface);
+    int colourType = 0;
+    const std::vector<uint8_t> samples = samplesOf(surface, colourType);
+    const auto width = static_cast<png_uint_32>(cairo_image_surface_get_width(surface));
+    const auto height = static_cast<png_uint_32>(cairo_image_surface_get_height(surface));
+    const size_t rowBytes = size_t{width} * (colourType == PNG_COLOR_TYPE_RGB ? 3 : 4);
+    std::vector<png_bytep> rows(height);
+    for (png_uint_32 y = 0; y < height; ++y) {
+        rows[y] = const_cast<png_bytep>(samples.data() + y * rowBytes);
+    }
+    png_structp writer =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
+    png_infop info = writer ? png_create_info_struct(writer) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&writer, nullptr);
+        return "out of memory";
+    }
+    const bool ok = writeRows(writer, info, width, height, colourType, rows, png);
+    png_destroy_write_struct(&writer, &info);
+    return ok ? "" : "libpng cannot encode it";
 }
 
 } // namespace
@@ -128,9 +226,8 @@ PngRead readPng(const std::string& path) {
 
 std::string writePngAtomically(cairo_surface_t* surface, const std::string& path) {
     std::string png;
-    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, appendTo, &png);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        return std::string("cannot encode the image: ") + cairo_status_to_string(status);
+    if (std::string error = encodePng(surface, png); !error.empty()) {
+        return "cannot encode the image: " + error;
     }
     if (const int error = files::writeFileAtomically(path, png, 0644)) {
         return "cannot write " + path + ": " + std::strerror(error);

@@ -1,24 +1,32 @@
 // Staging, screenshots and the contact sheet, in that order.
 #include "Preview.h"
 
+#include "AtOnce.h"
 #include "ChildProcess.h"
 #include "Column.h"
 #include "ContactSheet.h"
 #include "Png.h"
 #include "Themes.h"
+#include "foundation/UniqueFd.h"
 #include "host/install/Install.h"
 #include "host/programs/DrawingRoom.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace preview {
 namespace {
 
 namespace fs = std::filesystem;
+using device::UniqueFd;
 
 constexpr const char* kTool = "nyxtone-preview: ";
 // As a shell reports a program that SIGINT ended.
@@ -85,6 +93,12 @@ struct Cell {
     Surface image; // the screenshot written, scaled as the sheet shows it; empty on failure
 };
 
+// One screenshot as taken: its cell, and on failure what to say.
+struct Shot {
+    Cell cell;
+    std::string failure; // empty when the image was written
+};
+
 class Run {
 public:
     Run(const Options& options, std::ostream& out, std::ostream& err)
@@ -94,7 +108,10 @@ public:
 
 private:
     bool stageColumns(const Workspace& workspace, const std::vector<Column>& columns);
-    Cell screenshot(const std::string& screen, const Column& column, const fs::path& root);
+    Shot screenshot(const std::string& screen, const Column& column, const fs::path& root) const;
+    bool screenshots(const std::vector<std::string>& screens, const std::vector<Column>& columns,
+                     std::vector<std::vector<Cell>>& cells);
+    void report(Shot& shot);
     void contactSheet(const std::vector<std::string>& screens, const std::vector<Column>& columns,
                       std::vector<std::vector<Cell>>& cells);
     void progress(const std::string& what) {
@@ -116,56 +133,172 @@ private:
     size_t failures_ = 0;
 };
 
-Cell Run::screenshot(const std::string& screen, const Column& column, const fs::path& root) {
-    Cell cell;
+std::string childFailure(const ChildOutcome& child, std::chrono::seconds timeout) {
+    std::string stderrText = child.err.empty() ? "" : "; its standard error:\n" + child.err;
+    while (!stderrText.empty() && stderrText.back() == '\n') {
+        stderrText.pop_back();
+    }
+    return "Messenger " + child.describe(timeout) + stderrText;
+}
+
+// Runs on a worker thread: it writes nothing to the streams, so that what
+// the preview prints keeps the cells' order whichever shot ends first.
+Shot Run::screenshot(const std::string& screen, const Column& column, const fs::path& root) const {
+    Shot shot;
+    Cell& cell = shot.cell;
     cell.path = (outDir_ / (screen + "-" + column.name + ".png")).string();
-    const std::optional<FileIdentity> earlier = identityOf(cell.path);
+    const std::string which = "the " + screen + " screen (" + column.name + "): ";
     const std::chrono::seconds timeout(options_.timeoutSeconds);
+    if (interrupted()) {
+        ChildOutcome stopped;
+        stopped.interrupted = true;
+        shot.failure = which + childFailure(stopped, timeout);
+        return shot;
+    }
+    const std::optional<FileIdentity> earlier = identityOf(cell.path);
     const ChildOutcome child = runChild({messengerOnDevice(root.string()), "--device-root",
                                          root.string(), "--screenshot", screen, "--out", cell.path},
                                         timeout);
-    const std::string which = "the " + screen + " screen (" + column.name + ")";
     if (!child.succeeded()) {
-        progress(cell.path + " not written");
-        std::string stderrText = child.err.empty() ? "" : "; its standard error:\n" + child.err;
-        while (!stderrText.empty() && stderrText.back() == '\n') {
-            stderrText.pop_back();
-        }
-        failed(which + ": Messenger " + child.describe(timeout) + stderrText);
-        return cell;
+        shot.failure = which + childFailure(child, timeout);
+        return shot;
     }
     // An image of an earlier run left in place is not this run's: the
     // screenshot mode writes a new file and renames it over the old one.
     if (earlier && identityOf(cell.path) == earlier) {
-        progress(cell.path + " not written");
-        failed(which + ": Messenger exited with status 0 but did not write " + cell.path);
-        return cell;
+        shot.failure = which + "Messenger exited with status 0 but did not write " + cell.path;
+        return shot;
     }
     PngRead png = readPng(cell.path);
     if (!png.surface) {
-        progress(cell.path + " not written");
-        failed(which + ": Messenger exited with status 0 but " + cell.path +
-               " cannot be read: " + png.error);
-        return cell;
+        shot.failure = which + "Messenger exited with status 0 but " + cell.path +
+                       " cannot be read: " + png.error;
+        return shot;
     }
     cell.image = scaleToHeight(png.surface.get());
-    written_.push_back(cell.path);
-    progress(cell.path);
-    return cell;
+    return shot;
 }
 
+void Run::report(Shot& shot) {
+    if (!shot.failure.empty()) {
+        progress(shot.cell.path + " not written");
+        failed(shot.failure);
+        return;
+    }
+    written_.push_back(shot.cell.path);
+    progress(shot.cell.path);
+}
+
+// Every cell's screenshot, several at once, each reported in the cells'
+// order (row by row) as soon as it and those before it are done. Stops,
+// answering false, at the first cell reported once the preview is
+// interrupted; the shots still running are stopped before it returns.
+bool Run::screenshots(const std::vector<std::string>& screens, const std::vector<Column>& columns,
+                      std::vector<std::vector<Cell>>& cells) {
+    std::vector<Shot> shots(screens.size() * columns.size());
+    const size_t width = columns.size();
+    atOnce(
+        shots.size(), jobsFor(options_),
+        [&](size_t i) {
+            shots[i] = screenshot(screens[i / width], columns[i % width], roots_[i % width]);
+        },
+        [&](size_t i) {
+            report(shots[i]);
+            cells[i / width].push_back(std::move(shots[i].cell));
+            return !interrupted();
+        });
+    return !interrupted();
+}
+
+// Stages one column's device in a child process and answers the child, whose
+// pipe says what failed (nothing when it did not). The installer sets the
+// process's device root, so each device is staged in a process of its own.
+// Called before any thread is started: the child is a copy of a process of
+// one thread.
+struct Stager {
+    pid_t pid = -1;
+    UniqueFd pipe;
+};
+
+Stager startStaging(const Column& column, const fs::path& root, const std::string& messenger) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        return {};
+    }
+    UniqueFd readEnd(fds[0]);
+    UniqueFd writeEnd(fds[1]);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        readEnd.close();
+        const std::string error = stageDevice(column, root.string(), messenger);
+        size_t done = 0;
+        while (done < error.size()) {
+            const ssize_t n = write(writeEnd.get(), error.data() + done, error.size() - done);
+            if (n <= 0 && errno != EINTR) {
+                break;
+            }
+            done += n > 0 ? static_cast<size_t>(n) : 0;
+        }
+        _exit(error.empty() ? 0 : 1);
+    }
+    return pid < 0 ? Stager{} : Stager{pid, std::move(readEnd)};
+}
+
+std::string finishStaging(Stager& stager) {
+    if (stager.pid < 0) {
+        return std::string("cannot start staging: ") + std::strerror(errno);
+    }
+    std::string error;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(stager.pipe.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        error.append(buffer, std::min(static_cast<size_t>(n),
+                                      kMaxErrBytes - std::min(error.size(), kMaxErrBytes)));
+    }
+    int status = 0;
+    while (waitpid(stager.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (error.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+        error = WIFSIGNALED(status)
+                    ? "staging was killed by signal " + std::to_string(WTERMSIG(status))
+                    : "staging failed";
+    }
+    return error;
+}
+
+// The columns' devices, up to options_.jobs staged at once; the first that
+// cannot be staged, in the columns' order, is said and stops the preview.
 bool Run::stageColumns(const Workspace& workspace, const std::vector<Column>& columns) {
     for (size_t i = 0; i < columns.size(); ++i) {
         // Numbered, so that no theme name shapes a path of the workspace.
-        const fs::path root = workspace.path() / ("device-" + std::to_string(i));
-        const std::string error =
-            stageDevice(columns[i], root.string(), options_.messengerExecutable);
-        if (!error.empty()) {
-            err_ << kTool << "cannot stage the device for " << columns[i].name << ": " << error
-                 << std::endl;
+        roots_.push_back(workspace.path() / ("device-" + std::to_string(i)));
+    }
+    const size_t wave = static_cast<size_t>(jobsFor(options_));
+    for (size_t first = 0; first < columns.size(); first += wave) {
+        std::vector<Stager> stagers;
+        for (size_t i = first; i < std::min(columns.size(), first + wave); ++i) {
+            stagers.push_back(startStaging(columns[i], roots_[i], options_.messengerExecutable));
+        }
+        std::string firstError;
+        size_t failed = 0;
+        for (size_t k = 0; k < stagers.size(); ++k) {
+            std::string error = finishStaging(stagers[k]);
+            if (!error.empty() && firstError.empty()) {
+                firstError = std::move(error);
+                failed = first + k;
+            }
+        }
+        if (!firstError.empty()) {
+            err_ << kTool << "cannot stage the device for " << columns[failed].name << ": "
+                 << firstError << std::endl;
             return false;
         }
-        roots_.push_back(root);
     }
     return true;
 }
@@ -263,15 +396,10 @@ int Run::operator()() {
     }
     total_ = screens.size() * columns.size() + 1;
     std::vector<std::vector<Cell>> cells(screens.size());
-    for (size_t r = 0; r < screens.size(); ++r) {
-        for (size_t c = 0; c < columns.size(); ++c) {
-            cells[r].push_back(screenshot(screens[r], columns[c], roots_[c]));
-            if (interrupted()) {
-                err_ << kTool << "interrupted; the images written so far stay in "
-                     << outDir_.string() << std::endl;
-                return kInterrupted;
-            }
-        }
+    if (!screenshots(screens, columns, cells)) {
+        err_ << kTool << "interrupted; the images written so far stay in " << outDir_.string()
+             << std::endl;
+        return kInterrupted;
     }
     workspace.reset();
     contactSheet(screens, columns, cells);

@@ -5,14 +5,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <sched.h>
+#include <thread>
 
 namespace preview {
 namespace {
 
 constexpr int kMaxTimeoutSeconds = 3600;
+constexpr int kMaxJobs = 256;
 
-const char* const kFlagsWithValue[] = {"--out",    "--theme",     "--screen",
-                                       "--custom", "--messenger", "--timeout"};
+const char* const kFlagsWithValue[] = {"--out",       "--theme",   "--screen", "--custom",
+                                       "--messenger", "--timeout", "--jobs"};
 
 bool takesValue(std::string_view flag) {
     return std::find(std::begin(kFlagsWithValue), std::end(kFlagsWithValue), flag) !=
@@ -71,15 +74,17 @@ std::string addScreen(std::string_view name, std::vector<std::string>& screens) 
     return "";
 }
 
-std::string setTimeout(std::string_view text, int& seconds) {
+// A whole number from 1 to `most`, or what `flag` takes ("a whole number
+// of seconds") and what it was given.
+std::string setWholeNumber(std::string_view flag, std::string_view what, std::string_view text,
+                           int most, int& field) {
     int n = 0;
     const auto [rest, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (error != std::errc() || rest != text.data() + text.size() || n < 1 ||
-        n > kMaxTimeoutSeconds) {
-        return "--timeout takes a whole number of seconds from 1 to " +
-               std::to_string(kMaxTimeoutSeconds) + ", not " + quoted(text);
+    if (error != std::errc() || rest != text.data() + text.size() || n < 1 || n > most) {
+        return std::string(flag) + " takes " + std::string(what) + " from 1 to " +
+               std::to_string(most) + ", not " + quoted(text);
     }
-    seconds = n;
+    field = n;
     return "";
 }
 
@@ -116,7 +121,11 @@ std::string apply(std::string_view flag, std::string_view value, Options& option
     if (flag == "--custom") {
         return addCustom(value, options.custom);
     }
-    return setTimeout(value, options.timeoutSeconds);
+    if (flag == "--jobs") {
+        return setWholeNumber(flag, "a whole number", value, kMaxJobs, options.jobs);
+    }
+    return setWholeNumber(flag, "a whole number of seconds", value, kMaxTimeoutSeconds,
+                          options.timeoutSeconds);
 }
 
 // The screens asked for, put in the rows' order.
@@ -139,6 +148,7 @@ ParsedOptions refuse(std::string error) {
 const char* const kUsage =
     "usage: nyxtone-preview --out DIR [--theme NAME]... [--screen NAME]...\n"
     "                       [--custom KEY=COLOUR]... [--messenger FILE] [--timeout SECONDS]\n"
+    "                       [--jobs N]\n"
     "       nyxtone-preview --help\n"
     "\n"
     "Renders Messenger's screens without the add-on (\"before\") and with it under each\n"
@@ -153,6 +163,7 @@ const char* const kUsage =
     "                        barColor, tintColor (repeatable, one key each)\n"
     "  --messenger FILE      stage FILE as the devices' Messenger instead of the one built here\n"
     "  --timeout SECONDS     give each screenshot this long before it is stopped (120)\n"
+    "  --jobs N              take N screenshots at once (the number of processors)\n"
     "\n"
     "Exit status: 0 when every image was written, 1 when one or more were not,\n"
     "2 when the command line is refused.\n";
@@ -188,6 +199,19 @@ std::vector<std::string> screensToRender(const Options& options) {
         return options.screens;
     }
     return {std::begin(kScreens), std::end(kScreens)};
+}
+
+int jobsFor(const Options& options) {
+    if (options.jobs > 0) {
+        return options.jobs;
+    }
+    // The processors this process may run on, as nproc counts them.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const unsigned processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                                    ? static_cast<unsigned>(CPU_COUNT(&allowed))
+                                    : std::thread::hardware_concurrency();
+    return processors == 0 ? 1 : static_cast<int>(std::min<unsigned>(processors, kMaxJobs));
 }
 
 template <class Name>

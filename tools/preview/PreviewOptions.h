@@ -36,6 +36,7 @@ struct Options {
     std::vector<CustomColour> custom; // non-empty: an extra "custom" column
     std::string messengerExecutable;  // staged in place of the Messenger built here
     int timeoutSeconds = 120;         // per screenshot
+    int jobs = 0;                     // screenshots at once; 0: one per processor
     bool help = false;
 };
 
@@ -49,6 +50,10 @@ ParsedOptions parseOptions(std::span<const std::string_view> args);
 
 // The screens to render: those asked for, or all of them.
 std::vector<std::string> screensToRender(const Options& options);
+
+// How many screenshots are taken at once: those asked for, or one per
+// processor (at least one).
+int jobsFor(const Options& options);
 
 // "a, b, c": for messages that list the choices.
 std::string joinNames(std::span<const std::string_view> names);
