@@ -5,7 +5,6 @@
 #include "Format.h"
 
 #include <string>
-#include <vector>
 
 NYX_EXPORT void NSLogText(const std::string& message);
 

@@ -215,8 +215,8 @@ bool class_addMethod(Class cls, SEL sel, F fn) {
 // --- Cache tables -----------------------------------------------------------
 
 // What happens to a table of a per-class cache: made for a class's cache, or
-// retired when that cache grew (kept, not freed, since a reader might still
-// be reading it). The shared empty table is neither.
+// retired when that cache grew or was emptied (kept, not freed, since a
+// reader might still be reading it). The shared empty table is neither.
 enum class CacheTableEvent { Made, Retired };
 using CacheTableObserver = void (*)(CacheTableEvent event, size_t bytes);
 
