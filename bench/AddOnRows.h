@@ -21,7 +21,6 @@ inline constexpr const char* kEmptyDeviceRoot = "/nonexistent-nyxtone-bench-devi
 inline void installRowsOf(const char* className) {
     static const bool resolved = [] {
         device::setRoot(kEmptyDeviceRoot);
-        nyxtone::resetPaletteForTesting();
         nyxtone::loadPreferences();
         nyxtone::resolvePalette();
         return true;

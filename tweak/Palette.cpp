@@ -188,17 +188,4 @@ void resolvePalette() {
     hold(incomingBubbleColor, Ref<UIColor>(darkerBgColor));
 }
 
-void resetPaletteForTesting() {
-    enabled = false;
-    noctisIntegration = false;
-    enableDarkKeyboard = true;
-    useCustomColors = false;
-    preferences = nullptr;
-    for (UIColor** c :
-         {&bgColor, &darkerBgColor, &mainTextColor, &barColor, &incomingBubbleColor, &tintColor}) {
-        hold(*c, Ref<UIColor>());
-    }
-    hold(theme, Ref<NSString>());
-}
-
 } // namespace nyxtone

@@ -53,8 +53,4 @@ bool isNoctisEnabled();
 // loadPreferences.
 void resolvePalette();
 
-// Back to the state before loadPreferences, for tests that resolve several
-// palettes in one process.
-void resetPaletteForTesting();
-
 } // namespace nyxtone

@@ -146,14 +146,6 @@ std::optional<std::string> normalise(std::string_view path) {
     return out.empty() ? std::string("/") : out;
 }
 
-std::optional<std::string> hostPath(std::string_view path) {
-    std::optional<std::string> clean = normalise(path);
-    if (!clean) {
-        return std::nullopt;
-    }
-    return *clean == "/" ? root() : root() + *clean;
-}
-
 std::optional<std::string> devicePath(std::string_view host) {
     std::string r = root();
     if (host == r) {

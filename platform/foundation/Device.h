@@ -28,16 +28,8 @@ struct RootSetting {
 };
 NYX_EXPORT RootSetting currentRootSetting();
 
-// The host path of a device path, for messages and tests only: it is
-// lexical and does not see the device's links, so nothing opens it (every
-// device file is reached through DeviceFs). Nullopt when the path is
-// refused: empty, holding a NUL byte, or one whose ".." components would
-// climb above the device's "/". A path that does not start with "/" is taken
-// from the device's "/" as well.
-NYX_EXPORT std::optional<std::string> hostPath(std::string_view devicePath);
-
-// The device path of a host path under the root (inverse of hostPath), or
-// nullopt for a host path outside the device.
+// The device path of a host path under the root, or nullopt for a host path
+// outside the device. Lexical: it does not see the device's links.
 NYX_EXPORT std::optional<std::string> devicePath(std::string_view hostPath);
 
 // Lexically normalised absolute device path ("/a/./b/../c" is "/a/c"), or

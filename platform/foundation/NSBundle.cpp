@@ -196,7 +196,3 @@ std::string NSBundleLoadRecordText(const NSBundleLoadRecord& r) {
 std::vector<NSBundleLoadRecord> NSBundleLoadJournal() {
     return state().journal.records();
 }
-
-std::string NSBundleLoadJournalText() {
-    return state().journal.text();
-}

@@ -70,4 +70,3 @@ struct NSBundleLoadRecord {
 NYX_EXPORT std::string NSBundleLoadRecordText(const NSBundleLoadRecord& record);
 
 NYX_EXPORT std::vector<NSBundleLoadRecord> NSBundleLoadJournal();
-NYX_EXPORT std::string NSBundleLoadJournalText(); // NSBundleLoadRecordText of each, one a line

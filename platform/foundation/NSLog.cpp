@@ -1,4 +1,4 @@
-// NSLog and its capture.
+// NSLog and its sink.
 #include "NSLog.h"
 
 #include "objc/NoDestructor.h"
@@ -8,6 +8,7 @@
 #include <ctime>
 #include <mutex>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -18,7 +19,7 @@ std::mutex& logLock() {
     return *lock;
 }
 
-NSLogCapture* innermost = nullptr;
+NSLogSink sink;
 
 std::string processName() {
     char buffer[256] = {};
@@ -47,8 +48,8 @@ std::string prefix() {
 
 void NSLogText(const std::string& message) {
     std::lock_guard guard(logLock());
-    if (innermost) {
-        innermost->lines_.push_back(message);
+    if (sink.write) {
+        sink.write(sink.context, message);
         return;
     }
     std::string line = prefix() + message + "\n";
@@ -56,18 +57,7 @@ void NSLogText(const std::string& message) {
     std::fflush(stderr);
 }
 
-NSLogCapture::NSLogCapture() {
+NSLogSink NSLogSetSink(NSLogSink replacement) {
     std::lock_guard guard(logLock());
-    outer_ = innermost;
-    innermost = this;
-}
-
-NSLogCapture::~NSLogCapture() {
-    std::lock_guard guard(logLock());
-    innermost = outer_;
-}
-
-std::vector<std::string> NSLogCapture::lines() const {
-    std::lock_guard guard(logLock());
-    return lines_;
+    return std::exchange(sink, replacement);
 }

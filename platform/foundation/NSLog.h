@@ -1,12 +1,10 @@
 // NSLog: one line on standard error per call, in the platform's form
-// "date time process[pid:thread] message". Tests capture the lines instead
-// with NSLogCapture.
+// "date time process[pid:thread] message", or to a sink set in its place.
 #pragma once
 
 #include "Format.h"
 
 #include <string>
-#include <vector>
 
 NYX_EXPORT void NSLogText(const std::string& message);
 
@@ -15,20 +13,15 @@ void NSLog(std::string_view format, const A&... args) {
     NSLogText(formatText(format, args...));
 }
 
-// While an NSLogCapture exists, logged messages (without the date and process
-// prefix) are collected by it and not written to standard error. Captures
-// nest; the innermost one receives the lines. Safe on any thread.
-class NYX_EXPORT NSLogCapture {
-public:
-    NSLogCapture();
-    ~NSLogCapture();
-    NSLogCapture(const NSLogCapture&) = delete;
-    NSLogCapture& operator=(const NSLogCapture&) = delete;
-
-    std::vector<std::string> lines() const;
-
-private:
-    friend void NSLogText(const std::string& message);
-    NSLogCapture* outer_;
-    std::vector<std::string> lines_;
+// Where logged messages go in place of standard error. A sink receives each
+// message alone, without the date and process prefix, under NSLog's lock:
+// calls are serialised, and a sink must not log. An empty sink (no `write`)
+// restores standard error.
+struct NSLogSink {
+    void (*write)(void* context, const std::string& message) = nullptr;
+    void* context = nullptr;
 };
+
+// Sets the sink and answers the one it replaces, so that a caller can put
+// that one back. Safe on any thread.
+NYX_EXPORT NSLogSink NSLogSetSink(NSLogSink sink);

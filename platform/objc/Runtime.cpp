@@ -25,6 +25,7 @@
 #include <new>
 #include <shared_mutex>
 #include <unordered_map>
+#include <utility>
 
 struct objc_method {
     objc_method(SEL s, Class c, IMP i, const std::string* t, uint64_t h)
@@ -68,7 +69,7 @@ struct StringHash {
 struct RuntimeState {
     std::mutex methodLock;
     std::vector<objc_cache_entry*> retiredCaches;
-    CacheStatistics cacheStatistics;
+    CacheTableObserver cacheTableObserver = nullptr;
     std::unordered_map<uint64_t, std::string> encodings; // hash -> text, to prove hashes exact
 
     std::shared_mutex classLock;
@@ -124,11 +125,16 @@ uintptr_t allocateTable(unsigned log2Capacity) {
     return address | (uintptr_t{64 - log2Capacity} << kCacheShiftPosition);
 }
 
-// A table for one class's cache, counted in the statistics until retired.
+void tellCacheTableObserver(CacheTableEvent event, uintptr_t word) {
+    if (CacheTableObserver observer = state().cacheTableObserver) {
+        observer(event, capacityOf(word) * sizeof(objc_cache_entry));
+    }
+}
+
+// A table for one class's cache.
 uintptr_t allocateCache(unsigned log2Capacity) {
     const uintptr_t word = allocateTable(log2Capacity);
-    state().cacheStatistics.liveTables += 1;
-    state().cacheStatistics.liveBytes += capacityOf(word) * sizeof(objc_cache_entry);
+    tellCacheTableObserver(CacheTableEvent::Made, word);
     return word;
 }
 
@@ -150,11 +156,7 @@ uintptr_t emptyCache() {
 void retireCacheLocked(uintptr_t word) {
     if (word != emptyCache()) {
         state().retiredCaches.push_back(tableOf(word));
-        const size_t bytes = capacityOf(word) * sizeof(objc_cache_entry);
-        state().cacheStatistics.liveTables -= 1;
-        state().cacheStatistics.liveBytes -= bytes;
-        state().cacheStatistics.retiredTables += 1;
-        state().cacheStatistics.retiredBytes += bytes;
+        tellCacheTableObserver(CacheTableEvent::Retired, word);
     }
 }
 
@@ -587,9 +589,9 @@ bool class_respondsToSelector(Class cls, SEL sel) {
     return objc::detail::cacheFind(cls, sel) || objc::detail::lookUpAndFill(cls, sel);
 }
 
-CacheStatistics objc_cacheStatistics() {
+CacheTableObserver objc_setCacheTableObserver(CacheTableObserver observer) {
     std::lock_guard guard(state().methodLock);
-    return state().cacheStatistics;
+    return std::exchange(state().cacheTableObserver, observer);
 }
 
 // --- Instance variables ------------------------------------------------------

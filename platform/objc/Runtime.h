@@ -212,19 +212,19 @@ bool class_addMethod(Class cls, SEL sel, F fn) {
                            MethodSignature<F>::string().c_str());
 }
 
-// --- Cache statistics --------------------------------------------------------
+// --- Cache tables -----------------------------------------------------------
 
-// What the per-class caches hold now, over all classes: tables in use (the
-// shared empty table aside) and tables retired because a reader might still
-// be reading them.
-struct CacheStatistics {
-    size_t liveTables = 0;
-    size_t liveBytes = 0;
-    size_t retiredTables = 0;
-    size_t retiredBytes = 0;
-};
+// What happens to a table of a per-class cache: made for a class's cache, or
+// retired when that cache grew or was emptied (kept, not freed, since a
+// reader might still be reading it). The shared empty table is neither.
+enum class CacheTableEvent { Made, Retired };
+using CacheTableObserver = void (*)(CacheTableEvent event, size_t bytes);
 
-NYX_EXPORT CacheStatistics objc_cacheStatistics();
+// Sets the function told of every table made or retired from now on, nullptr
+// for none, and answers the one it replaces. The observer is called with the
+// runtime's method lock held, so calls are serialised; it must not send a
+// message or change a method.
+NYX_EXPORT CacheTableObserver objc_setCacheTableObserver(CacheTableObserver observer);
 
 // --- Instance variables ------------------------------------------------------
 

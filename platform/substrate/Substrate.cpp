@@ -87,10 +87,6 @@ std::vector<MSHookRecord> MSHookJournal() {
     return journal().records();
 }
 
-void MSHookJournalClear() {
-    journal().clear();
-}
-
 std::string MSHookJournalText() {
     return journal().text();
 }

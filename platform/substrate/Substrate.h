@@ -149,9 +149,8 @@ NYX_EXPORT const char* MSHookOutcomeText(MSHookOutcome outcome);
 // The journal's one text form of a record: "-[Class selector] outcome".
 NYX_EXPORT std::string MSHookRecordText(const MSHookRecord& record);
 
-// Every request since the process started (or the journal was cleared), in
-// the order the requests took effect. The journal is shared by the whole
-// process and safe on any thread.
+// Every request since the process started, in the order the requests took
+// effect: the journal only grows. It is shared by the whole process and safe
+// on any thread.
 NYX_EXPORT std::vector<MSHookRecord> MSHookJournal();
-NYX_EXPORT void MSHookJournalClear();
 NYX_EXPORT std::string MSHookJournalText(); // MSHookRecordText of each, one a line

@@ -287,4 +287,26 @@ TEST(LinkGraph, PlatformLibrariesExportNoSelectorCaches) {
     }
 }
 
+// What only tests use lives in the test support library, over seams the
+// platform exposes; no library or program the device runs exports it.
+TEST(LinkGraph, ProductionExportsNoTestSupport) {
+    const char* const kTestOnly[] = {"resetPaletteForTesting", "CacheStatistics",
+                                     "cacheStatistics",        "MSHookJournalClear",
+                                     "NSLogCapture",           "6device8hostPath",
+                                     "NSBundleLoadJournalText"};
+    for (const char* path :
+         {NYX_OBJC_LIBRARY, NYX_SUBSTRATE_LIBRARY, NYX_LOADER_LIBRARY, NYX_FOUNDATION_LIBRARY,
+          NYX_COREGRAPHICS_LIBRARY, NYX_QUARTZCORE_LIBRARY, NYX_UIKIT_LIBRARY,
+          NYX_UIKITDRAWING_LIBRARY, NYX_COLORPICKER_LIBRARY, NYX_FRAMEWORK_LIBRARY,
+          NYX_TWEAK_LIBRARY, NYX_MESSENGER_EXECUTABLE}) {
+        const std::set<std::string> exported = open(path).symbols(SHT_DYNSYM);
+        ASSERT_FALSE(exported.empty()) << path;
+        for (const std::string& name : exported) {
+            for (const char* testOnly : kTestOnly) {
+                EXPECT_EQ(name.find(testOnly), std::string::npos) << path << ": " << name;
+            }
+        }
+    }
+}
+
 } // namespace

@@ -2,8 +2,8 @@
 // change, the raising cases, copies, equality, replacing characters and
 // UTF-16 counting.
 #include "../support/CaseNames.h"
+#include "../support/NSLogCapture.h"
 #include "../support/RaisedName.h"
-#include "foundation/NSLog.h"
 #include "foundation/NSMutableAttributedString.h"
 #include "objc/NSException.h"
 
@@ -15,6 +15,7 @@
 
 namespace {
 
+using testsupport::NSLogCapture;
 using testsupport::caseName;
 using testsupport::PrintTo;
 using testsupport::raisedName;

@@ -2,6 +2,7 @@
 // resolved as the device resolves them, from its own "/", and a NUL byte in a
 // device path is refused rather than cut short.
 #include "../support/CaseNames.h"
+#include "../support/DevicePaths.h"
 #include "../support/Outside.h"
 #include "../support/TempDevice.h"
 #include "foundation/Device.h"
@@ -124,7 +125,7 @@ TEST_P(NulBytes, AreRefused) {
     Ref<NSMutableDictionary> d = NSMutableDictionary::dictionary();
     EXPECT_FALSE(d->writeToFile(path, true));
     EXPECT_EQ(dev.read(kPrefs), kDevicePlist);
-    EXPECT_FALSE(device::hostPath(GetParam().path));
+    EXPECT_FALSE(testsupport::hostPath(GetParam().path));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NulBytes,

@@ -1,6 +1,7 @@
 // The device's file system, and property-list files read and written as
 // Foundation objects.
 #include "../support/CaseNames.h"
+#include "../support/DevicePaths.h"
 #include "../support/TempDevice.h"
 #include "foundation/NSData.h"
 #include "foundation/NSDate.h"
@@ -28,7 +29,7 @@ class DevicePaths : public testing::TestWithParam<PathCase> {};
 
 TEST_P(DevicePaths, ResolveUnderTheRoot) {
     device::setRoot("/tmp/devroot");
-    std::optional<std::string> host = device::hostPath(GetParam().device);
+    std::optional<std::string> host = testsupport::hostPath(GetParam().device);
     if (!GetParam().host) {
         EXPECT_FALSE(host) << GetParam().device << " gave " << host.value_or("");
         return;

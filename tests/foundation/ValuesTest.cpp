@@ -1,11 +1,11 @@
 // Foundation's values: strings, numbers, collections, scanning, formatting
 // and logging.
+#include "../support/NSLogCapture.h"
 #include "../support/RaisedName.h"
 #include "foundation/Format.h"
 #include "foundation/NSArray.h"
 #include "foundation/NSData.h"
 #include "foundation/NSDictionary.h"
-#include "foundation/NSLog.h"
 #include "foundation/NSNumber.h"
 #include "foundation/NSScanner.h"
 #include "objc/NSException.h"
@@ -16,6 +16,7 @@
 
 namespace {
 
+using testsupport::NSLogCapture;
 using testsupport::raisedName;
 
 struct BoolCase {

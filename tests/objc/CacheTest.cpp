@@ -1,6 +1,7 @@
 // Per-class caches: every selector of a crowded class is answered, whatever
 // bucket it landed in; changing methods keeps the cache memory bounded; a
 // class method asked of a metaclass is found there.
+#include "../support/CacheStatistics.h"
 #include "../support/TestClasses.h"
 #include "objc/NSException.h"
 
@@ -8,6 +9,8 @@
 #include <utility>
 
 using namespace testing_classes;
+using testsupport::cacheStatistics;
+using testsupport::CacheStatistics;
 
 namespace {
 
@@ -73,8 +76,8 @@ TEST(Caches, ReplacingCachedMethodsDoesNotGrowCacheMemory) {
     auto shifted = [](int k) { return k + 1000; };
     ASSERT_EQ(crowd.answered(crowd.cls, index), Crowd::kCount);
     ASSERT_EQ(crowd.answered(crowd.sub, index), Crowd::kCount);
-    const CacheStatistics before = objc_cacheStatistics();
-    ASSERT_GT(before.liveBytes, 0u);
+    const CacheStatistics before = cacheStatistics();
+    ASSERT_GT(before.liveBytes, 0);
 
     for (int round = 0; round < 100; ++round) {
         const bool odd = round % 2 == 1;
@@ -87,7 +90,7 @@ TEST(Caches, ReplacingCachedMethodsDoesNotGrowCacheMemory) {
         ASSERT_EQ(crowd.answered(crowd.sub, expected), Crowd::kCount) << "round " << round;
     }
 
-    const CacheStatistics after = objc_cacheStatistics();
+    const CacheStatistics after = cacheStatistics();
     EXPECT_EQ(after.liveTables, before.liveTables);
     EXPECT_EQ(after.liveBytes, before.liveBytes);
     EXPECT_EQ(after.retiredTables, before.retiredTables)
@@ -98,11 +101,11 @@ TEST(Caches, ReplacingCachedMethodsDoesNotGrowCacheMemory) {
 // Tables are retired only when a cache grows, so what is retired stays below
 // what is live: each class's retired tables halve in size down the line.
 TEST(Caches, RetiredMemoryStaysBelowLiveMemory) {
-    const CacheStatistics before = objc_cacheStatistics();
+    const CacheStatistics before = cacheStatistics();
     Crowd crowd("CrowdBound");
     crowd.answered(crowd.cls, [](int k) { return k; });
     crowd.answered(crowd.sub, [](int k) { return k; });
-    const CacheStatistics after = objc_cacheStatistics();
+    const CacheStatistics after = cacheStatistics();
     EXPECT_GT(after.retiredBytes, before.retiredBytes) << "the caches grew";
     EXPECT_LT(after.retiredBytes - before.retiredBytes, after.liveBytes - before.liveBytes);
 }

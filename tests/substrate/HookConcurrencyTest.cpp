@@ -2,6 +2,7 @@
 // under ThreadSanitizer, no replacement lost (each one is reachable by
 // following slots from what the class runs), and every send answers a chain
 // of implementations that was installed at some moment.
+#include "../support/HookJournal.h"
 #include "../support/TestClasses.h"
 #include "substrate/Substrate.h"
 
@@ -112,12 +113,12 @@ TEST(HookConcurrency, TwoReplacementsOfOneInheritedMethodBothTakeEffect) {
             }
             hook(p.sub, NYX_SEL("chain"), k);
         };
-        MSHookJournalClear();
+        testsupport::HookJournalSince since;
         std::thread a(racer, 1);
         std::thread b(racer, 2);
         a.join();
         b.join();
-        const std::vector<MSHookRecord> journal = MSHookJournal();
+        const std::vector<MSHookRecord> journal = since.records();
         ASSERT_EQ(journal.size(), 2u);
         EXPECT_EQ(journal[0].outcome, MSHookOutcome::OverrodeInherited) << "trial " << trial;
         EXPECT_EQ(journal[1].outcome, MSHookOutcome::Replaced) << "trial " << trial;

@@ -3,6 +3,7 @@
 #include "substrate/Substrate.h"
 
 #include "../support/CaseNames.h"
+#include "../support/HookJournal.h"
 #include "../support/TestClasses.h"
 
 #include <gtest/gtest.h>
@@ -137,18 +138,18 @@ TEST(Hook, TypedFormRefusesAnotherSignature) {
 }
 
 TEST(Hook, JournalListsEveryRequestInOrder) {
-    MSHookJournalClear();
+    testsupport::HookJournalSince since;
     Family f = makeFamily("Journal");
     IMP slot = nullptr;
     MSHookMessageEx(f.base, NYX_SEL("speak"), reinterpret_cast<IMP>(&loudSpeak), &slot);
     MSHookMessageEx(nullptr, NYX_SEL("legs"), reinterpret_cast<IMP>(&loudSpeak), &slot);
-    std::vector<MSHookRecord> j = MSHookJournal();
+    std::vector<MSHookRecord> j = since.records();
     ASSERT_EQ(j.size(), 2u);
     EXPECT_EQ(j[0].className, "HookBaseJournal");
     EXPECT_EQ(j[0].selector, "speak");
     EXPECT_TRUE(j[0].installed());
     EXPECT_FALSE(j[1].installed());
-    EXPECT_EQ(MSHookJournalText(),
+    EXPECT_EQ(since.text(),
               "-[HookBaseJournal speak] replaced\n-[(nil) legs] skipped: no such class\n");
 }
 
@@ -287,7 +288,7 @@ constinit SpeakReplacement whisper{&whisperImp};
 constinit SpeakReplacement shout{&shoutImp};
 
 TEST_F(CheckedHook, InstallsWithTheReplacementsOwnSlot) {
-    MSHookJournalClear();
+    testsupport::HookJournalSince since;
     EXPECT_EQ(MSHookReplacement(f.middle, NYX_SEL("speak"), whisper),
               MSHookOutcome::OverrodeInherited);
     EXPECT_EQ(speak(f.leaf), "whisper base");
@@ -307,16 +308,15 @@ TEST_F(CheckedHook, InstallsWithTheReplacementsOwnSlot) {
               MSHookOutcome::AlreadyInstalled);
     EXPECT_EQ(speak(f.leaf), "shout whisper base");
 
-    EXPECT_EQ(MSHookJournalText(),
-              "-[HookMiddleInstallsWithTheReplacementsOwnSlot speak] replaced "
-              "(inherited method overridden)\n"
-              "-[HookMiddleInstallsWithTheReplacementsOwnSlot speak] replaced\n"
-              "-[HookMiddleInstallsWithTheReplacementsOwnSlot speak] refused: "
-              "slot already in use\n"
-              "-[HookBaseInstallsWithTheReplacementsOwnSlot speak] refused: "
-              "slot already in use\n"
-              "-[HookMiddleInstallsWithTheReplacementsOwnSlot speak] kept: "
-              "replacement already installed\n");
+    EXPECT_EQ(since.text(), "-[HookMiddleInstallsWithTheReplacementsOwnSlot speak] replaced "
+                            "(inherited method overridden)\n"
+                            "-[HookMiddleInstallsWithTheReplacementsOwnSlot speak] replaced\n"
+                            "-[HookMiddleInstallsWithTheReplacementsOwnSlot speak] refused: "
+                            "slot already in use\n"
+                            "-[HookBaseInstallsWithTheReplacementsOwnSlot speak] refused: "
+                            "slot already in use\n"
+                            "-[HookMiddleInstallsWithTheReplacementsOwnSlot speak] kept: "
+                            "replacement already installed\n");
 }
 
 TEST_F(CheckedHook, RefusesAnotherSignatureOnAnInheritedMethod) {

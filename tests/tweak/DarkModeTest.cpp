@@ -3,7 +3,9 @@
 // package, Messenger and a preference file, the loader, the table.
 #include "../support/CaseNames.h"
 #include "AddOnStarted.h"
+#include "foundation/NSDictionary.h"
 #include "foundation/NSNumber.h"
+#include "substrate/Substrate.h"
 #include "uikit/UIAppearance.h"
 
 #include <functional>
@@ -132,8 +134,23 @@ TEST(DarkModeSwitches, TogglingChangesNothing) {
     EXPECT_TRUE(send<bool>(config, NYX_SEL("usesDarkMode")));
 }
 
-// Messenger's settings count their own look-ups and keep the last key, so a
-// case shows both the answer and whether Messenger was asked, and for what.
+// Messenger's settings answer from their own dictionary ("_values"). The
+// test's replacement of that dictionary's -objectForKey: counts the look-ups
+// that reach it and keeps the last key, so a case shows both the answer and
+// whether Messenger was asked, and for what.
+Ref<objc_object> (*savedDictionaryLookup)(NSDictionary*, SEL, objc_object*) = nullptr;
+NSDictionary* settingsValues = nullptr;
+int settingsLookups = 0;
+Ref<objc_object> settingsLastKey;
+
+Ref<objc_object> countSettingsLookup(NSDictionary* self, SEL cmd, objc_object* key) {
+    if (self == settingsValues) {
+        ++settingsLookups;
+        settingsLastKey = Ref<objc_object>(key);
+    }
+    return savedDictionaryLookup(self, cmd, key);
+}
+
 struct SettingCase {
     const char* name;
     std::function<Ref<objc_object>()> key;
@@ -150,16 +167,22 @@ protected:
         store(NSString::make("kept"), NSString::make("other_key"));
         store(NSString::make("under a number"), NSNumber::numberWithInt(1));
         store(NSNumber::numberWithBool(false), NSString::make("dark_mode_enabled"));
+        Ivar values = class_getInstanceVariable(object_getClass(settings_), "_values");
+        settingsValues = objc_cast<NSDictionary>(object_getIvar(settings_, values));
+        ASSERT_TRUE(settingsValues);
+        static const bool hooked =
+            MSHookMessageTyped(object_getClass(settingsValues), NYX_SEL("objectForKey:"),
+                               &countSettingsLookup, &savedDictionaryLookup);
+        ASSERT_TRUE(hooked);
+    }
+
+    void TearDown() override {
+        settingsValues = nullptr;
+        settingsLastKey = nullptr;
     }
 
     void store(const Ref<objc_object>& value, const Ref<objc_object>& key) {
         send<void>(settings_, NYX_SEL("setObject:forKey:"), value.get(), key.get());
-    }
-
-    template <class V>
-    V messengers(const char* ivar) {
-        return object_getIvarValue<V>(settings_,
-                                      class_getInstanceVariable(object_getClass(settings_), ivar));
     }
 
     Ref<NSObject> settings_;
@@ -168,14 +191,13 @@ protected:
 TEST_P(UserSetting, DarkModeKeyIsYesEveryOtherKeyGoesToMessenger) {
     const SettingCase& c = GetParam();
     Ref<objc_object> key = c.key();
-    const int lookups = messengers<int>("_lookups");
+    const int lookups = settingsLookups;
     Ref<objc_object> answer =
         send<Ref<objc_object>>(settings_, NYX_SEL("objectForKey:"), key.get());
     EXPECT_EQ(answer ? objc_description(answer)->text() : "nil", c.answer);
-    EXPECT_EQ(messengers<int>("_lookups") - lookups, c.asksMessenger ? 1 : 0);
+    EXPECT_EQ(settingsLookups - lookups, c.asksMessenger ? 1 : 0);
     if (c.asksMessenger) {
-        Ivar last = class_getInstanceVariable(object_getClass(settings_), "_lastKey");
-        EXPECT_EQ(object_getIvar(settings_, last), key.get()) << "asked with the same key";
+        EXPECT_EQ(settingsLastKey.get(), key.get()) << "asked with the same key";
     }
 }
 
@@ -203,27 +225,48 @@ std::string themeColours(objc_object* theme) {
     return s;
 }
 
-// Messenger's configuration keeps the flags it was last asked with, and its
-// themes' red (by mode) and green (by design) pass the theme replacement
-// unchanged, so forced flags show in both.
+// Messenger's configuration makes one theme per request, whose red (by mode)
+// and green (by design) pass the theme replacement unchanged, so forced flags
+// show in both. The test's replacement of the theme's initialiser, outside
+// the add-on's, sees the colours as Messenger chose them.
+using ThemeInit = Ref<objc_object> (*)(objc_object*, SEL, UIColor*, UIColor*, UIColor*, UIColor*,
+                                       UIColor*);
+ThemeInit savedThemeInit = nullptr;
+int themesMade = 0;
+std::string madeRed, madeGreen;
+
+Ref<objc_object> recordThemeInit(objc_object* self, SEL cmd, UIColor* primary, UIColor* red,
+                                 UIColor* green, UIColor* purple, UIColor* background) {
+    ++themesMade;
+    madeRed = hex(red);
+    madeGreen = hex(green);
+    return savedThemeInit(self, cmd, primary, red, green, purple, background);
+}
+
 struct ThemeFlagsCase {
     const char* name;
     bool usingM4, usingDarkMode;
 };
 
-class ThemeFlags : public testing::TestWithParam<ThemeFlagsCase> {};
+class ThemeFlags : public testing::TestWithParam<ThemeFlagsCase> {
+protected:
+    void SetUp() override {
+        static const bool hooked = MSHookMessageTyped(
+            objc_getClass("MIGTheme"),
+            NYX_SEL("initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:"),
+            &recordThemeInit, &savedThemeInit);
+        ASSERT_TRUE(hooked);
+    }
+};
 
 TEST_P(ThemeFlags, MessengerIsAlwaysAskedForTheDarkM4Theme) {
     Ref<NSObject> app = make("MIGAppConfiguration");
-    Class cls = object_getClass(app);
-    auto recorded = [&](const char* ivar) {
-        return object_getIvarValue<bool>(app, class_getInstanceVariable(cls, ivar));
-    };
+    const int made = themesMade;
     Ref<objc_object> theme = send<Ref<objc_object>>(app, NYX_SEL("themeUsingM4:usingDarkMode:"),
                                                     GetParam().usingM4, GetParam().usingDarkMode);
-    EXPECT_EQ(object_getIvarValue<int>(app, class_getInstanceVariable(cls, "_themeRequests")), 1);
-    EXPECT_TRUE(recorded("_lastUsingM4"));
-    EXPECT_TRUE(recorded("_lastUsingDarkMode"));
+    EXPECT_EQ(themesMade - made, 1) << "one request reached Messenger";
+    EXPECT_EQ(madeGreen, "#31A24C") << "Messenger was asked for the M4 design";
+    EXPECT_EQ(madeRed, "#FF5C5C") << "Messenger was asked for dark mode";
     const std::string tint = hex(palette("tintColor"));
     EXPECT_EQ(themeColours(theme),
               tint + " #FF5C5C #31A24C " + tint + " " + hex(palette("bgColor")) + " ")

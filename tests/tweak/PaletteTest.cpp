@@ -6,6 +6,7 @@
 
 #include "../support/CaseNames.h"
 #include "../support/ChildProcess.h"
+#include "../support/PaletteReset.h"
 #include "../support/TempDevice.h"
 #include "foundation/NSDictionary.h"
 #include "substrate/Substrate.h"
@@ -20,6 +21,7 @@ namespace {
 
 using testsupport::caseName;
 using testsupport::PrintTo;
+using testsupport::resetPalette;
 
 using namespace nyxtone;
 
@@ -93,8 +95,8 @@ std::string hex(UIColor* c) {
 
 class PaletteResolution : public testing::TestWithParam<Case> {
 protected:
-    void SetUp() override { resetPaletteForTesting(); }
-    void TearDown() override { resetPaletteForTesting(); }
+    void SetUp() override { resetPalette(); }
+    void TearDown() override { resetPalette(); }
 };
 
 TEST_P(PaletteResolution, FromFiles) {
@@ -338,17 +340,17 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, PaletteResolution, testing::ValuesIn(kCases), caseName<Case>);
 
 TEST(PaletteTheme, IncomingBubbleIsTheThemesSecondaryColourObject) {
-    resetPaletteForTesting();
+    resetPalette();
     TempDevice dev;
     dev.write(kThemes, kStandardThemes);
     loadPreferences();
     resolvePalette();
     EXPECT_EQ(incomingBubbleColor, darkerBgColor);
-    resetPaletteForTesting();
+    resetPalette();
 }
 
 TEST(PaletteTheme, CustomColoursKeepTheBuiltInBubbleWhateverTheSecondaryColour) {
-    resetPaletteForTesting();
+    resetPalette();
     TempDevice dev;
     dev.write(kPrefs, dict(key("useCustomColors", yes) + key("secondaryColor", s("#abcdef"))));
     loadPreferences();
@@ -356,7 +358,7 @@ TEST(PaletteTheme, CustomColoursKeepTheBuiltInBubbleWhateverTheSecondaryColour) 
     EXPECT_EQ(hex(darkerBgColor), "#ABCDEF");
     EXPECT_EQ(hex(incomingBubbleColor), "#121D27");
     EXPECT_NE(incomingBubbleColor, darkerBgColor);
-    resetPaletteForTesting();
+    resetPalette();
 }
 
 // -[NSString lowercaseString] passed through, counting the calls.
@@ -383,7 +385,7 @@ TEST_P(ThemeName, IsLowerCasedOnlyWhenItCouldNameATheme) {
     static const bool hooked = MSHookMessageTyped(NSString::class_(), NYX_SEL("lowercaseString"),
                                                   &countLowercase, &savedLowercaseString);
     ASSERT_TRUE(hooked);
-    resetPaletteForTesting();
+    resetPalette();
     TempDevice dev;
     dev.write(kPrefs, dict(key("theme", s(GetParam().theme))));
     dev.write(kThemes, kStandardThemes);
@@ -392,7 +394,7 @@ TEST_P(ThemeName, IsLowerCasedOnlyWhenItCouldNameATheme) {
     resolvePalette();
     EXPECT_EQ(lowercaseCalls, GetParam().lowercased);
     EXPECT_EQ(hex(bgColor), GetParam().bgColor);
-    resetPaletteForTesting();
+    resetPalette();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -431,11 +433,11 @@ protected:
         static const bool hooked = MSHookMessageTyped(
             NSDictionary::class_(), NYX_SEL("objectForKey:"), &keepPreferences, &savedObjectForKey);
         ASSERT_TRUE(hooked);
-        resetPaletteForTesting();
+        resetPalette();
     }
     void TearDown() override {
         readPreferences = nullptr;
-        resetPaletteForTesting();
+        resetPalette();
     }
 };
 

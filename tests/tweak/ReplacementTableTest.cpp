@@ -3,6 +3,7 @@
 // method, missing classes and refused signatures.
 #include "tweak/ReplacementTable.h"
 
+#include "../support/HookJournal.h"
 #include "foundation/NSString.h"
 #include "substrate/Substrate.h"
 
@@ -61,7 +62,7 @@ TEST(ReplacementTable, InstallsEveryRowInOrder) {
         ReplacementRow::added("TableKeeper", "addedWord", &added, "v@:"),
         ReplacementRow::added("TableMissing", "addedWord", &added, "v@:"),
     };
-    MSHookJournalClear();
+    testsupport::HookJournalSince since;
     nyxtone::installReplacementTable(rows);
 
     EXPECT_EQ(say(objc_new(cls), "word"), "new+own");
@@ -75,7 +76,7 @@ TEST(ReplacementTable, InstallsEveryRowInOrder) {
               reinterpret_cast<IMP>(&added))
         << "a class with the method keeps its own";
 
-    std::vector<MSHookRecord> journal = MSHookJournal();
+    std::vector<MSHookRecord> journal = since.records();
     ASSERT_EQ(journal.size(), 4u) << "one request per replacement row, added methods aside";
     EXPECT_EQ(journal[0].outcome, MSHookOutcome::NoClass);
     EXPECT_EQ(journal[1].outcome, MSHookOutcome::Replaced);

@@ -7,9 +7,9 @@
 // UIKit's own setter, below the add-on's rows.
 #include "../support/AttributedText.h"
 #include "../support/CaseNames.h"
+#include "../support/NSLogCapture.h"
 #include "../uikit/ImageFixtures.h"
 #include "Scene.h"
-#include "foundation/NSLog.h"
 #include "objc/NSException.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIFont.h"
@@ -25,6 +25,7 @@
 
 namespace {
 
+using testsupport::NSLogCapture;
 using namespace uitest;
 using testsupport::caseName;
 using testsupport::coloursOf;

@@ -3,8 +3,8 @@
 // receiver never changes, and the one log line of every failure.
 #include "../support/AttributedText.h"
 #include "../support/CaseNames.h"
+#include "../support/NSLogCapture.h"
 #include "foundation/NSDate.h"
-#include "foundation/NSLog.h"
 #include "foundation/NSNumber.h"
 #include "tweakutils/NSAttributedString+color.h"
 #include "uikit/UIFont.h"
@@ -13,6 +13,7 @@
 
 namespace {
 
+using testsupport::NSLogCapture;
 using testsupport::caseName;
 using testsupport::coloursOf;
 using testsupport::PrintTo;

@@ -39,8 +39,6 @@ Ref<MNUserSettings> standardSettings(objc_object* self, SEL) {
 }
 
 Ref<objc_object> settingsObjectForKey(MNUserSettings* self, SEL, objc_object* key) {
-    ++self->lookups_;
-    self->lastKey_ = key;
     return self->values_ ? self->values_->objectForKey(key) : nullptr;
 }
 
@@ -87,8 +85,6 @@ Class MNUserSettings::define(Class superclass) {
         .method("objectForKey:", &settingsObjectForKey)
         .method("setObject:forKey:", &settingsSetObject)
         .ivar<&MNUserSettings::values_>("_values")
-        .ivar<&MNUserSettings::lookups_>("_lookups")
-        .ivar<&MNUserSettings::lastKey_>("_lastKey")
         .build();
 }
 

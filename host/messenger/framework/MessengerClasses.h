@@ -40,16 +40,12 @@ protected:
     friend class ClassBuilder<MIGDefaultConfiguration>;
 };
 
-// The user's own settings, answered from a stored dictionary of any keys.
-// Each look-up is counted and its key kept ("_lookups", "_lastKey"), so that
-// what reached Messenger's own -objectForKey: can be told from what an
-// add-on answered in its place, the nil key included.
+// The user's own settings, answered from a stored dictionary ("_values") of
+// any keys: each look-up asks that dictionary with the key it was given.
 class MNUserSettings : public NSObject {
 public:
     static Class define(Class superclass);
     Ref<NSMutableDictionary> values_;
-    int lookups_ = 0;
-    Ref<objc_object> lastKey_;
 
 protected:
     MNUserSettings() = default;
@@ -79,15 +75,11 @@ protected:
     friend class ClassBuilder<MIGTheme>;
 };
 
-// Builds the app's theme for a design and a mode; the flags of the latest
-// request and the number of requests are kept ("_lastUsingM4",
-// "_lastUsingDarkMode", "_themeRequests").
+// Builds the app's theme for a design and a mode: one MIGTheme per request,
+// whose green shows the design and whose red shows the mode.
 class MIGAppConfiguration : public NSObject {
 public:
     static Class define(Class superclass);
-    bool lastUsingM4_ = false;
-    bool lastUsingDarkMode_ = false;
-    int themeRequests_ = 0;
 
 protected:
     MIGAppConfiguration() = default;

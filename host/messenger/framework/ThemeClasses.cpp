@@ -35,10 +35,7 @@ Ref<UIColor> backgroundColor(MIGTheme* self, SEL) {
 // The design picks the blue and the green, the mode the red and the
 // background. The red and green show the flags even where the add-on
 // replaces the blue and the background.
-Ref<objc_object> themeUsingM4(MIGAppConfiguration* self, SEL, bool usingM4, bool usingDarkMode) {
-    self->lastUsingM4_ = usingM4;
-    self->lastUsingDarkMode_ = usingDarkMode;
-    ++self->themeRequests_;
+Ref<objc_object> themeUsingM4(MIGAppConfiguration*, SEL, bool usingM4, bool usingDarkMode) {
     Ref<NSObject> theme = send<Ref<NSObject>>(objc_getClass("MIGTheme"), NYX_SEL("alloc"));
     Ref<UIColor> primary = usingM4 ? rgb(0x0084FF) : rgb(0x19A3FF);
     Ref<UIColor> green = usingM4 ? rgb(0x31A24C) : rgb(0x42B72A);
@@ -80,9 +77,6 @@ Class MIGTheme::define(Class superclass) {
 Class MIGAppConfiguration::define(Class superclass) {
     return ClassBuilder<MIGAppConfiguration>("MIGAppConfiguration", superclass)
         .method("themeUsingM4:usingDarkMode:", &themeUsingM4)
-        .ivar<&MIGAppConfiguration::lastUsingM4_>("_lastUsingM4")
-        .ivar<&MIGAppConfiguration::lastUsingDarkMode_>("_lastUsingDarkMode")
-        .ivar<&MIGAppConfiguration::themeRequests_>("_themeRequests")
         .build();
 }
 
