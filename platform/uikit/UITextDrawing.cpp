@@ -1,6 +1,7 @@
 // Text drawn with pango: the font a UIFont maps to, the attributes of
 // attributed text run by run, the lines a label allows, and where the block
-// of lines sits in the view.
+// of lines sits in the view; and the drawing that labels, text fields and
+// text views add to their classes.
 #include "UITextDrawing.h"
 
 #include "NSAttributedStringKeys.h"
