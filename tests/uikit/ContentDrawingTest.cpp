@@ -109,13 +109,13 @@ TEST_P(SelfDrawing, ARunTimeClassDrawsThroughItsOwnOverride) {
     EXPECT_EQ(canvas.at(3.5, 3.5), kBlack);
 }
 
-// -drawRect: is sent with the bounds while an image context is current,
-// set up in the view's own space.
+// The rectangles the test classes' -drawRect: was sent, in order.
 std::vector<CGRect>& drawnRects() {
     static std::vector<CGRect> rects;
     return rects;
 }
 
+// Fills 3 x 2 points at the rectangle's top-left corner in red.
 void recordAndFillCorner(UIView*, SEL, CGRect rect) {
     drawnRects().push_back(rect);
     CGContextRef ctx = UIGraphicsGetCurrentContext();
@@ -130,6 +130,8 @@ Class drawRectClass(Class superclass, const char* name) {
     });
 }
 
+// -drawRect: is sent once with the bounds while an image context is
+// current, set up in the view's own space.
 TEST_P(SelfDrawing, AViewWithDrawRectDrawsThroughIt) {
     drawnRects().clear();
     Ref<UIView> root = box(CGRectMake(0, 0, 20, 20), kBlack);
