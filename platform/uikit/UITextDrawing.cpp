@@ -1,6 +1,7 @@
 // Text drawn with pango: the font a UIFont maps to, the attributes of
 // attributed text run by run, the lines a label allows, and where the block
-// of lines sits in the view.
+// of lines sits in the view; and the drawing that labels, text fields and
+// text views add to their classes.
 #include "UITextDrawing.h"
 
 #include "NSAttributedStringKeys.h"
@@ -8,6 +9,8 @@
 #include "UITextField.h"
 #include "UITextHolder.h"
 #include "UITextView.h"
+#include "UIViewDrawing.h"
+#include "UIViewDrawingRegistration.h"
 #include "coregraphics/CGContextInternal.h"
 #include "foundation/NSNumber.h"
 
@@ -328,42 +331,51 @@ TextBlock blockOf(Holder* holder, CGRect box) {
     return block;
 }
 
+// -[UILabel _nyx_drawContentInContext:bounds:]: the lines centred
+// vertically in the bounds, aligned by textAlignment, as many as
+// numberOfLines allows.
+void drawLabel(UILabel* self, SEL, cairo_t* cr, CGRect bounds) {
+    TextBlock block = blockOf(self, bounds);
+    block.alignment = self->textAlignment();
+    block.maxLines = self->numberOfLines();
+    drawBlock(cr, block);
+}
+
+// -[UITextField _nyx_drawContentInContext:bounds:]: one line, centred
+// vertically. The text starts right of the left view, as the field's text
+// rect leaves that view its place.
+void drawField(UITextField* self, SEL, cairo_t* cr, CGRect bounds) {
+    CGRect textRect = bounds;
+    if (Ref<UIView> left = self->leftView(); left && !left->isHidden()) {
+        const CGRect frame = left->frame();
+        const CGFloat inset =
+            std::max(CGFloat(0), frame.origin.x + frame.size.width - bounds.origin.x);
+        textRect.origin.x += inset;
+        textRect.size.width = std::max(CGFloat(0), textRect.size.width - inset);
+    }
+    drawBlock(cr, blockOf(self, textRect));
+}
+
+// -[UITextView _nyx_drawContentInContext:bounds:]: every line from the top,
+// inset as the text container is. The text scrolls with the content: it
+// starts at the content's origin, not at the visible top.
+void drawTextView(UITextView* self, SEL, cairo_t* cr, CGRect bounds) {
+    const CGRect content = CGRectMake(kTextViewInsetSide, kTextViewInsetTop,
+                                      bounds.size.width - 2 * kTextViewInsetSide,
+                                      std::max(bounds.size.height, CGFloat(0)));
+    TextBlock block = blockOf(self, content);
+    block.maxLines = 0;
+    block.fitsBoxHeight = false;
+    block.placement = Placement::FromTop;
+    drawBlock(cr, block);
+}
+
 } // namespace
 
-void UITextDrawViewText(UIView* view, cairo_t* cr, CGRect bounds) {
-    if (UILabel* label = objc_cast<UILabel>(view)) {
-        TextBlock block = blockOf(label, bounds);
-        block.alignment = label->textAlignment();
-        block.maxLines = label->numberOfLines();
-        drawBlock(cr, block);
-        return;
-    }
-    if (UITextField* field = objc_cast<UITextField>(view)) {
-        // The text starts right of the left view, as the field's text rect
-        // leaves that view its place.
-        CGRect textRect = bounds;
-        if (Ref<UIView> left = field->leftView(); left && !left->isHidden()) {
-            const CGRect frame = left->frame();
-            const CGFloat inset = std::max(CGFloat(0), frame.origin.x + frame.size.width -
-                                                           bounds.origin.x);
-            textRect.origin.x += inset;
-            textRect.size.width = std::max(CGFloat(0), textRect.size.width - inset);
-        }
-        drawBlock(cr, blockOf(field, textRect));
-        return;
-    }
-    if (UITextView* textView = objc_cast<UITextView>(view)) {
-        // The text scrolls with the content: it starts at the content's
-        // origin, not at the visible top.
-        const CGRect content = CGRectMake(kTextViewInsetSide, kTextViewInsetTop,
-                                          bounds.size.width - 2 * kTextViewInsetSide,
-                                          std::max(bounds.size.height, CGFloat(0)));
-        TextBlock block = blockOf(textView, content);
-        block.maxLines = 0;
-        block.fitsBoxHeight = false;
-        block.placement = Placement::FromTop;
-        drawBlock(cr, block);
-    }
+void registerTextDrawing() {
+    class_addMethod(UILabel::class_(), UIViewDrawContentSelector(), &drawLabel);
+    class_addMethod(UITextField::class_(), UIViewDrawContentSelector(), &drawField);
+    class_addMethod(UITextView::class_(), UIViewDrawContentSelector(), &drawTextView);
 }
 
 void UIDrawAttributedString(NSAttributedString* text, CGContextRef ctx, CGRect rect) {

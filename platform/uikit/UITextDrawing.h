@@ -15,13 +15,12 @@
 #include "coregraphics/CGContext.h"
 #include "foundation/NSAttributedString.h"
 
-#include <cairo.h>
-
-// Draws the text of a label, text field or text view into `bounds`, the
-// view's bounds in the context's current user space; other views draw
-// nothing. Labels centre their lines vertically and follow textAlignment and
-// numberOfLines; a text field draws one line, centred vertically; a text
-// view draws every line from its top, inset as UIKit's text container is.
+// Labels, text fields and text views draw their text as their own content
+// (UIViewDrawing.h), into the bounds in the context's current user space.
+// Labels centre their lines vertically and follow textAlignment and
+// numberOfLines; a text field draws one line, centred vertically, right of
+// its left view; a text view draws every line from its top, inset as
+// UIKit's text container is.
 //
 // A holder with attributed text draws it run by run: each run's text colour
 // (NSForegroundColorAttributeName; Core Text's key is not UIKit's and is
@@ -29,7 +28,6 @@
 // font and underline (NSUnderlineStyleAttributeName; a link run is
 // underlined unless that says otherwise), the holder's text colour and font
 // where a run has none; alignment and line breaking as for plain text.
-void UITextDrawViewText(UIView* view, cairo_t* cr, CGRect bounds);
 
 // Draws an attributed string into `rect` of a bitmap context, in the
 // context's current user space (y down, as UIKit's contexts are), as

@@ -1,21 +1,14 @@
-// The compositing walk over the view tree, and the one place where each
-// kind of view's own content is drawn.
+// The compositing walk over the view tree. What a view draws of its own is
+// its class's business (UIViewDrawing.h): the walk sends the drawing method
+// and knows no kind of view.
 #include "UIViewRendering.h"
 
-#include "UIGraphics.h"
-#include "UIImageView.h"
-#include "UITextDrawing.h"
-#include "UITextHolder.h"
+#include "UIViewDrawing.h"
 #include "coregraphics/CGColor.h"
-#include "coregraphics/CGFormat.h"
-#include "coregraphics/CGImage.h"
 #include "quartzcore/CALayer.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <memory>
 
 namespace {
 
@@ -83,92 +76,6 @@ void drawBackground(cairo_t* cr, CALayer* layer, CGRect bounds) {
     cairo_fill(cr);
 }
 
-struct SurfaceDestroy {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
-
-// Pixels per point of the context's current space: the longer of the two
-// device vectors one point across and one point down make.
-CGFloat deviceScale(cairo_t* cr) {
-    double ax = 1, ay = 0, bx = 0, by = 1;
-    cairo_user_to_device_distance(cr, &ax, &ay);
-    cairo_user_to_device_distance(cr, &bx, &by);
-    return std::max(std::hypot(ax, ay), std::hypot(bx, by));
-}
-
-// An image as a cairo surface, through Core Graphics' own conversion of any
-// of its layouts to premultiplied 32-bit words.
-Surface surfaceOf(CGImageRef image) {
-    const auto width = static_cast<int>(CGImageGetWidth(image));
-    const auto height = static_cast<int>(CGImageGetHeight(image));
-    const std::vector<uint32_t> words = cg::imageToARGB32(image);
-    if (words.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
-        return nullptr;
-    }
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-        return nullptr;
-    }
-    unsigned char* out = cairo_image_surface_get_data(surface.get());
-    const auto stride = static_cast<size_t>(cairo_image_surface_get_stride(surface.get()));
-    const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
-    for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
-        std::memcpy(out + y * stride, words.data() + y * static_cast<size_t>(width), rowBytes);
-    }
-    cairo_surface_mark_dirty(surface.get());
-    return surface;
-}
-
-// Content that UIKit draws through a Core Graphics context (an image view's
-// image, a view's own -drawRect:) goes into an image context of the view's
-// bounds at the pixels per point of the context drawn into, whose image is
-// then composited here like any other content, so that the view's alpha,
-// its clip and those of its superviews apply to it as well. `draw` runs with
-// that context current, in the view's own coordinates.
-template <class Draw>
-void drawThroughImageContext(cairo_t* cr, CGRect bounds, Draw draw) {
-    if (!(bounds.size.width > 0) || !(bounds.size.height > 0)) {
-        return;
-    }
-    const CGFloat scale = deviceScale(cr);
-    UIGraphicsBeginImageContextWithOptions(bounds.size, false, scale);
-    CGContextRef ctx = UIGraphicsGetCurrentContext();
-    if (!ctx) {
-        return;
-    }
-    CGContextTranslateCTM(ctx, -bounds.origin.x, -bounds.origin.y);
-    draw(ctx);
-    Ref<UIImage> drawn = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    Ref<CGImage> pixels = drawn ? drawn->CGImage() : nullptr;
-    Surface surface = pixels ? surfaceOf(pixels.get()) : nullptr;
-    if (!surface) {
-        return;
-    }
-    SavedState saved(cr);
-    cairo_translate(cr, bounds.origin.x, bounds.origin.y);
-    cairo_scale(cr, 1 / drawn->scale(), 1 / drawn->scale());
-    cairo_set_source_surface(cr, surface.get(), 0, 0);
-    cairo_paint(cr);
-}
-
-// What the view draws of its own, in its bounds: the one switch over the
-// kinds of content. Text holders draw their text, image views their image,
-// and a view whose class has -drawRect: (UIView has none) draws itself.
-void drawViewContent(UIView* view, cairo_t* cr, CGRect bounds) {
-    static const SEL drawRect = sel_registerName("drawRect:");
-    if (UITextHolderClass(view)) {
-        UITextDrawViewText(view, cr, bounds);
-    } else if (UIImageView* imageView = objc_cast<UIImageView>(view)) {
-        drawThroughImageContext(cr, bounds,
-                                [&](CGContextRef ctx) { UIImageViewDrawContent(imageView, ctx); });
-    } else if (view->respondsToSelector(drawRect)) {
-        drawThroughImageContext(cr, bounds,
-                                [&](CGContextRef) { send<void>(view, drawRect, bounds); });
-    }
-}
-
 void drawView(UIView* view, cairo_t* cr, CGPoint topLeft);
 
 void drawSubviews(UIView* view, cairo_t* cr) {
@@ -208,7 +115,7 @@ void drawView(UIView* view, cairo_t* cr, CGPoint topLeft) {
         cairo_rectangle(cr, bounds.origin.x, bounds.origin.y, bounds.size.width,
                         bounds.size.height);
         cairo_clip(cr);
-        drawViewContent(view, cr, bounds);
+        UIViewDrawContent(view, cr, bounds);
     }
     drawSubviews(view, cr);
     if (grouped) {

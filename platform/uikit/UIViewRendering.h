@@ -1,6 +1,7 @@
 // Drawing a view tree the way UIKit composites its views' layers, onto a
 // cairo context: backgrounds, rounded corners and clipping, group opacity,
-// and each view's own content (the text of labels, fields and text views).
+// and each view's own content, which each class draws itself
+// (UIViewDrawing.h).
 //
 //   cairo_surface_t* surface =
 //       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 375 * 2, 812 * 2);
@@ -19,7 +20,8 @@
 // scroll offset). Below an alpha of 1 the view and its subviews are drawn
 // into a group that is then painted with that alpha. The layer's background
 // colour fills the bounds, rounded by the layer's corner radius; the view's
-// own content is drawn next, cut to its bounds; with masksToBounds
+// own content is drawn next, cut to its bounds, by the drawing method its
+// class implements or inherits; with masksToBounds
 // (clipsToBounds) the content and the subviews are also cut to the rounded
 // bounds; then the subviews, in order. Properties are read by message, so
 // replaced implementations decide what is drawn. Main thread only.

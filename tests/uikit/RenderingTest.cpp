@@ -4,6 +4,7 @@
 // geometry and colours the case sets up, at scale 1 and at scale 2.
 #include "../support/CaseNames.h"
 #include "Canvas.h"
+#include "ViewBoxes.h"
 #include "coregraphics/CGColorSpace.h"
 #include "coregraphics/CGContext.h"
 #include "foundation/NSMutableAttributedString.h"
@@ -30,38 +31,12 @@ namespace {
 using testsupport::caseName;
 using testsupport::PrintTo;
 
-const Pixel kWhite{255, 255, 255, 255};
-const Pixel kBlack{255, 0, 0, 0};
-const Pixel kRed{255, 255, 0, 0};
-const Pixel kGreen{255, 0, 255, 0};
-const Pixel kBlue{255, 0, 0, 255};
-
-Ref<UIColor> colour(const Pixel& p) {
-    return UIColor::colorWithRed(p.r / 255.0, p.g / 255.0, p.b / 255.0, p.a / 255.0);
-}
-
-Ref<UIView> box(CGRect frame, const Pixel& background) {
-    Ref<UIView> view = makeView<UIView>(UIView::class_(), frame);
-    view->setBackgroundColor(colour(background).get());
-    return view;
-}
-
-Ref<UIView> addBox(UIView* parent, CGRect frame, const Pixel& background) {
-    Ref<UIView> view = box(frame, background);
-    parent->addSubview(view.get());
-    return view;
-}
-
 // --- Compositing, at two scales --------------------------------------------
 
 class Compositing : public testing::TestWithParam<double> {
 protected:
     double scale() const { return GetParam(); }
 };
-
-std::string scaleName(const testing::TestParamInfo<double>& info) {
-    return "Scale" + std::to_string(static_cast<int>(info.param));
-}
 
 TEST_P(Compositing, PlacesABackgroundByItsFrameInTheSuperview) {
     Ref<UIView> root = box(CGRectMake(30, 40, 20, 20), kWhite); // its own origin is not applied
@@ -213,22 +188,6 @@ TEST_P(Compositing, DrawsSubviewsInOrderTheLastOnTop) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, Compositing, testing::Values(1.0, 2.0), scaleName);
 
-// A view whose geometry is not a number is left out; the context stays
-// usable, so its later siblings are drawn and its state is as it was.
-// A 2 x 2 pixel image at scale 1: red top left, green top right, blue
-// bottom left, white bottom right (rows from the top), opaque.
-Ref<UIImage> fourColours() {
-    UIGraphicsBeginImageContextWithOptions(CGSizeMake(2, 2), false, 1);
-    const Pixel quadrants[] = {kRed, kGreen, kBlue, kWhite};
-    for (int i = 0; i < 4; ++i) {
-        colour(quadrants[i])->setFill();
-        UIRectFill(CGRectMake(i % 2, i / 2, 1, 1));
-    }
-    Ref<UIImage> image = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return image;
-}
-
 Ref<UIImageView> imageViewIn(UIView* parent, CGRect frame, UIImage* image) {
     Ref<UIImageView> view = makeView<UIImageView>(UIImageView::class_(), frame);
     view->setImage(image);
@@ -269,6 +228,8 @@ TEST_P(Compositing, DrawsATemplateImageInTheTintWithTheViewsAlpha) {
     EXPECT_EQ(grey.g, grey.b);
 }
 
+// A view whose geometry is not a number is left out; the context stays
+// usable, so its later siblings are drawn and its state is as it was.
 TEST(Drawing, LeavesOutAViewWithoutANumericFrameAndDrawsTheRest) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     Ref<UIView> root = box(CGRectMake(0, 0, 10, 10), kWhite);

@@ -1,0 +1,8 @@
+// The categories of UIKit's drawing library: each adds the drawing of its
+// classes' own content (UIViewDrawing.h). All are added when the library is
+// loaded (UIViewDrawingRegistration.cpp); internal to the library.
+#pragma once
+
+void registerViewDrawing();      // UIView
+void registerImageViewDrawing(); // UIImageView
+void registerTextDrawing();      // UILabel, UITextField, UITextView
