@@ -18,6 +18,7 @@
 // signature, they stay smaller than the live ones.
 #pragma once
 
+#include "Export.h"
 #include "Object.h"
 #include "TypeEncoding.h"
 
@@ -28,8 +29,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#define NYX_EXPORT __attribute__((visibility("default")))
 
 using IMP = void (*)();
 
