@@ -84,7 +84,7 @@ using Ivar = const objc_ivar*;
 // Makes an instance of the nearest native C++ type; the runtime sets isa_.
 using ClassFactory = objc_object* (*)();
 
-struct objc_class_data; // method and variable tables, subclasses; Runtime.cpp
+struct objc_class_data; // method and variable tables, subclasses; RuntimeInternal.h
 
 template <class T>
 class ClassBuilder; // Class.h
