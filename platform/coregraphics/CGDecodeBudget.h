@@ -15,7 +15,7 @@
 // CGDataProviderCopyData, are the caller's and not counted.
 #pragma once
 
-#include "objc/Runtime.h"
+#include "objc/Export.h"
 
 #include <atomic>
 #include <cstddef>

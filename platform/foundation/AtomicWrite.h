@@ -20,7 +20,7 @@
 //   int error = files::writeFileAtomically("/home/me/inbox.png", png, 0644);
 #pragma once
 
-#include "objc/Runtime.h"
+#include "objc/Export.h"
 
 #include <string>
 #include <string_view>

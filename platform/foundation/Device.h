@@ -8,7 +8,7 @@
 // device.
 #pragma once
 
-#include "objc/Runtime.h"
+#include "objc/Export.h"
 
 #include <optional>
 #include <string>

@@ -14,7 +14,7 @@
 #pragma once
 
 #include "UniqueFd.h"
-#include "objc/Runtime.h"
+#include "objc/Export.h"
 
 #include <memory>
 #include <optional>

@@ -18,6 +18,7 @@
 // signature, they stay smaller than the live ones.
 #pragma once
 
+#include "Export.h"
 #include "Object.h"
 #include "TypeEncoding.h"
 
@@ -28,8 +29,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#define NYX_EXPORT __attribute__((visibility("default")))
 
 using IMP = void (*)();
 
@@ -85,7 +84,7 @@ using Ivar = const objc_ivar*;
 // Makes an instance of the nearest native C++ type; the runtime sets isa_.
 using ClassFactory = objc_object* (*)();
 
-struct objc_class_data; // method and variable tables, subclasses; Runtime.cpp
+struct objc_class_data; // method and variable tables, subclasses; RuntimeInternal.h
 
 template <class T>
 class ClassBuilder; // Class.h

@@ -13,7 +13,7 @@
 // thread.
 #pragma once
 
-#include "objc/Runtime.h"
+#include "objc/Export.h"
 
 #include <string>
 #include <string_view>
