@@ -1,12 +1,15 @@
 // The room a drawing takes, and the guard while it draws.
 #include "DrawingRoom.h"
 
+#include "objc/UniqueFd.h"
+
 #include <array>
 #include <csignal>
 #include <cstring>
 #include <fstream>
 #include <malloc.h>
 #include <pthread.h>
+#include <string_view>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -114,24 +117,17 @@ const char* faultName(int signal) {
     }
 }
 
-void writeAll(const char* text) {
-    size_t left = std::strlen(text);
-    while (left > 0) {
-        const ssize_t n = ::write(STDERR_FILENO, text, left);
-        if (n <= 0) {
-            return;
-        }
-        text += n;
-        left -= static_cast<size_t>(n);
-    }
+// files::writeAll is async-signal-safe; strlen is too.
+void report(const char* text) {
+    files::writeAll(STDERR_FILENO, std::string_view(text, std::strlen(text)));
 }
 
 // Only async-signal-safe calls: strlen, write, _exit.
 void onFault(int signal) {
-    writeAll(gMessage ? gMessage : "the drawing failed");
-    writeAll(" (");
-    writeAll(faultName(signal));
-    writeAll(")\n");
+    report(gMessage ? gMessage : "the drawing failed");
+    report(" (");
+    report(faultName(signal));
+    report(")\n");
     ::_exit(kDrawingFaultStatus);
 }
 

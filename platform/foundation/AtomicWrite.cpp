@@ -5,7 +5,7 @@
 #include "AtomicWrite.h"
 
 #include "FolderNames.h"
-#include "UniqueFd.h"
+#include "objc/UniqueFd.h"
 
 #include <atomic>
 #include <cerrno>
@@ -18,8 +18,6 @@
 
 namespace files {
 namespace {
-
-using device::UniqueFd;
 
 constexpr std::string_view kTemporaryPrefix = ".nyxtone-tmp.";
 
@@ -39,16 +37,11 @@ int failure() {
     return errno ? errno : EIO;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(put));
+// writeAll, with its errno value left where failure() finds it.
+bool wroteAll(int fd, std::string_view bytes) {
+    if (const int error = writeAll(fd, bytes)) {
+        errno = error;
+        return false;
     }
     return true;
 }
@@ -242,7 +235,7 @@ int writeAtomically(int folderFd, std::string_view nameView, std::string_view by
     }
     Temporary t;
     if (!openTemporary(folderFd, t) || ::fchmod(t.fd.get(), at->mode) != 0 ||
-        !mayTake(WriteStep::Write) || !writeAll(t.fd.get(), bytes) ||
+        !mayTake(WriteStep::Write) || !wroteAll(t.fd.get(), bytes) ||
         !mayTake(WriteStep::SyncFile) || ::fsync(t.fd.get()) != 0 ||
         !putInPlace(folderFd, t, name, at->exists)) {
         return failure();

@@ -15,7 +15,7 @@
 // mounted. Whether a writer still runs is asked with kill(PID, 0), so
 // writers sharing a folder must share a process-id namespace.
 //
-//   device::UniqueFd folder(::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+//   files::UniqueFd folder(::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 //   int error = files::writeAtomically(folder.get(), "x.plist", bytes, 0600);
 //   int error = files::writeFileAtomically("/home/me/inbox.png", png, 0644);
 #pragma once

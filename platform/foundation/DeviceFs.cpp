@@ -88,8 +88,8 @@ Split splitName(std::string_view path) {
             std::string(slash == std::string_view::npos ? path : path.substr(slash + 1))};
 }
 
-std::shared_ptr<const UniqueFd> openRoot(const std::string& hostRoot) {
-    return std::make_shared<const UniqueFd>(
+std::shared_ptr<const files::UniqueFd> openRoot(const std::string& hostRoot) {
+    return std::make_shared<const files::UniqueFd>(
         ::open(hostRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
@@ -97,11 +97,11 @@ std::shared_ptr<const UniqueFd> openRoot(const std::string& hostRoot) {
 // each DeviceFs would otherwise walk the host path to the root once more,
 // for every file the start-up reads. A root that failed to open is not
 // kept, so a device made later is found.
-std::shared_ptr<const UniqueFd> currentRoot() {
+std::shared_ptr<const files::UniqueFd> currentRoot() {
     struct Kept {
         std::mutex lock;
         RootSetting setting;
-        std::shared_ptr<const UniqueFd> fd;
+        std::shared_ptr<const files::UniqueFd> fd;
     };
     static NoDestructor<Kept> kept;
     RootSetting wanted = currentRootSetting();
@@ -122,7 +122,7 @@ DeviceFs::DeviceFs(const std::string& hostRoot) : root_(openRoot(hostRoot)) {}
 
 // The resolver sees only a path that is not empty, holds no NUL (which
 // would cut the name short) and has no lexical ".." above the device's "/".
-UniqueFd DeviceFs::resolve(std::string_view path, unsigned long long flags) const {
+files::UniqueFd DeviceFs::resolve(std::string_view path, unsigned long long flags) const {
     if (!staysInside(path)) {
         errno = EINVAL;
         return {};
@@ -140,7 +140,7 @@ UniqueFd DeviceFs::resolve(std::string_view path, unsigned long long flags) cons
     for (int attempt = 0; attempt < 8; ++attempt) {
         const long fd = ::syscall(SYS_openat2, root_->get(), relative.c_str(), &how, sizeof how);
         if (fd >= 0) {
-            return UniqueFd(static_cast<int>(fd));
+            return files::UniqueFd(static_cast<int>(fd));
         }
         if (errno == ENOSYS) {
             reportMissingOpenat2();
@@ -155,8 +155,8 @@ UniqueFd DeviceFs::resolve(std::string_view path, unsigned long long flags) cons
 
 // The file itself is opened only once it is known to be a regular file, so
 // that opening a device node or a FIFO has no effect and cannot block.
-UniqueFd DeviceFs::openRegular(std::string_view path) const {
-    UniqueFd at = resolve(path, O_PATH);
+files::UniqueFd DeviceFs::openRegular(std::string_view path) const {
+    files::UniqueFd at = resolve(path, O_PATH);
     struct stat st {};
     if (!at || ::fstat(at.get(), &st) != 0) {
         return {};
@@ -168,18 +168,18 @@ UniqueFd DeviceFs::openRegular(std::string_view path) const {
     return at;
 }
 
-UniqueFd DeviceFs::openFile(std::string_view path) const {
-    UniqueFd at = openRegular(path);
+files::UniqueFd DeviceFs::openFile(std::string_view path) const {
+    files::UniqueFd at = openRegular(path);
     if (!at) {
         return {};
     }
     // Reopening through /proc reaches the very inode resolved above.
-    return UniqueFd(
+    return files::UniqueFd(
         ::open(procPath(at.get()).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
 }
 
 std::optional<struct stat> DeviceFs::status(std::string_view path) const {
-    UniqueFd at = resolve(path, O_PATH);
+    files::UniqueFd at = resolve(path, O_PATH);
     struct stat st {};
     if (!at || ::fstat(at.get(), &st) != 0) {
         return std::nullopt;
@@ -188,7 +188,7 @@ std::optional<struct stat> DeviceFs::status(std::string_view path) const {
 }
 
 std::optional<std::vector<std::string>> DeviceFs::folderNames(std::string_view path) const {
-    UniqueFd folder = resolve(path, O_RDONLY | O_DIRECTORY);
+    files::UniqueFd folder = resolve(path, O_RDONLY | O_DIRECTORY);
     if (!folder) {
         return std::nullopt;
     }
@@ -211,7 +211,7 @@ bool DeviceFs::makeFolders(std::string_view path) const {
         }
         const std::string next = done + (done == "/" ? "" : "/") + part;
         if (!resolve(next, O_PATH | O_DIRECTORY)) {
-            UniqueFd parent = resolve(done, O_PATH | O_DIRECTORY);
+            files::UniqueFd parent = resolve(done, O_PATH | O_DIRECTORY);
             if (!parent || (::mkdirat(parent.get(), part.c_str(), 0755) != 0 && errno != EEXIST) ||
                 !resolve(next, O_PATH | O_DIRECTORY)) {
                 return false;
@@ -228,7 +228,7 @@ bool DeviceFs::writeFile(std::string_view path, std::string_view bytes, mode_t n
         return false;
     }
     const Split split = splitName(path);
-    UniqueFd folder = resolve(split.folder, O_RDONLY | O_DIRECTORY);
+    files::UniqueFd folder = resolve(split.folder, O_RDONLY | O_DIRECTORY);
     if (!folder) {
         return false;
     }
@@ -248,7 +248,7 @@ void* DeviceFs::loadLibrary(std::string_view path, int flags, std::string& error
                             std::vector<std::string>& chain, std::string_view name) const {
     // The library's names are read through the descriptor it is then loaded
     // from, so they are the names of the very file the dynamic linker maps.
-    UniqueFd at = openFile(path);
+    files::UniqueFd at = openFile(path);
     if (!at) {
         error = std::string(path) + ": " + std::strerror(errno);
         return nullptr;

@@ -5,7 +5,7 @@
 // this way lies outside the root, whatever links the device holds.
 //
 //   device::DeviceFs fs; // the current device root, opened once
-//   device::UniqueFd fd = fs.openFile("/var/mobile/Library/Preferences/x.plist");
+//   files::UniqueFd fd = fs.openFile("/var/mobile/Library/Preferences/x.plist");
 //   fs.writeFile("/var/mobile/Library/Preferences/x.plist", xml);
 //
 // Failures answer an empty descriptor, nullopt or false with errno set; an
@@ -13,8 +13,8 @@
 // is refused with ENOSYS, never done the unsafe way.
 #pragma once
 
-#include "UniqueFd.h"
 #include "objc/Export.h"
+#include "objc/UniqueFd.h"
 
 #include <memory>
 #include <optional>
@@ -37,7 +37,7 @@ public:
 
     // A regular file opened for reading, non-blocking. A FIFO, a device
     // node, a socket or a folder is refused (EINVAL) without being opened.
-    UniqueFd openFile(std::string_view devicePath) const;
+    files::UniqueFd openFile(std::string_view devicePath) const;
 
     // What the path names, links followed inside the device.
     std::optional<struct stat> status(std::string_view devicePath) const;
@@ -74,8 +74,8 @@ public:
     void* loadLibrary(std::string_view devicePath, int flags, std::string& error) const;
 
 private:
-    UniqueFd resolve(std::string_view devicePath, unsigned long long flags) const;
-    UniqueFd openRegular(std::string_view devicePath) const;
+    files::UniqueFd resolve(std::string_view devicePath, unsigned long long flags) const;
+    files::UniqueFd openRegular(std::string_view devicePath) const;
     // `chain` holds the libraries whose needed libraries are being mapped;
     // `name`, when not empty, is the name the library must give itself.
     void* loadLibrary(std::string_view devicePath, int flags, std::string& error,
@@ -84,7 +84,7 @@ private:
     std::string mapNeeded(const std::string& name, int flags,
                           std::vector<std::string>& chain) const;
 
-    std::shared_ptr<const UniqueFd> root_;
+    std::shared_ptr<const files::UniqueFd> root_;
 };
 
 } // namespace device

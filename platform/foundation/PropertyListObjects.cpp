@@ -309,7 +309,7 @@ Ref<objc_object> readWithin(std::string_view devicePath, bool mutableRoot,
     std::optional<Node> node;
     {
         // The descriptor is closed before the tree becomes objects.
-        const device::UniqueFd fd = device::DeviceFs().openFile(devicePath);
+        const files::UniqueFd fd = device::DeviceFs().openFile(devicePath);
         node = fd ? nyx::plist::readFd(fd.get(), limits) : std::nullopt;
     }
     return node ? ObjectBuilder().build(*node, mutableRoot) : nullptr;

@@ -24,7 +24,7 @@ constexpr off_t kMaxResourceBytes = off_t{64} << 20;
 // The whole of a regular file of the device, or nothing. DeviceFs refuses
 // special files unopened and resolves every link inside the device root.
 std::optional<std::vector<uint8_t>> readResource(const std::string& devicePath) {
-    const device::UniqueFd fd = device::DeviceFs().openFile(devicePath);
+    const files::UniqueFd fd = device::DeviceFs().openFile(devicePath);
     struct stat info {};
     if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
         info.st_size > kMaxResourceBytes) {

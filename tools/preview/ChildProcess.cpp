@@ -1,7 +1,7 @@
 // Child processes with a time limit.
 #include "ChildProcess.h"
 
-#include "foundation/UniqueFd.h"
+#include "objc/UniqueFd.h"
 
 #include <cerrno>
 #include <csignal>
@@ -19,7 +19,7 @@ namespace preview {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using device::UniqueFd;
+using files::UniqueFd;
 
 volatile sig_atomic_t gInterrupted = 0;
 

@@ -2,7 +2,7 @@
 #include "Png.h"
 
 #include "foundation/AtomicWrite.h"
-#include "foundation/UniqueFd.h"
+#include "objc/UniqueFd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,7 +19,7 @@
 namespace preview {
 namespace {
 
-using device::UniqueFd;
+using files::UniqueFd;
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 // The signature, then the first chunk: length 13, "IHDR", width, height.

@@ -7,9 +7,9 @@
 #include "ContactSheet.h"
 #include "Png.h"
 #include "Themes.h"
-#include "foundation/UniqueFd.h"
 #include "host/install/Install.h"
 #include "host/programs/DrawingRoom.h"
+#include "objc/UniqueFd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,7 +26,7 @@ namespace preview {
 namespace {
 
 namespace fs = std::filesystem;
-using device::UniqueFd;
+using files::UniqueFd;
 
 constexpr const char* kTool = "nyxtone-preview: ";
 // As a shell reports a program that SIGINT ended.
@@ -231,14 +231,7 @@ Stager startStaging(const Column& column, const fs::path& root, const std::strin
     if (pid == 0) {
         readEnd.close();
         const std::string error = stageDevice(column, root.string(), messenger);
-        size_t done = 0;
-        while (done < error.size()) {
-            const ssize_t n = write(writeEnd.get(), error.data() + done, error.size() - done);
-            if (n <= 0 && errno != EINTR) {
-                break;
-            }
-            done += n > 0 ? static_cast<size_t>(n) : 0;
-        }
+        files::writeAll(writeEnd.get(), error);
         _exit(error.empty() ? 0 : 1);
     }
     return pid < 0 ? Stager{} : Stager{pid, std::move(readEnd)};

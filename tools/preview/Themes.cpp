@@ -69,7 +69,7 @@ ThemeList themesOf(const Node& root) {
 }
 
 ThemeList readInstalledThemes(const std::string& hostRoot) {
-    const device::UniqueFd fd = device::DeviceFs(hostRoot).openFile(kThemeFile);
+    const files::UniqueFd fd = device::DeviceFs(hostRoot).openFile(kThemeFile);
     const std::optional<Node> root = fd ? nyx::plist::readFd(fd.get()) : std::nullopt;
     if (!root) {
         ThemeList list;

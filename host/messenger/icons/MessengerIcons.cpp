@@ -9,12 +9,16 @@
 // UIKit draws. Exits 1 with one line on the standard error when a file
 // cannot be written.
 #include "coregraphics/CGPNG.h"
+#include "foundation/AtomicWrite.h"
 #include "host/messenger/RoundedRect.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -118,12 +122,11 @@ Ref<NSData> render(const Icon& icon, int scale) {
     return CGImageCopyPNGData(CGBitmapContextCreateImage(ctx.get()).get());
 }
 
-bool write(const std::string& path, const NSData* data) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+// Answers 0 or the errno value of the write that failed.
+int write(const std::string& path, const NSData* data) {
     const std::vector<uint8_t>& bytes = data->contents();
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out.flush());
+    return files::writeFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0644);
 }
 
 } // namespace
@@ -139,8 +142,10 @@ int main(int argc, char** argv) {
             const std::string suffix = scale == 1 ? "" : "@" + std::to_string(scale) + "x";
             const std::string path = folder + "/" + icon.name + suffix + ".png";
             Ref<NSData> png = render(icon, scale);
-            if (!png || !write(path, png.get())) {
-                std::fprintf(stderr, "messenger-icons: cannot write %s\n", path.c_str());
+            const int error = png ? write(path, png.get()) : EIO;
+            if (error != 0) {
+                std::fprintf(stderr, "messenger-icons: cannot write %s: %s\n", path.c_str(),
+                             std::strerror(error));
                 return 1;
             }
         }

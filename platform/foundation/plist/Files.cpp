@@ -1,7 +1,8 @@
-// Reading property-list files of the host file system. Writing them is the
-// atomic writer's (foundation/AtomicWrite.h): the codec only turns values
-// into bytes.
+// Reading property-list files of the host file system; nothing here writes
+// one. Writing them is the atomic writer's (foundation/AtomicWrite.h): the
+// codec only turns values into bytes and bytes into values.
 #include "PropertyList.h"
+#include "objc/UniqueFd.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -12,27 +13,6 @@
 
 namespace nyx::plist {
 namespace {
-
-class UniqueFd {
-public:
-    explicit UniqueFd(int fd = -1) : fd_(fd) {}
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd() { reset(); }
-
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-
-private:
-    void reset() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-
-    int fd_;
-};
 
 // A file's bytes while they are parsed, in pages of their own rather than
 // from malloc: they go back to the system the moment the read is over. A
@@ -108,7 +88,7 @@ std::optional<Node> readFd(int fd, const Limits& limits) {
 std::optional<Node> readFile(const std::string& path, const Limits& limits) {
     // Non-blocking, so that a FIFO or a device node in the file's place never
     // stalls the open; readFd then refuses anything but a regular file.
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const files::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd) {
         return std::nullopt;
     }
