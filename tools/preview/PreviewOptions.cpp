@@ -17,9 +17,24 @@ namespace {
 constexpr int kMaxTimeoutSeconds = 3600;
 constexpr int kMaxJobs = 256;
 
-// Each flag that takes a value, in the order its values are checked.
-const char* const kFlagsWithValue[] = {"--out",       "--theme",   "--screen", "--custom",
-                                       "--messenger", "--timeout", "--jobs"};
+// Every flag takes a value; their values are checked in this order.
+struct Flag {
+    const char* name;
+    const char* value; // the value's name in the help
+    const char* help;
+};
+
+constexpr Flag kFlags[] = {
+    {"--out", "DIR", "the folder for the images (made if missing)"},
+    {"--theme", "NAME", "only this installed theme (repeatable)"},
+    {"--screen", "NAME", "only this screen: inbox, conversation, settings (repeatable)"},
+    {"--custom", "KEY=COLOUR",
+     "add a \"custom\" column with custom colours on and COLOUR stored under KEY, one of "
+     "backgroundColor, secondaryColor, textColor, barColor, tintColor (repeatable, one key each)"},
+    {"--messenger", "FILE", "stage FILE as the devices' Messenger instead of the one built here"},
+    {"--timeout", "SECONDS", "give each screenshot this long before it is stopped (120)"},
+    {"--jobs", "N", "take N screenshots at once (the number of processors)"},
+};
 
 template <class Range>
 bool contains(const Range& names, std::string_view name) {
@@ -161,27 +176,14 @@ constexpr const char* kFooter =
     "Exit status: 0 when every image was written, 1 when one or more were not,\n"
     "2 when the command line is refused.";
 
-const char* const kValueNames[] = {"DIR", "NAME", "NAME", "KEY=COLOUR", "FILE", "SECONDS", "N"};
-
-const char* const kFlagHelp[] = {
-    "the folder for the images (made if missing)",
-    "only this installed theme (repeatable)",
-    "only this screen: inbox, conversation, settings (repeatable)",
-    "add a \"custom\" column with custom colours on and COLOUR stored under KEY, one of "
-    "backgroundColor, secondaryColor, textColor, barColor, tintColor (repeatable, one key each)",
-    "stage FILE as the devices' Messenger instead of the one built here",
-    "give each screenshot this long before it is stopped (120)",
-    "take N screenshots at once (the number of processors)",
-};
-
-// The values of each flag, as given, in the order of kFlagsWithValue.
-using RawValues = std::array<std::vector<std::string>, std::size(kFlagsWithValue)>;
+// The values of each flag, as given, in the order of kFlags.
+using RawValues = std::array<std::vector<std::string>, std::size(kFlags)>;
 
 ParsedOptions applyAll(const RawValues& raw) {
     Options options;
     for (size_t f = 0; f < raw.size(); ++f) {
         for (const std::string& value : raw[f]) {
-            std::string error = apply(kFlagsWithValue[f], value, options);
+            std::string error = apply(kFlags[f].name, value, options);
             if (!error.empty()) {
                 return refuse(std::move(error));
             }
@@ -197,9 +199,9 @@ ParsedOptions applyAll(const RawValues& raw) {
 std::unique_ptr<CLI::App> makeCommandLine(RawValues& raw) {
     std::unique_ptr<CLI::App> app = programs::makeApp("nyxtone-preview", kSynopsis, kFooter);
     for (size_t f = 0; f < raw.size(); ++f) {
-        app->add_option(kFlagsWithValue[f], raw[f], kFlagHelp[f])
+        app->add_option(kFlags[f].name, raw[f], kFlags[f].help)
             ->allow_extra_args(false)
-            ->type_name(kValueNames[f]);
+            ->type_name(kFlags[f].value);
     }
     return app;
 }
