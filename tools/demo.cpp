@@ -1,12 +1,15 @@
 // A short tour of the runtime: defines classes, sends messages, replaces a
 // method and shows the replacement and the saved implementation at work.
 #include "foundation/NSString.h"
+#include "host/programs/CommandLine.h"
 #include "host/programs/ProgramOutput.h"
 #include "objc/Class.h"
 #include "objc/NSException.h"
 #include "substrate/Substrate.h"
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -75,8 +78,22 @@ int run() {
     return 0;
 }
 
+constexpr const char* kSynopsis = "usage: nyxtone-demo\n"
+                                  "       nyxtone-demo --help | --version\n";
+
+// The tour takes no arguments: any it is given is refused rather than ignored.
+int parseThenRun(int argc, char** argv) {
+    std::unique_ptr<CLI::App> app = programs::makeApp(
+        "nyxtone-demo", kSynopsis,
+        "Defines a class, replaces one of its methods and shows both implementations at work.");
+    if (std::optional<int> status = programs::parseCommandLine(*app, argc, argv)) {
+        return *status;
+    }
+    return run();
+}
+
 } // namespace
 
-int main() {
-    return programs::runProgram("nyxtone-demo", run);
+int main(int argc, char** argv) {
+    return programs::runProgram("nyxtone-demo", [&] { return parseThenRun(argc, argv); });
 }

@@ -3,57 +3,55 @@
 //
 //   nyxtone-install --device DIR [--sample-preferences] [--without-framework]
 //                   [--missing-class NAME]... [--package-only] [--outside-addons]
-//   nyxtone-install --help
+//   nyxtone-install --help | --version
 #include "Install.h"
+#include "host/programs/CommandLine.h"
 #include "host/programs/ProgramOutput.h"
 
 #include <cstdio>
-#include <cstring>
+#include <optional>
+#include <string>
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kProgram = "nyxtone-install";
+
+constexpr const char* kSynopsis =
     "usage: nyxtone-install --device DIR [--sample-preferences] [--without-framework]\n"
     "                       [--missing-class NAME]... [--package-only] [--outside-addons]\n"
-    "       nyxtone-install --help\n";
-
-int usage() {
-    std::fputs(kUsage, stderr);
-    return 2;
-}
+    "       nyxtone-install --help | --version\n";
 
 int run(int argc, char** argv) {
-    const char* root = nullptr;
+    std::optional<std::string> root;
     install::Options options;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (!std::strcmp(argv[i], "--device") && i + 1 < argc) {
-            root = argv[++i];
-        } else if (!std::strcmp(argv[i], "--sample-preferences")) {
-            options.samplePreferences = true;
-        } else if (!std::strcmp(argv[i], "--without-framework")) {
-            options.framework = false;
-        } else if (!std::strcmp(argv[i], "--missing-class") && i + 1 < argc) {
-            options.missingClasses.emplace_back(argv[++i]);
-        } else if (!std::strcmp(argv[i], "--outside-addons")) {
-            options.outsideAddOns = true;
-        } else if (!std::strcmp(argv[i], "--package-only")) {
-            options.messenger = false;
-        } else {
-            return usage();
-        }
+    bool withoutFramework = false;
+    bool packageOnly = false;
+    std::unique_ptr<CLI::App> app = programs::makeApp(kProgram, kSynopsis);
+    app->add_option("--device", root, "the device root to lay the package out on")
+        ->type_name("DIR");
+    app->add_flag("--sample-preferences", options.samplePreferences,
+                  "write the add-on's sample preference file");
+    app->add_flag("--without-framework", withoutFramework,
+                  "leave Messenger's shared framework out");
+    app->add_option("--missing-class", options.missingClasses,
+                    "leave this class out of Messenger's framework (repeatable)")
+        ->type_name("NAME")
+        ->allow_extra_args(false);
+    app->add_flag("--package-only", packageOnly, "install the package without Messenger");
+    app->add_flag("--outside-addons", options.outsideAddOns,
+                  "install the outside add-ons beside the package");
+    if (std::optional<int> status = programs::parseCommandLine(*app, argc, argv)) {
+        return *status;
     }
+    options.framework = !withoutFramework;
+    options.messenger = !packageOnly;
     if (!root) {
-        return usage();
+        return programs::refuseCommandLine(kProgram, "--device DIR is required");
     }
-    if (!*root) {
-        std::fputs("nyxtone-install: --device needs a folder\n", stderr);
-        return usage();
+    if (root->empty()) {
+        return programs::refuseCommandLine(kProgram, "--device needs a folder");
     }
-    std::string error = install::installDevice(root, options);
+    std::string error = install::installDevice(*root, options);
     if (!error.empty()) {
         std::fprintf(stderr, "nyxtone-install: %s\n", error.c_str());
         return 1;
@@ -64,5 +62,5 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    return programs::runProgram("nyxtone-install", [&] { return run(argc, argv); });
+    return programs::runProgram(kProgram, [&] { return run(argc, argv); });
 }

@@ -114,3 +114,7 @@ Ref<UIColor> LCPParseColorString(objc_object* stored, NSString* fallback) {
     }
     return UIColor::colorWithRed(0.0, 0.0, 0.0, 1.0);
 }
+
+bool LCPColorStringIsValid(std::string_view text) {
+    return parse(text).has_value();
+}

@@ -6,6 +6,8 @@
 
 #include "uikit/UIColor.h"
 
+#include <string_view>
+
 // Always answers a colour. `stored` is the object kept under a preference key
 // (nil when the key is absent); when it is a string of one of these forms,
 // with or without the leading "#" and in either case, it gives that colour:
@@ -19,3 +21,7 @@
 // gives opaque black. Every colour is made with
 // +[UIColor colorWithRed:green:blue:alpha:], sent as a message.
 NYX_EXPORT Ref<UIColor> LCPParseColorString(objc_object* stored, NSString* fallback);
+
+// Whether `text` is one of the forms above, that is, whether
+// LCPParseColorString gives its colour rather than the fallback's.
+NYX_EXPORT bool LCPColorStringIsValid(std::string_view text);

@@ -1,7 +1,8 @@
 // What every program a person runs does at its edges, each run a fresh
 // process: output that cannot be written is said on the standard error and
 // ends with a non-zero status, an empty device root is refused rather than
-// taken for the build's own device, and --help prints the usage.
+// taken for the build's own device, and every program answers --help,
+// --version and a bad command line the same way.
 #include "../support/CaseNames.h"
 #include "../support/ChildProcess.h"
 #include "../support/TempDevice.h"
@@ -15,6 +16,9 @@ namespace {
 
 using testsupport::caseName;
 using testsupport::PrintTo;
+
+// What every program says after the reason it refuses a command line.
+constexpr const char* kHint = "Run with --help for more information.";
 
 // "DEVICE" in an argument is a freshly installed device's root.
 struct ProgramCase {
@@ -86,8 +90,8 @@ struct EmptyRootCase {
 
 class EmptyDeviceRoot : public testing::TestWithParam<EmptyRootCase> {};
 
-// Refused as a bad command line is: one line saying why, the usage, status
-// 2, and nothing of the build's device on the standard output.
+// Refused as a bad command line is: one line saying why, the hint to run
+// with --help, status 2, and nothing of the build's device on the standard output.
 TEST_P(EmptyDeviceRoot, IsRefusedWithStatus2) {
     const char* saved = std::getenv("NYXTONE_DEVICE_ROOT");
     const std::string before = saved ? saved : "";
@@ -101,7 +105,7 @@ TEST_P(EmptyDeviceRoot, IsRefusedWithStatus2) {
     }
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("usage:"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(kHint), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
 }
 
@@ -143,5 +147,101 @@ TEST(DeviceRoot, AFlagNamingAFolderOverridesAnEmptyVariable) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(parseReport(r.out)["device.root"], device.arguments({"DEVICE"})[0]);
 }
+
+// ----- The command line every program shares --------------------------------
+
+enum class Line { Help, Version, UnknownOption, MissingValue };
+
+struct CommandLineCase {
+    std::string name;
+    std::string program;
+    std::string executable;
+    Line line;
+    std::vector<std::string> arguments;
+    std::string named; // what the output must name: an option of the program
+};
+
+class ProgramCommandLine : public testing::TestWithParam<CommandLineCase> {};
+
+// --help and --version answer on the standard output with status 0; an
+// unknown option and an option without its value are named on the standard
+// error, with the hint, status 2 and nothing on the standard output.
+TEST_P(ProgramCommandLine, AnswersAsEveryProgramDoes) {
+    const CommandLineCase& c = GetParam();
+    std::vector<std::string> argv{c.executable};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const ChildResult r = runChild(argv);
+    switch (c.line) {
+    case Line::Help:
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.rfind("usage: " + c.program, 0), 0u) << r.out;
+        EXPECT_NE(r.out.find(c.named), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+        return;
+    case Line::Version:
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.program + " " + NYX_VERSION + "\n");
+        EXPECT_EQ(r.err, "");
+        return;
+    case Line::UnknownOption:
+    case Line::MissingValue:
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(r.err.rfind(c.program + ": ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(kHint), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        return;
+    }
+}
+
+struct Program {
+    const char* name;
+    const char* executable;
+    const char* anOption;        // one option its help lists
+    const char* optionWithValue; // one that takes a value; null: it takes none
+};
+
+const Program kPrograms[] = {
+    {"Messenger", NYX_MESSENGER_EXECUTABLE, "--dump-views", "--device-root"},
+    {"nyxtone-install", NYX_INSTALL_EXECUTABLE, "--sample-preferences", "--device"},
+    {"nyxtone-preview", NYX_PREVIEW_EXECUTABLE, "--custom", "--out"},
+    {"nyxtone-demo", NYX_DEMO_EXECUTABLE, "--version", nullptr},
+};
+
+std::vector<CommandLineCase> commandLineCases() {
+    std::vector<CommandLineCase> cases;
+    for (const Program& p : kPrograms) {
+        std::string id = p.name;
+        std::erase(id, '-');
+        cases.push_back({id + "Help", p.name, p.executable, Line::Help, {"--help"}, p.anOption});
+        cases.push_back({id + "Version", p.name, p.executable, Line::Version, {"--version"}, ""});
+        cases.push_back({id + "UnknownOption",
+                         p.name,
+                         p.executable,
+                         Line::UnknownOption,
+                         {"--no-such-option"},
+                         "--no-such-option"});
+        if (p.optionWithValue) {
+            cases.push_back({id + "MissingValue",
+                             p.name,
+                             p.executable,
+                             Line::MissingValue,
+                             {p.optionWithValue},
+                             p.optionWithValue});
+        } else {
+            // A program that takes no arguments refuses one rather than ignore it.
+            cases.push_back({id + "RefusesAnArgument",
+                             p.name,
+                             p.executable,
+                             Line::UnknownOption,
+                             {"extra"},
+                             "extra"});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProgramCommandLine, testing::ValuesIn(commandLineCases()),
+                         caseName<CommandLineCase>);
 
 } // namespace

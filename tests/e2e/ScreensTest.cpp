@@ -469,7 +469,7 @@ TEST(ScreenCommandLine, RefusesIncompleteOrMixedRequests) {
     for (const std::vector<std::string>& arguments : refused) {
         ChildResult r = device.run(arguments);
         EXPECT_EQ(r.status, 2) << testing::PrintToString(arguments);
-        EXPECT_NE(r.err.find("usage:"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Run with --help for more information."), std::string::npos) << r.err;
     }
 }
 

@@ -254,7 +254,7 @@ const RefusalCase kRefusals[] = {
     {"UnknownScreen", {"--screenshot", "profile", "--out", "OUT/a.png"}, 2, "no screen named"},
     {"NoOut", {"--screenshot", "inbox"}, 2, "needs --out"},
     {"OutWithoutScreenshot", {"--out", "OUT/a.png"}, 2, "needs --screenshot"},
-    {"OutWithAnotherMode", {"--dump-views", "inbox", "--out", "OUT/a.png"}, 2, "usage"},
+    {"OutWithAnotherMode", {"--dump-views", "inbox", "--out", "OUT/a.png"}, 2, "go one at a time"},
     {"FolderMissing", {"--screenshot", "inbox", "--out", "OUT/none/a.png"}, 1, "cannot write"},
     {"OutIsAFolder", {"--screenshot", "inbox", "--out", "OUT/folder.png"}, 1, "cannot write"},
     {"EmptyOut", {"--screenshot", "inbox", "--out", ""}, 2, "needs a file name"},

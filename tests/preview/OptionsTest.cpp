@@ -27,12 +27,12 @@ struct BadLine {
 
 const BadLine kBadLines[] = {
     {"NoOut", {}, "--out DIR is required: the folder the images go to"},
-    {"OutWithoutValue", {"--out"}, "--out needs a value"},
+    {"OutWithoutValue", {"--out"}, "--out: 1 required DIR missing"},
     {"EmptyOut", {"--out", ""}, "--out needs a non-empty value"},
     {"OutTwice", {"--out", "a", "--out", "b"}, "--out given twice"},
     {"UnknownFlag", {"--out", "a", "--themes", "oled"}, "unknown argument \"--themes\""},
     {"Positional", {"--out", "a", "extra"}, "unknown argument \"extra\""},
-    {"ThemeWithoutValue", {"--out", "a", "--theme"}, "--theme needs a value"},
+    {"ThemeWithoutValue", {"--out", "a", "--theme"}, "--theme: 1 required NAME missing"},
     {"EmptyTheme", {"--out", "a", "--theme", ""}, "--theme needs a theme name"},
     {"UnknownScreen",
      {"--out", "a", "--screen", "profile"},
@@ -61,6 +61,18 @@ const BadLine kBadLines[] = {
      {"--out", "a", "--custom", "tintColor=\xff\xfe"},
      "the colour given for \"tintColor\" cannot be stored in a property list (a control "
      "character or bytes that are not UTF-8)"},
+    {"ColourThePickerDoesNotRead",
+     {"--out", "a", "--custom", "backgroundColor=zzz"},
+     "the colour given for \"backgroundColor\", \"zzz\", is not one the colour picker reads "
+     "(#RGB, #RRGGBB, either with :ALPHA)"},
+    {"ColourWithFourDigits",
+     {"--out", "a", "--custom", "textColor=#abcd"},
+     "the colour given for \"textColor\", \"#abcd\", is not one the colour picker reads "
+     "(#RGB, #RRGGBB, either with :ALPHA)"},
+    {"ColourWithAlphaAboveOne",
+     {"--out", "a", "--custom", "barColor=#fff:1.5"},
+     "the colour given for \"barColor\", \"#fff:1.5\", is not one the colour picker reads "
+     "(#RGB, #RRGGBB, either with :ALPHA)"},
     {"TimeoutZero",
      {"--out", "a", "--timeout", "0"},
      "--timeout takes a whole number of seconds from 1 to 3600, not \"0\""},
@@ -88,7 +100,7 @@ const BadLine kBadLines[] = {
     {"JobsTooMany",
      {"--out", "a", "--jobs", "257"},
      "--jobs takes a whole number from 1 to 256, not \"257\""},
-    {"JobsWithoutValue", {"--out", "a", "--jobs"}, "--jobs needs a value"},
+    {"JobsWithoutValue", {"--out", "a", "--jobs"}, "--jobs: 1 required N missing"},
     {"MessengerTwice",
      {"--out", "a", "--messenger", "x", "--messenger", "y"},
      "--messenger given twice"},
@@ -134,9 +146,9 @@ const GoodLine kGoodLines[] = {
          o.screens = {"inbox", "settings"};
      })},
     {"CustomColoursAsTyped",
-     {"--out", "out", "--custom", "tintColor=#FF0000:0.5", "--custom", "backgroundColor= red=1"},
+     {"--out", "out", "--custom", "tintColor=#FF0000:0.5", "--custom", "backgroundColor=1a2B3c"},
      with([](Options& o) {
-         o.custom = {{"tintColor", "#FF0000:0.5"}, {"backgroundColor", " red=1"}};
+         o.custom = {{"tintColor", "#FF0000:0.5"}, {"backgroundColor", "1a2B3c"}};
      })},
     {"MessengerAndTimeout",
      {"--timeout", "7", "--messenger", "/tmp/m", "--out", "out"},

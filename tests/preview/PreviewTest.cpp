@@ -306,14 +306,11 @@ TEST_F(Preview, AnOutputThatIsAFileIsRefusedAndKept) {
     EXPECT_EQ(work_.read("/preview"), "the user's notes");
 }
 
-TEST(PreviewCommandLine, ARefusedLineGetsItsErrorAndTheUsage) {
+TEST(PreviewCommandLine, ARefusedLineGetsItsErrorAndTheHint) {
     const ChildResult r = runChild({NYX_PREVIEW, "--out", "x", "--screen", "profile"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.rfind("nyxtone-preview: no screen named \"profile\" (the screens are inbox, "
-                          "conversation, settings)\nusage: nyxtone-preview --out DIR",
-                          0),
-              0u)
-        << r.err;
+    EXPECT_EQ(r.err, "nyxtone-preview: no screen named \"profile\" (the screens are inbox, "
+                     "conversation, settings)\nRun with --help for more information.\n");
     const ChildResult help = runChild({NYX_PREVIEW, "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: nyxtone-preview --out DIR", 0), 0u);

@@ -2,8 +2,11 @@
 #include "PreviewOptions.h"
 
 #include "PropertyList.h"
+#include "host/programs/CommandLine.h"
+#include "libcolorpicker/libcolorpicker.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <sched.h>
 #include <thread>
@@ -14,20 +17,31 @@ namespace {
 constexpr int kMaxTimeoutSeconds = 3600;
 constexpr int kMaxJobs = 256;
 
-const char* const kFlagsWithValue[] = {"--out",       "--theme",   "--screen", "--custom",
-                                       "--messenger", "--timeout", "--jobs"};
+// Every flag takes a value; their values are checked in this order.
+struct Flag {
+    const char* name;
+    const char* value; // the value's name in the help
+    const char* help;
+};
 
-bool takesValue(std::string_view flag) {
-    return std::find(std::begin(kFlagsWithValue), std::end(kFlagsWithValue), flag) !=
-           std::end(kFlagsWithValue);
-}
+constexpr Flag kFlags[] = {
+    {"--out", "DIR", "the folder for the images (made if missing)"},
+    {"--theme", "NAME", "only this installed theme (repeatable)"},
+    {"--screen", "NAME", "only this screen: inbox, conversation, settings (repeatable)"},
+    {"--custom", "KEY=COLOUR",
+     "add a \"custom\" column with custom colours on and COLOUR stored under KEY, one of "
+     "backgroundColor, secondaryColor, textColor, barColor, tintColor (repeatable, one key each)"},
+    {"--messenger", "FILE", "stage FILE as the devices' Messenger instead of the one built here"},
+    {"--timeout", "SECONDS", "give each screenshot this long before it is stopped (120)"},
+    {"--jobs", "N", "take N screenshots at once (the number of processors)"},
+};
 
 template <class Range>
 bool contains(const Range& names, std::string_view name) {
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
-std::string quoted(std::string_view s) {
+std::string inQuotes(std::string_view s) {
     return "\"" + std::string(s) + "\"";
 }
 
@@ -41,24 +55,28 @@ bool storable(const std::string& colour) {
 std::string addCustom(std::string_view value, std::vector<CustomColour>& custom) {
     const size_t eq = value.find('=');
     if (eq == std::string_view::npos) {
-        return "--custom takes KEY=COLOUR, not " + quoted(value);
+        return "--custom takes KEY=COLOUR, not " + inQuotes(value);
     }
     const std::string key(value.substr(0, eq));
     const std::string colour(value.substr(eq + 1));
     if (!contains(kCustomColourKeys, key)) {
-        return "no custom colour key " + quoted(key) + " (the keys are " +
+        return "no custom colour key " + inQuotes(key) + " (the keys are " +
                joinNames(kCustomColourKeys) + ")";
     }
     if (std::any_of(custom.begin(), custom.end(), [&](const auto& c) { return c.key == key; })) {
-        return "--custom gives " + quoted(key) + " twice";
+        return "--custom gives " + inQuotes(key) + " twice";
     }
     if (colour.empty()) {
         return "--custom " + key + "= needs a colour after the =";
     }
     if (!storable(colour)) {
-        return "the colour given for " + quoted(key) +
+        return "the colour given for " + inQuotes(key) +
                " cannot be stored in a property list (a control character or bytes that are "
                "not UTF-8)";
+    }
+    if (!LCPColorStringIsValid(colour)) {
+        return "the colour given for " + inQuotes(key) + ", " + inQuotes(colour) +
+               ", is not one the colour picker reads (#RGB, #RRGGBB, either with :ALPHA)";
     }
     custom.push_back({key, colour});
     return "";
@@ -66,7 +84,8 @@ std::string addCustom(std::string_view value, std::vector<CustomColour>& custom)
 
 std::string addScreen(std::string_view name, std::vector<std::string>& screens) {
     if (!contains(kScreens, name)) {
-        return "no screen named " + quoted(name) + " (the screens are " + joinNames(kScreens) + ")";
+        return "no screen named " + inQuotes(name) + " (the screens are " + joinNames(kScreens) +
+               ")";
     }
     if (!contains(screens, name)) {
         screens.emplace_back(name);
@@ -82,7 +101,7 @@ std::string setWholeNumber(std::string_view flag, std::string_view what, std::st
     const auto [rest, error] = std::from_chars(text.data(), text.data() + text.size(), n);
     if (error != std::errc() || rest != text.data() + text.size() || n < 1 || n > most) {
         return std::string(flag) + " takes " + std::string(what) + " from 1 to " +
-               std::to_string(most) + ", not " + quoted(text);
+               std::to_string(most) + ", not " + inQuotes(text);
     }
     field = n;
     return "";
@@ -143,55 +162,78 @@ ParsedOptions refuse(std::string error) {
     return {std::nullopt, std::move(error)};
 }
 
-} // namespace
-
-const char* const kUsage =
+constexpr const char* kSynopsis =
     "usage: nyxtone-preview --out DIR [--theme NAME]... [--screen NAME]...\n"
     "                       [--custom KEY=COLOUR]... [--messenger FILE] [--timeout SECONDS]\n"
     "                       [--jobs N]\n"
-    "       nyxtone-preview --help\n"
-    "\n"
+    "       nyxtone-preview --help | --version\n";
+
+constexpr const char* kFooter =
     "Renders Messenger's screens without the add-on (\"before\") and with it under each\n"
     "installed theme, into DIR/SCREEN-before.png, DIR/SCREEN-THEME.png and\n"
     "DIR/contact-sheet.png (one row per screen, one column per theme).\n"
     "\n"
-    "  --out DIR             the folder for the images (made if missing)\n"
-    "  --theme NAME          only this installed theme (repeatable)\n"
-    "  --screen NAME         only this screen: inbox, conversation, settings (repeatable)\n"
-    "  --custom KEY=COLOUR   add a \"custom\" column with custom colours on and COLOUR stored\n"
-    "                        under KEY, one of backgroundColor, secondaryColor, textColor,\n"
-    "                        barColor, tintColor (repeatable, one key each)\n"
-    "  --messenger FILE      stage FILE as the devices' Messenger instead of the one built here\n"
-    "  --timeout SECONDS     give each screenshot this long before it is stopped (120)\n"
-    "  --jobs N              take N screenshots at once (the number of processors)\n"
-    "\n"
     "Exit status: 0 when every image was written, 1 when one or more were not,\n"
-    "2 when the command line is refused.\n";
+    "2 when the command line is refused.";
 
-ParsedOptions parseOptions(std::span<const std::string_view> args) {
+// The values of each flag, as given, in the order of kFlags.
+using RawValues = std::array<std::vector<std::string>, std::size(kFlags)>;
+
+ParsedOptions applyAll(const RawValues& raw) {
     Options options;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string_view flag = args[i];
-        if (flag == "--help" || flag == "-h") {
-            options.help = true;
-            continue;
-        }
-        if (!takesValue(flag)) {
-            return refuse("unknown argument " + quoted(flag));
-        }
-        if (i + 1 == args.size()) {
-            return refuse(std::string(flag) + " needs a value");
-        }
-        std::string error = apply(flag, args[++i], options);
-        if (!error.empty()) {
-            return refuse(std::move(error));
+    for (size_t f = 0; f < raw.size(); ++f) {
+        for (const std::string& value : raw[f]) {
+            std::string error = apply(kFlags[f].name, value, options);
+            if (!error.empty()) {
+                return refuse(std::move(error));
+            }
         }
     }
-    if (options.outDir.empty() && !options.help) {
+    if (options.outDir.empty()) {
         return refuse("--out DIR is required: the folder the images go to");
     }
     orderScreens(options.screens);
     return {std::move(options), ""};
+}
+
+std::unique_ptr<CLI::App> makeCommandLine(RawValues& raw) {
+    std::unique_ptr<CLI::App> app = programs::makeApp("nyxtone-preview", kSynopsis, kFooter);
+    for (size_t f = 0; f < raw.size(); ++f) {
+        app->add_option(kFlags[f].name, raw[f], kFlags[f].help)
+            ->allow_extra_args(false)
+            ->type_name(kFlags[f].value);
+    }
+    return app;
+}
+
+} // namespace
+
+std::string usage() {
+    RawValues raw;
+    return makeCommandLine(raw)->help();
+}
+
+ParsedOptions parseOptions(std::span<const std::string_view> args) {
+    RawValues raw;
+    std::unique_ptr<CLI::App> app = makeCommandLine(raw);
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app->parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        Options options;
+        options.help = true;
+        return {std::move(options), ""};
+    } catch (const CLI::CallForVersion&) {
+        Options options;
+        options.version = true;
+        return {std::move(options), ""};
+    } catch (const CLI::ParseError& e) {
+        return refuse(e.what());
+    }
+    if (std::string unknown = programs::unknownArgument(*app); !unknown.empty()) {
+        return refuse(std::move(unknown));
+    }
+    return applyAll(raw);
 }
 
 std::vector<std::string> screensToRender(const Options& options) {

@@ -37,7 +37,8 @@ struct Options {
     std::string messengerExecutable;  // staged in place of the Messenger built here
     int timeoutSeconds = 120;         // per screenshot
     int jobs = 0;                     // screenshots at once; 0: one per processor
-    bool help = false;
+    bool help = false;                // --help: print usage() and nothing else
+    bool version = false;             // --version: print the version and nothing else
 };
 
 struct ParsedOptions {
@@ -59,6 +60,8 @@ int jobsFor(const Options& options);
 std::string joinNames(std::span<const std::string_view> names);
 std::string joinNames(std::span<const std::string> names);
 
-extern const char* const kUsage;
+// The help: the synopsis, every option, what the tool writes and its exit
+// statuses.
+std::string usage();
 
 } // namespace preview

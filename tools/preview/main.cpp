@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "Preview.h"
 #include "PreviewOptions.h"
+#include "host/programs/CommandLine.h"
 #include "host/programs/ProgramOutput.h"
 
 #include <iostream>
@@ -15,11 +16,14 @@ int run(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const preview::ParsedOptions parsed = preview::parseOptions(args);
     if (!parsed.options) {
-        std::cerr << "nyxtone-preview: " << parsed.error << "\n" << preview::kUsage;
-        return 2;
+        return programs::refuseCommandLine("nyxtone-preview", parsed.error);
     }
     if (parsed.options->help) {
-        std::cout << preview::kUsage;
+        std::cout << preview::usage();
+        return 0;
+    }
+    if (parsed.options->version) {
+        std::cout << "nyxtone-preview " << programs::version() << "\n";
         return 0;
     }
     preview::catchInterruptions();

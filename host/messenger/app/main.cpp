@@ -11,7 +11,7 @@
 //   Messenger [--device-root DIR] [--preload-framework]
 //             [--report | --dump-views SCREEN | --screen SCREEN --layout-passes N |
 //              --screenshot SCREEN --out FILE.png]
-//   Messenger --help
+//   Messenger --help | --version
 #include "Screens.h"
 #include "Screenshot.h"
 #include "ViewDump.h"
@@ -19,6 +19,7 @@
 #include "foundation/NSBundle.h"
 #include "foundation/NSNumber.h"
 #include "host/messenger/MessengerPaths.h"
+#include "host/programs/CommandLine.h"
 #include "host/programs/DrawingRoom.h"
 #include "host/programs/ProgramOutput.h"
 #include "substrate/Loader.h"
@@ -43,15 +44,14 @@
 namespace {
 
 struct Options {
-    bool help = false;
-    const char* deviceRoot = nullptr; // --device-root
+    std::optional<std::string> deviceRoot; // --device-root
     bool report = false;
     bool preloadFramework = false;
-    const char* dumpScreen = nullptr;   // --dump-views
-    const char* layoutScreen = nullptr; // --screen
-    std::optional<long> layoutPasses;   // --layout-passes
-    const char* shotScreen = nullptr;   // --screenshot
-    const char* out = nullptr;          // --out: a host path
+    std::optional<std::string> dumpScreen;   // --dump-views
+    std::optional<std::string> layoutScreen; // --screen
+    std::optional<long> layoutPasses;        // --layout-passes
+    std::optional<std::string> shotScreen;   // --screenshot
+    std::optional<std::string> out;          // --out: a host path
 };
 
 // How many -load messages had been sent when each phase of the start ended:
@@ -318,21 +318,18 @@ void reportScreens() {
     }
 }
 
-constexpr const char* kUsage = "usage: Messenger [--device-root DIR] [--preload-framework]\n"
-                               "                 [--report | --dump-views SCREEN |"
-                               " --screen SCREEN --layout-passes N |\n"
-                               "                  --screenshot SCREEN --out FILE.png]\n"
-                               "       Messenger --help\n";
+constexpr const char* kProgram = "Messenger";
 
-int usage() {
-    std::fputs(kUsage, stderr);
-    return 2;
-}
+constexpr const char* kSynopsis = "usage: Messenger [--device-root DIR] [--preload-framework]\n"
+                                  "                 [--report | --dump-views SCREEN |"
+                                  " --screen SCREEN --layout-passes N |\n"
+                                  "                  --screenshot SCREEN --out FILE.png]\n"
+                                  "       Messenger --help | --version\n";
 
-std::optional<long> count(const char* text) {
+std::optional<long> count(const std::string& text) {
     long n = 0;
-    const char* end = text + std::strlen(text);
-    auto [rest, error] = std::from_chars(text, end, n);
+    const char* end = text.data() + text.size();
+    auto [rest, error] = std::from_chars(text.data(), end, n);
     if (error != std::errc() || rest != end || n < 0) {
         return std::nullopt;
     }
@@ -349,38 +346,45 @@ const screen::Definition* findScreen(const char* name) {
     return d;
 }
 
-bool parse(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            options.help = true;
-        } else if (!std::strcmp(argv[i], "--report")) {
-            options.report = true;
-        } else if (!std::strcmp(argv[i], "--preload-framework")) {
-            options.preloadFramework = true;
-        } else if (!std::strcmp(argv[i], "--device-root") && hasValue) {
-            options.deviceRoot = argv[++i];
-        } else if (!std::strcmp(argv[i], "--dump-views") && hasValue) {
-            options.dumpScreen = argv[++i];
-        } else if (!std::strcmp(argv[i], "--screen") && hasValue) {
-            options.layoutScreen = argv[++i];
-        } else if (!std::strcmp(argv[i], "--screenshot") && hasValue) {
-            options.shotScreen = argv[++i];
-        } else if (!std::strcmp(argv[i], "--out") && hasValue) {
-            options.out = argv[++i];
-        } else if (!std::strcmp(argv[i], "--layout-passes") && hasValue) {
-            options.layoutPasses = count(argv[++i]);
-            if (!options.layoutPasses) {
-                return false;
-            }
-        } else {
-            return false;
-        }
+// Answers nullopt when the app should go on, else the status to exit with.
+std::optional<int> parse(int argc, char** argv, Options& options) {
+    std::unique_ptr<CLI::App> app = programs::makeApp(kProgram, kSynopsis);
+    app->add_option("--device-root", options.deviceRoot,
+                    "the device to run on (else NYXTONE_DEVICE_ROOT, else the build's)")
+        ->type_name("DIR");
+    app->add_flag("--preload-framework", options.preloadFramework,
+                  "load the shared framework before the add-ons");
+    app->add_flag("--report", options.report, "print what the add-on did, one key = value a line");
+    app->add_option("--dump-views", options.dumpScreen, "print SCREEN's view tree after layout")
+        ->type_name("SCREEN");
+    app->add_option("--screen", options.layoutScreen, "build SCREEN for --layout-passes")
+        ->type_name("SCREEN");
+    app->add_option("--layout-passes", options.layoutPasses, "lay the screen out N times")
+        ->type_name("N")
+        ->check([](const std::string& text) {
+            return count(text) ? std::string()
+                               : "takes a whole number from 0, not \"" + text + "\"";
+        });
+    app->add_option("--screenshot", options.shotScreen, "draw SCREEN into the --out file")
+        ->type_name("SCREEN");
+    app->add_option("--out", options.out, "the PNG file of --screenshot (a host path)")
+        ->type_name("FILE.png");
+    if (std::optional<int> status = programs::parseCommandLine(*app, argc, argv)) {
+        return status;
     }
-    const int modes = options.report + (options.dumpScreen != nullptr) +
-                      (options.layoutScreen != nullptr || options.layoutPasses.has_value()) +
-                      (options.shotScreen != nullptr || options.out != nullptr);
-    return modes <= 1 && (options.layoutScreen != nullptr) == options.layoutPasses.has_value();
+    const int modes = options.report + options.dumpScreen.has_value() +
+                      (options.layoutScreen.has_value() || options.layoutPasses.has_value()) +
+                      (options.shotScreen.has_value() || options.out.has_value());
+    if (modes > 1) {
+        return programs::refuseCommandLine(
+            kProgram, "--report, --dump-views, --screen and --screenshot go one at a time");
+    }
+    if (options.layoutScreen.has_value() != options.layoutPasses.has_value()) {
+        return programs::refuseCommandLine(kProgram, options.layoutScreen
+                                                         ? "--screen needs --layout-passes N"
+                                                         : "--layout-passes needs --screen SCREEN");
+    }
+    return std::nullopt;
 }
 
 // The picture of a screen. The drawing libraries end the process when
@@ -414,17 +418,16 @@ int screenshot(const screen::Screen& built, const char* out) {
 // the one a caller meant to name.
 bool chooseDeviceRoot(const Options& options) {
     if (options.deviceRoot) {
-        if (!*options.deviceRoot) {
-            std::fputs("Messenger: --device-root needs a folder\n", stderr);
+        if (options.deviceRoot->empty()) {
+            programs::refuseCommandLine(kProgram, "--device-root needs a folder");
             return false;
         }
-        device::setRoot(options.deviceRoot);
+        device::setRoot(*options.deviceRoot);
         return true;
     }
     if (const char* env = std::getenv("NYXTONE_DEVICE_ROOT"); env && !*env) {
-        std::fputs("Messenger: NYXTONE_DEVICE_ROOT is set but empty; name a device folder, or "
-                   "unset it for the build's own device\n",
-                   stderr);
+        programs::refuseCommandLine(kProgram, "NYXTONE_DEVICE_ROOT is set but empty; name a device "
+                                              "folder, or unset it for the build's own device");
         return false;
     }
     return true;
@@ -438,7 +441,7 @@ int runScreen(const screen::Definition& definition, const Options& options) {
         return 0;
     }
     if (options.shotScreen) {
-        return screenshot(built, options.out);
+        return screenshot(built, options.out->c_str());
     }
     screen::runLayoutPasses(built, *options.layoutPasses);
     return 0;
@@ -446,33 +449,27 @@ int runScreen(const screen::Definition& definition, const Options& options) {
 
 int run(int argc, char** argv) {
     Options options;
-    if (!parse(argc, argv, options)) {
-        return usage();
-    }
-    if (options.help) {
-        std::fputs(kUsage, stdout);
-        return 0;
+    if (std::optional<int> status = parse(argc, argv, options)) {
+        return *status;
     }
     if (!chooseDeviceRoot(options)) {
-        return usage();
+        return programs::kCommandLineStatus;
     }
-    if (options.out && !*options.out) {
-        std::fputs("Messenger: --out needs a file name\n", stderr);
-        return usage();
+    if (options.out && options.out->empty()) {
+        return programs::refuseCommandLine(kProgram, "--out needs a file name");
     }
-    if ((options.shotScreen != nullptr) != (options.out != nullptr)) {
-        std::fputs(options.out ? "Messenger: --out needs --screenshot SCREEN\n"
-                               : "Messenger: --screenshot needs --out FILE.png\n",
-                   stderr);
-        return usage();
+    if (options.shotScreen.has_value() != options.out.has_value()) {
+        return programs::refuseCommandLine(kProgram, options.out
+                                                         ? "--out needs --screenshot SCREEN"
+                                                         : "--screenshot needs --out FILE.png");
     }
     // A screen the app does not have is refused before the app starts.
-    const char* screenName = options.dumpScreen     ? options.dumpScreen
-                             : options.layoutScreen ? options.layoutScreen
-                                                    : options.shotScreen;
-    const screen::Definition* requested = screenName ? findScreen(screenName) : nullptr;
+    const std::optional<std::string>& screenName = options.dumpScreen     ? options.dumpScreen
+                                                   : options.layoutScreen ? options.layoutScreen
+                                                                          : options.shotScreen;
+    const screen::Definition* requested = screenName ? findScreen(screenName->c_str()) : nullptr;
     if (screenName && !requested) {
-        return 2;
+        return programs::kCommandLineStatus;
     }
     if (!NSBundle::bundleWithPath(NSString::make(messenger::kBundlePath))) {
         std::fprintf(stderr, "Messenger: not installed on the device at %s (run nyxtone-install)\n",
@@ -523,5 +520,5 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    return programs::runProgram("Messenger", [&] { return run(argc, argv); });
+    return programs::runProgram(kProgram, [&] { return run(argc, argv); });
 }

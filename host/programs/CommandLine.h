@@ -1,0 +1,48 @@
+// The command line every program a person runs shares: a CLI11 App named
+// after the program, with --help (on the standard output, status 0) and
+// --version (the build's version, status 0), and one form for a refused
+// line: "PROGRAM: WHY" and a hint on the standard error, status 2.
+//
+//   std::unique_ptr<CLI::App> app = programs::makeApp("nyxtone-install", kSynopsis);
+//   app->add_option("--device", root, "the device root");
+//   if (std::optional<int> status = programs::parseCommandLine(*app, argc, argv)) {
+//       return *status;
+//   }
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace programs {
+
+// The status of a refused command line.
+inline constexpr int kCommandLineStatus = 2;
+
+// The build's version, one string for every program.
+const char* version();
+
+// An App for `program` whose help opens with `synopsis` (the lines that
+// start "usage: ") and ends with `footer`; --help and --version are set.
+std::unique_ptr<CLI::App> makeApp(const std::string& program, const std::string& synopsis,
+                                  const std::string& footer = "");
+
+// "unknown argument "ARG"" for the first argument of the line that the
+// parse left over (an option the program does not have, a word where it
+// takes none); empty when every argument was taken. makeApp's Apps keep
+// what they do not take, so that the refusal names the first such argument
+// alone, as it was typed.
+std::string unknownArgument(const CLI::App& app);
+
+// Parses `argv` into `app`. Answers nullopt when the program should go on;
+// otherwise the status to exit with: 0 after printing the help or the
+// version, kCommandLineStatus after refusing the line (refuseCommandLine).
+std::optional<int> parseCommandLine(CLI::App& app, int argc, const char* const* argv);
+
+// Says "PROGRAM: WHY" and the hint on the standard error and answers
+// kCommandLineStatus: for what a program refuses after the parse (options
+// that do not go together, a value it checks itself).
+int refuseCommandLine(const std::string& program, const std::string& why);
+
+} // namespace programs
