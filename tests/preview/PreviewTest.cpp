@@ -53,6 +53,24 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
+// What the preview prints for `names` written into `out`, in that order: a
+// progress line each, the list of what it wrote, and where to look.
+std::vector<std::string> listing(const std::string& out, const std::vector<std::string>& names) {
+    const std::string count = std::to_string(names.size());
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < names.size(); ++i) {
+        expected.push_back("[" + std::to_string(i + 1) + "/" + count + "] " + out + "/" + names[i]);
+    }
+    expected.push_back("Wrote " + count + " of " + count + " images:");
+    for (const std::string& n : names) {
+        expected.push_back("  " + out + "/" + n);
+    }
+    expected.push_back("Open " + out +
+                       "/contact-sheet.png: Messenger as it ships on the left, with the add-on "
+                       "under each theme to the right.");
+    return expected;
+}
+
 class Preview : public testing::Test {
 protected:
     // Images go to a folder that does not exist yet: the preview makes it.
@@ -86,18 +104,7 @@ TEST_F(Preview, WritesEveryScreenUnderEveryColumnWithAProgressLineEach) {
         "inbox-before.png",  "inbox-oled.png",      "inbox-dusk.png",
         "inbox-custom.png",  "settings-before.png", "settings-oled.png",
         "settings-dusk.png", "settings-custom.png", "contact-sheet.png"};
-    std::vector<std::string> expected;
-    for (size_t i = 0; i < names.size(); ++i) {
-        expected.push_back("[" + std::to_string(i + 1) + "/9] " + out_ + "/" + names[i]);
-    }
-    expected.push_back("Wrote 9 of 9 images:");
-    for (const std::string& n : names) {
-        expected.push_back("  " + out_ + "/" + n);
-    }
-    expected.push_back("Open " + out_ +
-                       "/contact-sheet.png: Messenger as it ships on the left, with the add-on "
-                       "under each theme to the right.");
-    EXPECT_EQ(lines(r.out), expected);
+    EXPECT_EQ(lines(r.out), listing(out_, names));
     for (const std::string& n : names) {
         EXPECT_TRUE(isPng(n)) << n;
     }
@@ -155,18 +162,7 @@ TEST_F(Preview, ShotsThatEndInReverseAreReportedInTheCellsOrder) {
         << "the shots ran at once and ended in reverse";
     const std::vector<std::string> names = {"inbox-before.png", "inbox-oled.png", "inbox-dusk.png",
                                             "contact-sheet.png"};
-    std::vector<std::string> expected;
-    for (size_t i = 0; i < names.size(); ++i) {
-        expected.push_back("[" + std::to_string(i + 1) + "/4] " + out_ + "/" + names[i]);
-    }
-    expected.push_back("Wrote 4 of 4 images:");
-    for (const std::string& n : names) {
-        expected.push_back("  " + out_ + "/" + n);
-    }
-    expected.push_back("Open " + out_ +
-                       "/contact-sheet.png: Messenger as it ships on the left, with the add-on "
-                       "under each theme to the right.");
-    EXPECT_EQ(lines(r.out), expected);
+    EXPECT_EQ(lines(r.out), listing(out_, names));
 }
 
 // A failure among shots taken at once: said where one at a time says it.
