@@ -6,6 +6,7 @@
 // each holds a strong reference for the life of the process.
 #pragma once
 
+#include "nyxtone/AddOnPaths.h"
 #include "uikit/UIColor.h"
 
 extern "C" {
@@ -25,11 +26,6 @@ extern bool enabled;
 extern bool noctisIntegration;
 extern bool enableDarkKeyboard;
 extern bool useCustomColors;
-
-inline constexpr const char* kPreferencePath =
-    "/var/mobile/Library/Preferences/com.larkspan.nyxtonesettings.plist";
-inline constexpr const char* kThemePath =
-    "/Library/MobileSubstrate/DynamicLibraries/com.larkspan.nyxtone.bundle/themes.plist";
 
 // The keys the settings panes write and the themes use for the two colours
 // whose key names are the add-on's own choice, and the default background.

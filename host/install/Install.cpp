@@ -2,24 +2,22 @@
 #include "Install.h"
 
 #include "PropertyList.h"
-#include "foundation/Device.h"
 #include "foundation/DeviceFs.h"
 #include "foundation/NSNumber.h"
 #include "foundation/PropertyListObjects.h"
 #include "host/messenger/MessengerPaths.h"
+#include "nyxtone/AddOnPaths.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <optional>
 
 namespace install {
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* kDynamicLibraries = "/Library/MobileSubstrate/DynamicLibraries";
 
 Ref<NSString> str(const std::string& s) {
     return NSString::make(s);
@@ -65,11 +63,11 @@ std::string toBinaryPropertyList(const fs::path& from, std::string& bytes) {
 // to install as it is.
 std::string copyFile(const device::DeviceFs& onDevice, const fs::path& from,
                      const std::string& devicePath) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) {
+    std::optional<std::string> read = readHostFile(from.string());
+    if (!read) {
         return "cannot read " + from.string();
     }
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    std::string bytes = std::move(*read);
     if (from.extension() == ".plist") {
         std::string e = toBinaryPropertyList(from, bytes);
         if (!e.empty()) {
@@ -87,8 +85,8 @@ std::string copyFile(const device::DeviceFs& onDevice, const fs::path& from,
                : failure("cannot write", devicePath);
 }
 
-std::string copy(const fs::path& from, const std::string& devicePath) {
-    const device::DeviceFs onDevice;
+std::string copy(const device::DeviceFs& onDevice, const fs::path& from,
+                 const std::string& devicePath) {
     std::error_code ec;
     if (!fs::is_directory(from, ec)) {
         return copyFile(onDevice, from, devicePath);
@@ -96,18 +94,22 @@ std::string copy(const fs::path& from, const std::string& devicePath) {
     std::string e = makeFolders(onDevice, devicePath);
     for (fs::directory_iterator it(from, ec), end; e.empty() && !ec && it != end;
          it.increment(ec)) {
-        e = copy(it->path(), devicePath + "/" + it->path().filename().string());
+        e = copy(onDevice, it->path(), devicePath + "/" + it->path().filename().string());
     }
     return !e.empty() || !ec ? e : "cannot list " + from.string() + ": " + ec.message();
 }
 
-std::string writePlist(objc_object* root, const std::string& devicePath) {
-    std::string e = makeFolders(device::DeviceFs(), parentOf(devicePath));
+std::string writePlist(const device::DeviceFs& onDevice, objc_object* root,
+                       const std::string& devicePath) {
+    const std::optional<std::string> xml = foundation::xmlPropertyList(root);
+    if (!xml) {
+        return devicePath + " cannot be written as a property list";
+    }
+    std::string e = makeFolders(onDevice, parentOf(devicePath));
     if (!e.empty()) {
         return e;
     }
-    return foundation::writePropertyList(root, devicePath) ? ""
-                                                           : failure("cannot write", devicePath);
+    return onDevice.writeFile(devicePath, *xml) ? "" : failure("cannot write", devicePath);
 }
 
 Ref<NSDictionary> info(std::initializer_list<std::pair<const char*, Ref<objc_object>>> entries) {
@@ -118,36 +120,35 @@ Ref<NSDictionary> info(std::initializer_list<std::pair<const char*, Ref<objc_obj
     return d;
 }
 
-std::string installPackage() {
+std::string installPackage(const device::DeviceFs& onDevice) {
     const fs::path layout = NYX_LAYOUT_DIR;
-    for (const char* file : {"nyxtone.plist", "com.larkspan.nyxtone.bundle"}) {
-        std::string e =
-            copy(layout / ("Library/MobileSubstrate/DynamicLibraries/" + std::string(file)),
-                 std::string(kDynamicLibraries) + "/" + file);
+    for (const char* devicePath : {nyxtone::kFilterPath, nyxtone::kResourceBundlePath}) {
+        // The layout folder holds the package's files at their device paths.
+        std::string e = copy(onDevice, layout / (devicePath + 1), devicePath);
         if (!e.empty()) {
             return e;
         }
     }
     // The add-on needs the colour-picker library at the device path it names
     // itself by; the package depends on it, so it comes with the package.
-    std::string e = copy(NYX_COLORPICKER_LIBRARY, NYX_COLORPICKER_INSTALL_NAME);
-    return e.empty() ? copy(NYX_TWEAK_LIBRARY, std::string(kDynamicLibraries) + "/nyxtone.dylib")
-                     : e;
+    std::string e = copy(onDevice, NYX_COLORPICKER_LIBRARY, NYX_COLORPICKER_INSTALL_NAME);
+    return e.empty() ? copy(onDevice, NYX_TWEAK_LIBRARY, nyxtone::kLibraryPath) : e;
 }
 
-std::string installMessenger(const Options& options) {
+std::string installMessenger(const device::DeviceFs& onDevice, const Options& options) {
     const std::string app = messenger::kBundlePath;
-    std::string e = writePlist(info({{"CFBundleIdentifier", str(messenger::kBundleIdentifier)},
+    std::string e = writePlist(onDevice,
+                               info({{"CFBundleIdentifier", str(messenger::kBundleIdentifier)},
                                      {"CFBundleExecutable", str("Messenger")},
                                      {"CFBundleName", str("Messenger")}}),
                                app + "/Info.plist");
     if (e.empty()) {
-        e = copy(NYX_MESSENGER_EXECUTABLE, app + "/Messenger");
+        e = copy(onDevice, NYX_MESSENGER_EXECUTABLE, app + "/Messenger");
     }
     // The app's named icons sit at the top of its bundle, where
     // imageNamed: looks in the main bundle.
     if (e.empty()) {
-        e = copy(NYX_MESSENGER_ICONS, app);
+        e = copy(onDevice, NYX_MESSENGER_ICONS, app);
     }
     if (!e.empty() || !options.framework) {
         return e;
@@ -157,25 +158,28 @@ std::string installMessenger(const Options& options) {
     for (const std::string& name : options.missingClasses) {
         missing.push_back(str(name));
     }
-    e = writePlist(info({{"CFBundleIdentifier", str("com.facebook.FBSharedDynamicFramework")},
+    e = writePlist(onDevice,
+                   info({{"CFBundleIdentifier", str("com.facebook.FBSharedDynamicFramework")},
                          {"CFBundleExecutable", str("FBSharedDynamicFramework")},
                          {"NXSimulatedMissingClasses", NSArray::make(std::move(missing))}}),
                    framework + "/Info.plist");
-    return e.empty() ? copy(NYX_FRAMEWORK_LIBRARY, framework + "/FBSharedDynamicFramework") : e;
+    return e.empty()
+               ? copy(onDevice, NYX_FRAMEWORK_LIBRARY, framework + "/FBSharedDynamicFramework")
+               : e;
 }
 
 // Each outside add-on is a library and a filter naming Messenger, as its own
 // package would install it.
-std::string installOutsideAddOns() {
+std::string installOutsideAddOns(const device::DeviceFs& onDevice) {
     const std::pair<const char*, const char*> addOns[] = {{"FLEX", NYX_FLEX_LIBRARY},
                                                           {"Barmoji", NYX_BARMOJI_LIBRARY}};
     for (const auto& [name, library] : addOns) {
-        const std::string base = std::string(kDynamicLibraries) + "/" + name;
+        const std::string base = std::string(nyxtone::kDynamicLibrariesPath) + "/" + name;
         Ref<NSDictionary> filter = info(
             {{"Filter", info({{"Bundles", NSArray::make({str(messenger::kBundleIdentifier)})}})}});
-        std::string e = writePlist(filter, base + ".plist");
+        std::string e = writePlist(onDevice, filter, base + ".plist");
         if (e.empty()) {
-            e = copy(library, base + ".dylib");
+            e = copy(onDevice, library, base + ".dylib");
         }
         if (!e.empty()) {
             return e;
@@ -185,20 +189,36 @@ std::string installOutsideAddOns() {
 }
 
 // A preference file already there is the user's: it is kept.
-std::string installSamplePreferences() {
-    const char* path = "/var/mobile/Library/Preferences/com.larkspan.nyxtonesettings.plist";
-    if (device::DeviceFs().status(path)) {
+std::string installSamplePreferences(const device::DeviceFs& onDevice) {
+    if (onDevice.status(nyxtone::kPreferencePath)) {
         return "";
     }
-    return writePlist(info({{"enabled", NSNumber::numberWithBool(true)},
+    return writePlist(onDevice,
+                      info({{"enabled", NSNumber::numberWithBool(true)},
                             {"theme", str("midnight")},
                             {"enableDarkKeyboard", NSNumber::numberWithBool(true)},
                             {"noctisIntegration", NSNumber::numberWithBool(false)},
                             {"useCustomColors", NSNumber::numberWithBool(false)}}),
-                      path);
+                      nyxtone::kPreferencePath);
 }
 
 } // namespace
+
+// Read at the size the file has, in one buffer: the largest files installed
+// (Messenger's executable, some 9 MB) are then held once, not grown into a
+// buffer of twice their size while being read.
+std::optional<std::string> readHostFile(const std::string& hostPath) {
+    std::ifstream in(hostPath, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size < 0 || !in.seekg(0)) {
+        return std::nullopt;
+    }
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (!in.read(bytes.data(), size) || in.peek() != std::ifstream::traits_type::eof()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
 
 std::string installDevice(const std::string& root, const Options& options) {
     std::error_code ec;
@@ -206,19 +226,19 @@ std::string installDevice(const std::string& root, const Options& options) {
     if (ec) {
         return "cannot make the device root " + root + ": " + ec.message();
     }
-    device::setRoot(fs::absolute(root).lexically_normal().string());
+    const device::DeviceFs onDevice(root);
     std::string e;
     if (options.package) {
-        e = installPackage();
+        e = installPackage(onDevice);
     }
     if (e.empty() && options.messenger) {
-        e = installMessenger(options);
+        e = installMessenger(onDevice, options);
     }
     if (e.empty() && options.outsideAddOns) {
-        e = installOutsideAddOns();
+        e = installOutsideAddOns(onDevice);
     }
     if (e.empty() && options.samplePreferences) {
-        e = installSamplePreferences();
+        e = installSamplePreferences(onDevice);
     }
     return e;
 }

@@ -12,6 +12,7 @@
 //       filters (outside add-ons, on request)
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,15 @@ struct Options {
     bool outsideAddOns = false;              // the debugging tool's and the emoji bar's add-ons
 };
 
-// Installs onto the device at `root` (a host folder, made if needed). Answers
-// an empty string on success, otherwise what failed.
+// Installs onto the device at `root` (a host folder, made if needed). Every
+// file is written inside that device, whatever links it holds; the process's
+// current device (device::root()) plays no part and is left as it is, so
+// several devices may be installed at once from threads of one process.
+// Answers an empty string on success, otherwise what failed.
 std::string installDevice(const std::string& root, const Options& options);
+
+// The bytes of a file of the build (a host file), or nullopt when it cannot
+// be read whole (it grew or shrank while being read, among others).
+std::optional<std::string> readHostFile(const std::string& hostPath);
 
 } // namespace install

@@ -325,9 +325,13 @@ Ref<NSDictionary> readLaunchDictionary(std::string_view devicePath) {
     return objc_cast<NSDictionary>(readWithin(devicePath, false, nyx::plist::kLaunchLimits));
 }
 
-bool writePropertyList(objc_object* root, std::string_view devicePath) {
+std::optional<std::string> xmlPropertyList(objc_object* root) {
     std::optional<Node> node = NodeBuilder().build(root);
-    std::optional<std::string> xml = node ? nyx::plist::toXml(*node) : std::nullopt;
+    return node ? nyx::plist::toXml(*node) : std::nullopt;
+}
+
+bool writePropertyList(objc_object* root, std::string_view devicePath) {
+    const std::optional<std::string> xml = xmlPropertyList(root);
     return xml && device::DeviceFs().writeFile(devicePath, *xml);
 }
 

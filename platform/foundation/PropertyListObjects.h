@@ -25,12 +25,16 @@ NYX_EXPORT Ref<objc_object> readPropertyList(std::string_view devicePath, bool m
 // bound; this is the stand-in's form of reading a file of known small size.
 NYX_EXPORT Ref<NSDictionary> readLaunchDictionary(std::string_view devicePath);
 
-// Writes `root` as an XML property list at a device path, atomically. False,
-// with the file left as it was, when the tree holds anything a property list
-// cannot carry (a non-string key, an object of another class), anything XML
-// cannot carry (a lone surrogate, a control character, a date outside the
-// years 0000 to 9999), nests deeper than 512 levels (a container holding
-// itself), or the file cannot be written.
+// The XML property list of `root`, or nullopt when the tree holds anything
+// a property list cannot carry (a non-string key, an object of another
+// class), anything XML cannot carry (a lone surrogate, a control character,
+// a date outside the years 0000 to 9999), or nests deeper than 512 levels
+// (a container holding itself).
+NYX_EXPORT std::optional<std::string> xmlPropertyList(objc_object* root);
+
+// Writes xmlPropertyList(root) at a device path of the current device,
+// atomically. False, with the file left as it was, when there is no XML for
+// the tree or the file cannot be written.
 NYX_EXPORT bool writePropertyList(objc_object* root, std::string_view devicePath);
 
 } // namespace foundation

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -93,6 +95,38 @@ TEST_P(InstallerOverLinks, RefuseAFolderThatLinksOut) {
     const std::string error = install::installDevice(dev_.root(), {});
     EXPECT_NE(error.find("com.larkspan.nyxtone.bundle"), std::string::npos) << error;
     EXPECT_TRUE(outside_.untouched());
+}
+
+// The installer acts on the device it is given, never on the process's
+// current one, so that devices can be laid out side by side from threads of
+// one process (the preview stages its columns this way).
+TEST(InstallerDevice, InstallsOntoTheGivenDeviceAndLeavesTheCurrentOneAlone) {
+    TempDevice targets[3];
+    TempDevice current; // made last, so it is the process's device
+    ASSERT_EQ(device::root(), current.root());
+    std::vector<std::string> errors(std::size(targets));
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < std::size(targets); ++i) {
+        threads.emplace_back([&, i] {
+            install::Options options;
+            options.samplePreferences = true;
+            errors[i] = install::installDevice(targets[i].root(), options);
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(device::root(), current.root());
+    for (size_t i = 0; i < std::size(targets); ++i) {
+        EXPECT_EQ(errors[i], "") << "device " << i;
+        EXPECT_FALSE(targets[i].read(kTheme).empty()) << "device " << i;
+        EXPECT_FALSE(targets[i]
+                         .read("/var/mobile/Library/Preferences/com.larkspan.nyxtonesettings.plist")
+                         .empty())
+            << "device " << i;
+    }
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::is_empty(current.root(), ec)) << current.root();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, InstallerOverLinks, testing::ValuesIn(testsupport::kLinkCases),

@@ -7,6 +7,7 @@
 #include "../support/ChildProcess.h"
 #include "../support/TempDevice.h"
 #include "host/messenger/MessengerPaths.h"
+#include "nyxtone/AddOnPaths.h"
 
 #include <filesystem>
 #include <fstream>
@@ -51,7 +52,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(preview::stageDevice(GetParam().column, dev_.root(), ""), "");
     }
-    std::string preferences() const { return dev_.host(preview::kPreferenceFile); }
+    std::string preferences() const { return dev_.host(nyxtone::kPreferencePath); }
     TempDevice dev_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "../support/CaseNames.h"
 #include "../support/TempDevice.h"
+#include "nyxtone/AddOnPaths.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -80,20 +81,20 @@ TEST_F(InstalledThemes, AreReadFromTheBinaryFileOnTheDevice) {
         {{"graphite", Node::makeDictionary()}, {"ember", Node::makeDictionary()}});
     const std::optional<std::vector<uint8_t>> binary = nyx::plist::toBinary(root);
     ASSERT_TRUE(binary.has_value());
-    dev_.write(preview::kThemeFile, std::string(binary->begin(), binary->end()));
+    dev_.write(nyxtone::kThemePath, std::string(binary->begin(), binary->end()));
     const ThemeList list = preview::readInstalledThemes(dev_.root());
     EXPECT_EQ(list.error, "");
     EXPECT_EQ(list.names, (std::vector<std::string>{"graphite", "ember"}));
 }
 
 TEST_F(InstalledThemes, AMissingCorruptOrTruncatedFileIsAnError) {
-    const std::string expected = std::string("the installed theme file ") + preview::kThemeFile +
+    const std::string expected = std::string("the installed theme file ") + nyxtone::kThemePath +
                                  " cannot be read as a property list";
     EXPECT_EQ(preview::readInstalledThemes(dev_.root()).error, expected);
     const std::string whole = themeFile(entry("oled"));
     for (const std::string& bytes :
          {whole.substr(0, whole.size() / 2), std::string("bplist00"), std::string("\0\0\0\0", 4)}) {
-        dev_.write(preview::kThemeFile, bytes);
+        dev_.write(nyxtone::kThemePath, bytes);
         EXPECT_EQ(preview::readInstalledThemes(dev_.root()).error, expected);
     }
 }
@@ -103,8 +104,8 @@ TEST_F(InstalledThemes, AMissingCorruptOrTruncatedFileIsAnError) {
 TEST_F(InstalledThemes, ALinkOutOfTheDeviceReadsNothingOfTheHost) {
     TempDevice outside;
     outside.write("/themes.plist", themeFile(entry("leaked")));
-    dev_.write(preview::kThemeFile, "");
-    const std::string link = dev_.host(preview::kThemeFile);
+    dev_.write(nyxtone::kThemePath, "");
+    const std::string link = dev_.host(nyxtone::kThemePath);
     ASSERT_EQ(unlink(link.c_str()), 0);
     ASSERT_EQ(symlink(outside.host("/themes.plist").c_str(), link.c_str()), 0);
     const ThemeList list = preview::readInstalledThemes(dev_.root());

@@ -4,18 +4,15 @@
 #include "foundation/DeviceFs.h"
 #include "host/install/Install.h"
 #include "host/messenger/MessengerPaths.h"
+#include "nyxtone/AddOnPaths.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace preview {
 namespace {
 
 using nyx::plist::Node;
-
-constexpr const char* kPreferenceFolder = "/var/mobile/Library/Preferences";
 
 std::string executablePath() {
     return std::string(messenger::kBundlePath) + "/Messenger";
@@ -26,20 +23,20 @@ std::string writePreferences(const device::DeviceFs& onDevice, const Node& file)
     if (!xml) {
         return "the preference file cannot be written as a property list";
     }
-    if (!onDevice.makeFolders(kPreferenceFolder) || !onDevice.writeFile(kPreferenceFile, *xml)) {
-        return std::string("cannot write ") + kPreferenceFile +
+    if (!onDevice.makeFolders(nyxtone::kPreferenceFolder) ||
+        !onDevice.writeFile(nyxtone::kPreferencePath, *xml)) {
+        return std::string("cannot write ") + nyxtone::kPreferencePath +
                " on the device: " + std::strerror(errno);
     }
     return "";
 }
 
 std::string replaceMessenger(const device::DeviceFs& onDevice, const std::string& executable) {
-    std::ifstream in(executable, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> bytes = install::readHostFile(executable);
+    if (!bytes) {
         return "cannot read the Messenger executable " + executable;
     }
-    const std::string bytes(std::istreambuf_iterator<char>(in), {});
-    if (!onDevice.writeFile(executablePath(), bytes, 0755)) {
+    if (!onDevice.writeFile(executablePath(), *bytes, 0755)) {
         return "cannot stage " + executable + " as the device's Messenger: " + std::strerror(errno);
     }
     return "";

@@ -17,10 +17,6 @@
 
 namespace preview {
 
-// Where the add-on reads its settings, and the Settings app writes them.
-inline constexpr const char* kPreferenceFile =
-    "/var/mobile/Library/Preferences/com.larkspan.nyxtonesettings.plist";
-
 struct Column {
     enum class Kind { Before, Theme, Custom };
 

@@ -9,7 +9,6 @@
 #include "Themes.h"
 #include "host/install/Install.h"
 #include "host/programs/DrawingRoom.h"
-#include "objc/UniqueFd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,14 +18,12 @@
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace preview {
 namespace {
 
 namespace fs = std::filesystem;
-using files::UniqueFd;
 
 constexpr const char* kTool = "nyxtone-preview: ";
 // As a shell reports a program that SIGINT ended.
@@ -210,86 +207,40 @@ bool Run::screenshots(const std::vector<std::string>& screens, const std::vector
     return !interrupted();
 }
 
-// Stages one column's device in a child process and answers the child, whose
-// pipe says what failed (nothing when it did not). The installer sets the
-// process's device root, so each device is staged in a process of its own.
-// Called before any thread is started: the child is a copy of a process of
-// one thread.
-struct Stager {
-    pid_t pid = -1;
-    UniqueFd pipe;
-};
-
-Stager startStaging(const Column& column, const fs::path& root, const std::string& messenger) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        return {};
+// Stages one column's device; nullopt when the process ran out of memory
+// on the way (a limit on its address space, shared by every thread).
+std::optional<std::string> stageWithin(const Column& column, const fs::path& root,
+                                       const std::string& messenger) {
+    try {
+        return stageDevice(column, root.string(), messenger);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
     }
-    UniqueFd readEnd(fds[0]);
-    UniqueFd writeEnd(fds[1]);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        readEnd.close();
-        const std::string error = stageDevice(column, root.string(), messenger);
-        files::writeAll(writeEnd.get(), error);
-        _exit(error.empty() ? 0 : 1);
-    }
-    return pid < 0 ? Stager{} : Stager{pid, std::move(readEnd)};
 }
 
-std::string finishStaging(Stager& stager) {
-    if (stager.pid < 0) {
-        return std::string("cannot start staging: ") + std::strerror(errno);
-    }
-    std::string error;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = read(stager.pipe.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        error.append(buffer, std::min(static_cast<size_t>(n),
-                                      kMaxErrBytes - std::min(error.size(), kMaxErrBytes)));
-    }
-    int status = 0;
-    while (waitpid(stager.pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (error.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-        error = WIFSIGNALED(status)
-                    ? "staging was killed by signal " + std::to_string(WTERMSIG(status))
-                    : "staging failed";
-    }
-    return error;
-}
-
-// The columns' devices, up to options_.jobs staged at once; the first that
-// cannot be staged, in the columns' order, is said and stops the preview.
+// The columns' devices, up to options_.jobs staged at once. A column that
+// ran out of memory beside the others is staged again alone once the rest
+// are done. The first that cannot be staged, in the columns' order, is said
+// and stops the preview.
 bool Run::stageColumns(const Workspace& workspace, const std::vector<Column>& columns) {
     for (size_t i = 0; i < columns.size(); ++i) {
         // Numbered, so that no theme name shapes a path of the workspace.
         roots_.push_back(workspace.path() / ("device-" + std::to_string(i)));
     }
-    const size_t wave = static_cast<size_t>(jobsFor(options_));
-    for (size_t first = 0; first < columns.size(); first += wave) {
-        std::vector<Stager> stagers;
-        for (size_t i = first; i < std::min(columns.size(), first + wave); ++i) {
-            stagers.push_back(startStaging(columns[i], roots_[i], options_.messengerExecutable));
+    std::vector<std::optional<std::string>> errors(columns.size());
+    atOnce(
+        columns.size(), jobsFor(options_),
+        [&](size_t i) {
+            errors[i] = stageWithin(columns[i], roots_[i], options_.messengerExecutable);
+        },
+        [&](size_t i) { return !errors[i] || errors[i]->empty(); });
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (!errors[i]) {
+            errors[i] = stageWithin(columns[i], roots_[i], options_.messengerExecutable);
         }
-        std::string firstError;
-        size_t failed = 0;
-        for (size_t k = 0; k < stagers.size(); ++k) {
-            std::string error = finishStaging(stagers[k]);
-            if (!error.empty() && firstError.empty()) {
-                firstError = std::move(error);
-                failed = first + k;
-            }
-        }
-        if (!firstError.empty()) {
-            err_ << kTool << "cannot stage the device for " << columns[failed].name << ": "
-                 << firstError << std::endl;
+        if (!errors[i] || !errors[i]->empty()) {
+            err_ << kTool << "cannot stage the device for " << columns[i].name << ": "
+                 << (errors[i] ? *errors[i] : "not enough memory") << std::endl;
             return false;
         }
     }

@@ -3,6 +3,7 @@
 
 #include "PreviewOptions.h"
 #include "foundation/DeviceFs.h"
+#include "nyxtone/AddOnPaths.h"
 
 #include <algorithm>
 
@@ -69,11 +70,11 @@ ThemeList themesOf(const Node& root) {
 }
 
 ThemeList readInstalledThemes(const std::string& hostRoot) {
-    const files::UniqueFd fd = device::DeviceFs(hostRoot).openFile(kThemeFile);
+    const files::UniqueFd fd = device::DeviceFs(hostRoot).openFile(nyxtone::kThemePath);
     const std::optional<Node> root = fd ? nyx::plist::readFd(fd.get()) : std::nullopt;
     if (!root) {
         ThemeList list;
-        list.error = std::string("the installed theme file ") + kThemeFile +
+        list.error = std::string("the installed theme file ") + nyxtone::kThemePath +
                      " cannot be read as a property list";
         return list;
     }

@@ -14,10 +14,6 @@
 
 namespace preview {
 
-// The theme file's device path, as the add-on reads it.
-inline constexpr const char* kThemeFile =
-    "/Library/MobileSubstrate/DynamicLibraries/com.larkspan.nyxtone.bundle/themes.plist";
-
 struct SkippedTheme {
     std::string name;
     std::string reason;
