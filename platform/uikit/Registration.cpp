@@ -2,6 +2,7 @@
 // finds them before the host's code runs.
 #include "UIAppearance.h"
 #include "UIApplication.h"
+#include "UIBlurEffect.h"
 #include "UIButton.h"
 #include "UIButtonLabel.h"
 #include "UICalloutBar.h"
@@ -74,6 +75,8 @@ namespace {
     _UIVisualEffectSubview::class_();
     _UIVisualEffectBackdropView::class_();
     _UIVisualEffectContentView::class_();
+    UIVisualEffect::class_();
+    UIBlurEffect::class_();
     UIVisualEffectView::class_();
     UICalloutBarBackground::class_();
     UICalloutBarButton::class_();

@@ -113,6 +113,7 @@ std::vector<std::string> requiredClasses(const std::string& screen) {
             "UICalloutBarButton",
             "UIButtonLabel",
             "_UIVisualEffectContentView",
+            "_UIVisualEffectSubview",
             "_UITableViewHeaderFooterViewLabel"};
 }
 
@@ -167,8 +168,9 @@ TEST(ScreenDumpLines, NameTheIdentifierAndTheHiddenState) {
 
 // --- Colours, with and without the add-on ------------------------------------
 
-// Expected colours. A background or text is a colour ("#RRGGBB", opaque),
-// "-" for none, "clear" for the clear colour, or a palette member: "bg",
+// Expected colours. A background or text is a colour ("#RRGGBB", opaque;
+// "#RRGGBB@ALPHA" for a background of that alpha), "-" for none, "clear"
+// for the clear colour, or a palette member: "bg",
 // "darker" (darkerBgColor), "main" (mainTextColor), "header" (the darker
 // variant of the main text colour headers get), "tint" (tintColor: what
 // Messenger's blue is made as once the add-on remaps its accent colours). A null text means the
@@ -195,7 +197,7 @@ const std::vector<Expect> kInbox = {
     {"MNButton/UIButtonLabel", "-", "#0084FF", "-", "main"},
     // A blue attributed title: the label reports the colour it draws.
     {"MNActionSheetButtonItemView/UILabel", "-", "#0084FF", "-", "main"},
-    {"MNPassThroughView", "#FFFFFF", nullptr, "#FFFFFF", nullptr},
+    {"MNPassThroughView", "clear", nullptr, "clear", nullptr},
 };
 
 const std::vector<Expect> kConversation = {
@@ -231,9 +233,10 @@ const std::vector<Expect> kSettings = {
     {"UITableViewLabel", "-", "#000000", "-", "main"},
     {"FLEXHierarchyTableViewCell", "#EFEFF4", nullptr, "bg", nullptr, true},
     {"UISwitch", "-", nullptr, "-", nullptr},
-    {"UIPickerTableView", "#FFFFFF", nullptr, "#FFFFFF", nullptr},
-    {"_UIVisualEffectContentView", "#FFFFFF", nullptr, "#FFFFFF", nullptr},
-    {"UICalloutBarBackground/UIView", "#FFFFFF", nullptr, "#FFFFFF", nullptr},
+    {"UIPickerTableView", "clear", nullptr, "clear", nullptr},
+    {"UIVisualEffectView/_UIVisualEffectSubview", "#FFFFFF@0.3", nullptr, "#FFFFFF@0.3", nullptr},
+    {"_UIVisualEffectContentView", "-", nullptr, "-", nullptr},
+    {"UICalloutBarBackground/UIView", "#FFFFFF@0.3", nullptr, "#FFFFFF@0.3", nullptr},
     {"UICalloutBarButton/UIButtonLabel", "-", "#FFFFFF", "-", "#FFFFFF"},
     {"FLEXFieldEditorView", "#F0F0F0", nullptr, "bg", nullptr, true},
 };
@@ -255,6 +258,9 @@ public:
         }
         if (name == "clear") {
             return {"#000000", "0"};
+        }
+        if (const size_t at = name.find('@'); at != std::string::npos) {
+            return {name.substr(0, at), name.substr(at + 1)};
         }
         return {colour(name), "1"};
     }
