@@ -5,9 +5,6 @@
 
 struct CAFilterImp {
     static Ref<CAFilter> filterWithName(objc_object* cls, SEL, NSString* name) {
-        if (!name) {
-            return nullptr;
-        }
         Ref<NSObject> allocated = send<Ref<NSObject>>(cls, NYX_SEL("alloc"));
         return staticRefCast<CAFilter>(std::move(allocated))->initWithName(name);
     }
