@@ -14,10 +14,6 @@ class MNNullStateView : public UIView {
 public:
     static Class define(Class superclass);
 
-    Ref<MNNullStateView> initWithCollectionView(UICollectionView* collectionView) {
-        return send<Ref<MNNullStateView>>(this, NYX_SEL("initWithCollectionView:"), collectionView);
-    }
-
 protected:
     MNNullStateView() = default;
     friend class ClassBuilder<MNNullStateView>;
