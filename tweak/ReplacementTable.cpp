@@ -2,6 +2,7 @@
 #include "ReplacementTable.h"
 
 #include "BackgroundRule.h"
+#include "Controls.h"
 #include "DarkMode.h"
 #include "Images.h"
 #include "PlainText.h"
@@ -17,6 +18,7 @@ namespace {
 
 using Row = ReplacementRow;
 namespace bg = background;
+namespace ct = controls;
 namespace dm = darkmode;
 namespace im = images;
 namespace rt = richtext;
@@ -25,6 +27,10 @@ namespace tx = text;
 // The rows in installation order; docs/addon.md describes each one.
 const std::vector<Row>& table() {
     static const std::vector<Row> rows = {
+        // Messenger's rounded-corner overlay takes the background colour.
+        Row::instance("FBRoundedCornerView", "setColor:", ct::roundedCornerSetColor),
+        // Messenger's settings cells show their icons as templates.
+        Row::instance("MNSettingsCell", "layoutSubviews", ct::settingsCellLayoutSubviews),
         // Messenger's core-text format: link, highlight and text colours.
         Row::instance("MNCoreTextViewFormatInfo", "highlightedLinkBackgroundColor",
                       tx::highlightedLinkBackgroundColor),
@@ -40,14 +46,20 @@ const std::vector<Row>& table() {
                       dm::initWithPrimaryColor),
         // The background rule, which every view's background passes through.
         Row::instance("UIView", "setBackgroundColor:", bg::setBackgroundColor),
-        // Messenger's highlight button and action-sheet item recolour their titles.
+        // Messenger's highlight button recolours its title.
         Row::instance("MNBusinessAnimatedHighlightButton", "layoutSubviews",
                       rt::highlightButtonLayoutSubviews),
+        // Section headers and footers lay the background under their title.
+        Row::instance("_UITableViewHeaderFooterContentView", "layoutSubviews",
+                      ct::headerFooterContentLayoutSubviews),
+        // Messenger's action-sheet item recolours its title.
         Row::instance("MNActionSheetButtonItemView", "layoutSubviews",
                       rt::actionSheetItemLayoutSubviews),
         // UIButtonLabel's text colour, set and read.
         Row::instance("UIButtonLabel", "setTextColor:", tx::buttonLabelSetTextColor),
         Row::instance("UIButtonLabel", "textColor", tx::buttonLabelTextColor),
+        // The media tray's edit and send buttons invert their titles' colours.
+        Row::instance("UIButton", "didMoveToWindow", ct::buttonDidMoveToWindow),
         // UITableViewLabel and _UITableViewHeaderFooterViewLabel before UILabel,
         // so that their slots hold UILabel's own setter and getter, not the
         // rule below.
@@ -92,9 +104,15 @@ const std::vector<Row>& table() {
         Row::instance("MIGAppConfiguration", "themeUsingM4:usingDarkMode:", dm::themeUsingM4),
         Row::instance("MNUserSettings", "objectForKey:", dm::objectForKey),
         Row::classMethod("UIColor", "colorWithRed:green:blue:alpha:", dm::colorWithRed),
+        // Switches show the accent colour when on.
+        Row::instance("UISwitch", "layoutSubviews", ct::switchLayoutSubviews),
         // UIImageView: the extension header's resizable image, and small icons.
         Row::instance("UIImageView", "willMoveToWindow:", im::imageViewWillMoveToWindow),
         Row::instance("UIImageView", "setImage:", im::imageViewSetImage),
+        // Messenger's empty-list view and its message toast's background.
+        Row::instance("MNNullStateView", "initWithCollectionView:", ct::nullStateInit),
+        Row::instance("MNMessageToastViewConfiguration", "backgroundImage",
+                      ct::toastBackgroundImage),
     };
     return rows;
 }

@@ -38,7 +38,8 @@ public:
     void setHidden(bool hidden) { send<void>(this, NYX_SEL("setHidden:"), hidden); }
 
     // The filter objects applied to the layer's content, stored as given
-    // (nil when none); the layer does not look inside them.
+    // (nil when none); the layer does not look inside them. UIKit's drawing
+    // applies the CAFilters it knows (CAFilter.h).
     Ref<NSArray> filters() { return send<Ref<NSArray>>(this, NYX_SEL("filters")); }
     void setFilters(NSArray* filters) { send<void>(this, NYX_SEL("setFilters:"), filters); }
 

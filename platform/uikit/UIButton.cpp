@@ -74,6 +74,15 @@ struct UIButtonImp {
     static Ref<UIColor> titleColorForState(UIButton* self, SEL, UIControlState state) {
         return objc_cast<UIColor>(lookUp(self->titleColors_, state));
     }
+    // A button that enters a window has its title laid out again on the
+    // window's next layout pass: what it shows may have changed while it was
+    // away. Leaving a window changes nothing.
+    static void didMoveToWindow(UIButton* self, SEL cmd) {
+        sendSuper<void>(UIButton::class_(), self, cmd);
+        if (self->window()) {
+            self->setNeedsLayout();
+        }
+    }
     // The title fills the button, centred, once the button has made its label.
     static void layoutSubviews(UIButton* self, SEL) {
         if (self->titleLabel_) {
@@ -92,6 +101,7 @@ Class UIButton::class_() {
                                  .method("titleForState:", &UIButtonImp::titleForState)
                                  .method("setTitleColor:forState:", &UIButtonImp::setTitleColor)
                                  .method("titleColorForState:", &UIButtonImp::titleColorForState)
+                                 .method("didMoveToWindow", &UIButtonImp::didMoveToWindow)
                                  .method("layoutSubviews", &UIButtonImp::layoutSubviews)
                                  .build();
     return cls;

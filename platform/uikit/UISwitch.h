@@ -1,5 +1,7 @@
 // UISwitch: an on/off control of a fixed size (51 by 31 points): whatever
-// frame it is given, it keeps its origin and takes that size.
+// frame it is given, it keeps its origin and takes that size. UIKit's
+// drawing library draws its track, in the on colour while it is on, and its
+// knob (UISwitchDrawing.cpp).
 #pragma once
 
 #include "UIControl.h"

@@ -1,6 +1,7 @@
 // UITableViewHeaderFooterView's methods.
 #include "UITableViewHeaderFooterView.h"
 
+#include "UIFont.h"
 #include "UILazySubview.h"
 #include "objc/Class.h"
 
@@ -18,9 +19,22 @@ struct UITableViewHeaderFooterViewImp {
     static Ref<UIView> contentView(UITableViewHeaderFooterView* self, SEL) {
         return lazySubview(self->contentView_, _UITableViewHeaderFooterContentView::class_(), self);
     }
+    // The label is made in the system font of 13 points, as a section
+    // title is set.
     static Ref<UILabel> textLabel(UITableViewHeaderFooterView* self, SEL) {
-        return lazySubview(self->textLabel_, _UITableViewHeaderFooterViewLabel::class_(),
-                           self->contentView());
+        const bool made = !self->textLabel_;
+        Ref<UILabel> label = lazySubview(
+            self->textLabel_, _UITableViewHeaderFooterViewLabel::class_(), self->contentView());
+        if (made) {
+            label->setFont(UIFont::systemFontOfSize(13).get());
+        }
+        return label;
+    }
+    // The content view, once made, fills the header; it places the label.
+    static void layoutSubviews(UITableViewHeaderFooterView* self, SEL) {
+        if (self->contentView_) {
+            self->contentView_->setFrame(self->bounds());
+        }
     }
 };
 
@@ -39,6 +53,7 @@ Class UITableViewHeaderFooterView::class_() {
             .method("reuseIdentifier", &UITableViewHeaderFooterViewImp::reuseIdentifier)
             .method("contentView", &UITableViewHeaderFooterViewImp::contentView)
             .method("textLabel", &UITableViewHeaderFooterViewImp::textLabel)
+            .method("layoutSubviews", &UITableViewHeaderFooterViewImp::layoutSubviews)
             .build();
     return cls;
 }

@@ -10,6 +10,7 @@ namespace {
     registerImageViewDrawing();
     registerTextDrawing();
     registerCalloutBarDrawing();
+    registerSwitchDrawing();
     return true;
 }();
 

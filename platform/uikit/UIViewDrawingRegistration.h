@@ -7,3 +7,4 @@ void registerViewDrawing();       // UIView
 void registerImageViewDrawing();  // UIImageView
 void registerTextDrawing();       // UILabel, UITextField, UITextView
 void registerCalloutBarDrawing(); // UICalloutBarBackground
+void registerSwitchDrawing();     // UISwitch

@@ -5,10 +5,12 @@
 
 #include "UIViewDrawing.h"
 #include "coregraphics/CGColor.h"
+#include "quartzcore/CAFilter.h"
 #include "quartzcore/CALayer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -76,6 +78,54 @@ void drawBackground(cairo_t* cr, CALayer* layer, CGRect bounds) {
     cairo_fill(cr);
 }
 
+// Whether the layer's filters leave its colours inverted: each filter named
+// "colorInvert" inverts them once, so two undo each other. Filters of other
+// names, and objects in the array that are no filters, change nothing.
+bool invertsColours(CALayer* layer) {
+    Ref<NSArray> filters = layer->filters();
+    if (!filters) {
+        return false;
+    }
+    bool inverts = false;
+    for (const Ref<objc_object>& element : filters->elements()) {
+        CAFilter* filter = objc_cast<CAFilter>(element.get());
+        Ref<NSString> name = filter ? filter->name() : nullptr;
+        if (name && name->text() == kCAFilterColorInvert) {
+            inverts = !inverts;
+        }
+    }
+    return inverts;
+}
+
+// Inverts the colour of every pixel of a group's surface and keeps its
+// alpha: in premultiplied words a component c of alpha a becomes a - c,
+// which is 1 - c / a premultiplied again. Transparent pixels stay as they
+// are.
+void invertColours(cairo_pattern_t* group) {
+    cairo_surface_t* surface = nullptr;
+    if (cairo_pattern_get_surface(group, &surface) != CAIRO_STATUS_SUCCESS) {
+        return;
+    }
+    cairo_surface_t* image = cairo_surface_map_to_image(surface, nullptr);
+    if (cairo_image_surface_get_format(image) == CAIRO_FORMAT_ARGB32) {
+        cairo_surface_flush(image);
+        unsigned char* data = cairo_image_surface_get_data(image);
+        const auto stride = static_cast<size_t>(cairo_image_surface_get_stride(image));
+        const auto width = static_cast<size_t>(cairo_image_surface_get_width(image));
+        const auto height = static_cast<size_t>(cairo_image_surface_get_height(image));
+        for (size_t y = 0; data && y < height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+            for (size_t x = 0; x < width; ++x) {
+                const uint32_t alpha = row[x] >> 24;
+                const uint32_t white = alpha * 0x010101u;
+                row[x] = (alpha << 24) | (white - (row[x] & 0xFFFFFFu));
+            }
+        }
+        cairo_surface_mark_dirty(image);
+    }
+    cairo_surface_unmap_image(surface, image);
+}
+
 void drawView(UIView* view, cairo_t* cr, CGPoint topLeft);
 
 void drawSubviews(UIView* view, cairo_t* cr) {
@@ -105,6 +155,12 @@ void drawView(UIView* view, cairo_t* cr, CGPoint topLeft) {
         cairo_push_group(cr);
     }
     Ref<CALayer> layer = view->layer();
+    // A filter works on the layer's whole content, its sublayers included,
+    // before the layer's opacity applies.
+    const bool inverted = invertsColours(layer.get());
+    if (inverted) {
+        cairo_push_group(cr);
+    }
     drawBackground(cr, layer.get(), bounds);
     if (layer->masksToBounds()) {
         boundsPath(cr, bounds, layer->cornerRadius());
@@ -118,6 +174,13 @@ void drawView(UIView* view, cairo_t* cr, CGPoint topLeft) {
         UIViewDrawContent(view, cr, bounds);
     }
     drawSubviews(view, cr);
+    if (inverted) {
+        cairo_pattern_t* content = cairo_pop_group(cr);
+        invertColours(content);
+        cairo_set_source(cr, content);
+        cairo_paint(cr);
+        cairo_pattern_destroy(content);
+    }
     if (grouped) {
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, alpha);

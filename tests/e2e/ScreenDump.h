@@ -23,6 +23,7 @@ struct DumpedView {
     std::optional<std::string> text;
     bool hidden = false;
     std::string backgroundAlpha; // "-" for no background
+    std::string filters;         // the layer's filter names, "a,b"; empty for none
     // The class names and "#identifier"s of the view's ancestors and its
     // own, outermost first: {"UIWindow", "UIView", "UITableView", ...}.
     std::vector<std::vector<std::string>> path;
@@ -34,7 +35,8 @@ struct ScreenDump {
 
     static ScreenDump parse(const std::string& text) {
         static const std::regex kLine("( *)([A-Za-z_][A-Za-z0-9_]*) id=(\\S+) bg=(-|#[0-9A-F]{6})"
-                                      "( text=(-|#[0-9A-F]{6}))? hidden=(YES|NO) bgAlpha=(\\S+)");
+                                      "( text=(-|#[0-9A-F]{6}))? hidden=(YES|NO) bgAlpha=(\\S+)"
+                                      "( filters=(\\S+))?");
         ScreenDump dump;
         std::istringstream in(text);
         std::vector<std::vector<std::string>> path;
@@ -60,6 +62,9 @@ struct ScreenDump {
             }
             v.hidden = m[7] == "YES";
             v.backgroundAlpha = m[8];
+            if (m[9].matched) {
+                v.filters = m[10];
+            }
             path.resize(static_cast<size_t>(v.depth));
             path.push_back({v.className, "#" + v.identifier});
             v.path = path;

@@ -18,7 +18,7 @@ using testsupport::caseName;
 using testsupport::PrintTo;
 
 const std::string kPrefs = "/var/mobile/Library/Preferences/com.larkspan.nyxtonesettings.plist";
-const char* const kScreens[] = {"inbox", "conversation", "settings"};
+const char* const kScreens[] = {"inbox", "conversation", "settings", "empty"};
 
 enum class AddOn { Removed, Disabled, Enabled };
 
@@ -99,7 +99,13 @@ std::vector<std::string> requiredClasses(const std::string& screen) {
                 "MNAudioPlayerControlsView",
                 "MNMontageComposerTextView",
                 "UICollectionView",
-                "UITextView"};
+                "UITextView",
+                "FBRoundedCornerView",
+                "UIButton",
+                "MNMessageToastView"};
+    }
+    if (screen == "empty") {
+        return {"UINavigationBar", "MNCollectionView", "MNNullStateView", "UITabBar"};
     }
     return {"UITableView",
             "MNSettingsCell",
@@ -114,7 +120,8 @@ std::vector<std::string> requiredClasses(const std::string& screen) {
             "UIButtonLabel",
             "_UIVisualEffectContentView",
             "_UIVisualEffectSubview",
-            "_UITableViewHeaderFooterViewLabel"};
+            "_UITableViewHeaderFooterViewLabel",
+            "_UITableViewHeaderFooterContentView"};
 }
 
 std::vector<std::string> outsideClasses(const std::string& screen) {
@@ -151,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ScreenHolds,
                                          HoldsCase{"ConversationWithOutsideAddOns", "conversation",
                                                    true},
                                          HoldsCase{"Settings", "settings", false},
-                                         HoldsCase{"SettingsWithOutsideAddOns", "settings", true}),
+                                         HoldsCase{"SettingsWithOutsideAddOns", "settings", true},
+                                         HoldsCase{"Empty", "empty", false}),
                          caseName<HoldsCase>);
 
 TEST(ScreenDumpLines, NameTheIdentifierAndTheHiddenState) {
@@ -162,8 +170,33 @@ TEST(ScreenDumpLines, NameTheIdentifierAndTheHiddenState) {
     ASSERT_EQ(dump.matching("FBStickerSearchView/#sticker-search-collection-view").size(), 1u);
     std::vector<const DumpedView*> trays = dump.matching("MNMediaTrayView");
     ASSERT_EQ(trays.size(), 1u);
-    EXPECT_TRUE(trays[0]->hidden) << "the media tray waits behind the stickers";
+    EXPECT_FALSE(trays[0]->hidden) << "the media tray is open in front of the stickers";
     EXPECT_FALSE(dump.matching("MNStickerTrayView")[0]->hidden);
+}
+
+// The media tray's edit and send buttons draw their titles colour-inverted
+// with the add-on only; no other view of the screen has a filter.
+TEST(ScreenDumpLines, TheMediaTrayButtonsTitlesAreInvertedWithTheAddOnOnly) {
+    for (const AddOn addOn : {AddOn::Removed, AddOn::Disabled, AddOn::Enabled}) {
+        SCOPED_TRACE(static_cast<int>(addOn));
+        MessengerDevice device(addOn, false);
+        ASSERT_EQ(device.installError(), "");
+        ScreenDump dump = device.dump("conversation");
+        ASSERT_EQ(dump.error, "");
+        const std::string expected = addOn == AddOn::Enabled ? "colorInvert" : "";
+        size_t filtered = 0;
+        for (const char* button :
+             {"#media-tray-cell-edit-button", "#media-tray-cell-send-button"}) {
+            std::vector<const DumpedView*> titles =
+                dump.matching(std::string(button) + "/UIButtonLabel");
+            ASSERT_EQ(titles.size(), 1u) << button;
+            EXPECT_EQ(titles[0]->filters, expected) << button;
+        }
+        for (const DumpedView& v : dump.views) {
+            filtered += !v.filters.empty();
+        }
+        EXPECT_EQ(filtered, expected.empty() ? 0u : 2u);
+    }
 }
 
 // --- Colours, with and without the add-on ------------------------------------
@@ -222,6 +255,9 @@ const std::vector<Expect> kConversation = {
     {"#sticker-search-collection-view", "clear", nullptr, "bg", nullptr},
     {"MNMediaTrayView", "#FFFFFF", nullptr, "bg", nullptr},
     {"#media-tray-gallery", "#000000", nullptr, "clear", nullptr},
+    {"#media-tray-cell-edit-button/UIButtonLabel", "-", "#0084FF", "-", "main"},
+    {"#media-tray-cell-send-button/UIButtonLabel", "-", "#FFFFFF", "-", "main"},
+    {"MNMessageToastView/UILabel", "-", "#FFFFFF", "-", "main"},
 };
 
 const std::vector<Expect> kSettings = {
@@ -239,9 +275,21 @@ const std::vector<Expect> kSettings = {
     {"UICalloutBarBackground/UIView", "#FFFFFF@0.3", nullptr, "#FFFFFF@0.3", nullptr},
     {"UICalloutBarButton/UIButtonLabel", "-", "#FFFFFF", "-", "#FFFFFF"},
     {"FLEXFieldEditorView", "#F0F0F0", nullptr, "bg", nullptr, true},
+    {"_UITableViewHeaderFooterContentView", "-", nullptr, "bg", nullptr},
+};
+
+const std::vector<Expect> kEmpty = {
+    {"UIWindow/UIView", "#FFFFFF", nullptr, "bg", nullptr},
+    {"UINavigationBar/UILabel", "-", "#000000", "-", "main"},
+    {"#inbox-threads", "#FFFFFF", nullptr, "bg", nullptr},
+    {"MNNullStateView", "-", nullptr, "-", nullptr},
+    {"MNNullStateView/UILabel", "-", "#000000", "-", "main"},
 };
 
 const std::vector<Expect>& expectations(const std::string& screen) {
+    if (screen == "empty") {
+        return kEmpty;
+    }
     return screen == "inbox" ? kInbox : screen == "conversation" ? kConversation : kSettings;
 }
 

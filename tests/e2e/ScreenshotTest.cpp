@@ -467,4 +467,149 @@ TEST_P(ScreenshotFault, EndsWithAMessageAndStatus4AndLeavesNoFile) {
 const FaultCase kFaults[] = {{"SIGSEGV"}, {"SIGBUS"}, {"SIGTRAP"}, {"SIGABRT"}};
 INSTANTIATE_TEST_SUITE_P(Signals, ScreenshotFault, testing::ValuesIn(kFaults), caseName<FaultCase>);
 
+// ----- Controls on the screens ------------------------------------------------
+
+// The luminance range (BT.601, 0 to 255) of the pixels in a rectangle of
+// points.
+struct Ink {
+    int darkest = 255;
+    int brightest = 0;
+};
+
+struct Area {
+    double x, y, width, height; // points
+};
+
+Ink inkIn(const Picture& picture, Area a, int scale) {
+    Ink ink;
+    for (double y = a.y; y < a.y + a.height; y += 1.0 / scale) {
+        for (double x = a.x; x < a.x + a.width; x += 1.0 / scale) {
+            const std::string c = picture.colourAt(x, y, scale);
+            const int red = std::stoi(c.substr(1, 2), nullptr, 16);
+            const int green = std::stoi(c.substr(3, 2), nullptr, 16);
+            const int blue = std::stoi(c.substr(5, 2), nullptr, 16);
+            const int luminance = (red * 299 + green * 587 + blue * 114) / 1000;
+            ink.darkest = std::min(ink.darkest, luminance);
+            ink.brightest = std::max(ink.brightest, luminance);
+        }
+    }
+    return ink;
+}
+
+// A point of a screen and what it shows: a colour ("#RRGGBB"), or a palette
+// member ("palette.bgColor") as --report prints it.
+struct ShownPoint {
+    const char* what;
+    double x, y;
+    const char* light;
+    const char* dark;
+};
+
+struct ScreenPoints {
+    const char* name;
+    const char* screen;
+    std::vector<ShownPoint> points;
+};
+
+const ScreenPoints kControlScreens[] = {
+    {"Conversation",
+     "conversation",
+     {
+         {"the toast's left end", 108, 367.5, "#0084FF", "palette.darkerBgColor"},
+         {"a photo's rounded corner", 129.25, 604.25, "#000000", "palette.bgColor"},
+         {"the middle of a photo", 187, 650, "#F6A96C", "#F6A96C"},
+         {"the send button's pill", 191.5, 779, "#0084FF", "palette.tintColor"},
+         {"the edit button's pill", 136.5, 779, "#FFFFFF", "#FFFFFF"},
+     }},
+    {"Settings",
+     "settings",
+     {
+         {"the on switch's track", 316, 189.5, "#42B72A", "palette.tintColor"},
+         {"the switch's knob", 343.5, 189.5, "#FFFFFF", "#FFFFFF"},
+         {"a section header beside its title", 300, 100, "#FFFFFF", "palette.bgColor"},
+     }},
+    {"Empty",
+     "empty",
+     {
+         {"the empty list", 40, 200, "#FFFFFF", "palette.bgColor"},
+         {"the list beside the null state's title", 40, 407, "#FFFFFF", "palette.bgColor"},
+     }},
+};
+
+class ControlScreenshot : public testing::TestWithParam<ScreenPoints> {};
+
+TEST_P(ControlScreenshot, IsLightWithoutTheAddOnAndInThePalettesColoursWithIt) {
+    for (const AddOn addOn : {AddOn::Removed, AddOn::Enabled}) {
+        const bool dark = addOn == AddOn::Enabled;
+        SCOPED_TRACE(dark ? "with the add-on" : "without the add-on");
+        Device device(addOn, 2);
+        ASSERT_EQ(device.installError(), "");
+        std::map<std::string, std::string> report;
+        if (dark) {
+            ChildResult r = device.run({"--report"});
+            ASSERT_EQ(r.status, 0) << r.err;
+            report = parseReport(r.out);
+        }
+        OutputFolder out;
+        ChildResult r = device.run({"--screenshot", GetParam().screen, "--out", out / "shot.png"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        Picture picture(out / "shot.png");
+        ASSERT_TRUE(picture.valid());
+        for (const ShownPoint& p : GetParam().points) {
+            const std::string expected = dark ? p.dark : p.light;
+            const std::string colour =
+                expected.starts_with("palette.") ? report[expected] : expected;
+            ASSERT_FALSE(colour.empty()) << expected;
+            EXPECT_EQ(picture.colourAt(p.x, p.y, 2), colour + " FF") << p.what;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ControlScreenshot, testing::ValuesIn(kControlScreens),
+                         caseName<ScreenPoints>);
+
+// Text where the controls put it: the send button's white title is drawn
+// inverted with the add-on (dark ink on its pill), section titles and the
+// null state's title show, dark without the add-on and light with it.
+struct InkCase {
+    const char* name;
+    const char* screen;
+    Area area;
+    bool darkInkWithoutAddOn;
+    bool darkInkWithAddOn;
+};
+
+const InkCase kInks[] = {
+    {"SendButtonTitle", "conversation", {196, 770, 38, 18}, false, true},
+    {"EditButtonTitle", "conversation", {141, 770, 30, 18}, false, true},
+    {"SectionTitle", "settings", {16, 98, 80, 20}, true, false},
+    {"NullStateTitle", "empty", {120, 394, 135, 28}, true, false},
+};
+
+class ControlInk : public testing::TestWithParam<InkCase> {};
+
+TEST_P(ControlInk, IsDarkOrLightAsTheAddOnDecides) {
+    const InkCase& c = GetParam();
+    for (const AddOn addOn : {AddOn::Removed, AddOn::Enabled}) {
+        SCOPED_TRACE(addOn == AddOn::Enabled ? "with the add-on" : "without the add-on");
+        Device device(addOn, 2);
+        ASSERT_EQ(device.installError(), "");
+        OutputFolder out;
+        ChildResult r = device.run({"--screenshot", c.screen, "--out", out / "shot.png"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        Picture picture(out / "shot.png");
+        ASSERT_TRUE(picture.valid());
+        const Ink ink = inkIn(picture, c.area, 2);
+        const bool darkInk = addOn == AddOn::Enabled ? c.darkInkWithAddOn : c.darkInkWithoutAddOn;
+        if (darkInk) {
+            EXPECT_LT(ink.darkest, 48) << "dark ink";
+        } else {
+            EXPECT_GT(ink.brightest, 150) << "light ink";
+            EXPECT_GT(ink.darkest, 8) << "no black ink";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ControlInk, testing::ValuesIn(kInks), caseName<InkCase>);
+
 } // namespace

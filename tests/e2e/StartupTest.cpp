@@ -39,6 +39,8 @@ struct TableRow {
 };
 
 const std::vector<TableRow> kRows = {
+    {"FBRoundedCornerView.setColor:", false, true},
+    {"MNSettingsCell.layoutSubviews", false, true},
     {"MNCoreTextViewFormatInfo.highlightedLinkBackgroundColor", false, true},
     {"MNCoreTextViewFormatInfo.highlightedLinkColor", false, true},
     {"MNCoreTextViewFormatInfo.highlightedTextForegroundColor", false, true},
@@ -48,9 +50,11 @@ const std::vector<TableRow> kRows = {
     {"MIGTheme.initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:", false, true},
     {"UIView.setBackgroundColor:", false, false},
     {"MNBusinessAnimatedHighlightButton.layoutSubviews", false, true},
+    {"_UITableViewHeaderFooterContentView.layoutSubviews", false, false},
     {"MNActionSheetButtonItemView.layoutSubviews", false, true},
     {"UIButtonLabel.setTextColor:", true, false},
     {"UIButtonLabel.textColor", true, false},
+    {"UIButton.didMoveToWindow", false, false},
     {"UITableViewLabel.setTextColor:", true, false},
     {"UITableViewLabel.textColor", true, false},
     {"_UITableViewHeaderFooterViewLabel.setTextColor:", true, false},
@@ -77,8 +81,11 @@ const std::vector<TableRow> kRows = {
     {"MIGAppConfiguration.themeUsingM4:usingDarkMode:", false, true},
     {"MNUserSettings.objectForKey:", false, true},
     {"UIColor.colorWithRed:green:blue:alpha:", false, false},
+    {"UISwitch.layoutSubviews", true, false},
     {"UIImageView.willMoveToWindow:", true, false},
     {"UIImageView.setImage:", false, false},
+    {"MNNullStateView.initWithCollectionView:", false, true},
+    {"MNMessageToastViewConfiguration.backgroundImage", false, true},
 };
 
 class Startup : public testing::Test {

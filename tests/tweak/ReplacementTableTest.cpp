@@ -101,6 +101,8 @@ TEST(ReplacementTable, TheAddOnsTableIsInItsFixedOrder) {
     }
     EXPECT_EQ(rows,
               (std::vector<std::string>{
+                  "FBRoundedCornerView setColor:",
+                  "MNSettingsCell layoutSubviews",
                   "MNCoreTextViewFormatInfo highlightedLinkBackgroundColor",
                   "MNCoreTextViewFormatInfo highlightedLinkColor",
                   "MNCoreTextViewFormatInfo highlightedTextForegroundColor",
@@ -110,9 +112,11 @@ TEST(ReplacementTable, TheAddOnsTableIsInItsFixedOrder) {
                   "MIGTheme initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:",
                   "UIView setBackgroundColor:",
                   "MNBusinessAnimatedHighlightButton layoutSubviews",
+                  "_UITableViewHeaderFooterContentView layoutSubviews",
                   "MNActionSheetButtonItemView layoutSubviews",
                   "UIButtonLabel setTextColor:",
                   "UIButtonLabel textColor",
+                  "UIButton didMoveToWindow",
                   "UITableViewLabel setTextColor:",
                   "UITableViewLabel textColor",
                   "_UITableViewHeaderFooterViewLabel setTextColor:",
@@ -139,8 +143,11 @@ TEST(ReplacementTable, TheAddOnsTableIsInItsFixedOrder) {
                   "MIGAppConfiguration themeUsingM4:usingDarkMode:",
                   "MNUserSettings objectForKey:",
                   "UIColor colorWithRed:green:blue:alpha:",
+                  "UISwitch layoutSubviews",
                   "UIImageView willMoveToWindow:",
                   "UIImageView setImage:",
+                  "MNNullStateView initWithCollectionView:",
+                  "MNMessageToastViewConfiguration backgroundImage",
               }));
 }
 

@@ -2,8 +2,10 @@
 // the list of messages with a card and an extension's header, a voice
 // message's player controls, the emoji bar of
 // the outside add-on when it is loaded, the composer with its text views and
-// its drawer, the sticker input (tab bar, tray, search), and the media tray
-// whose gallery is run by a controller of its own.
+// its drawer, the sticker input (tab bar, tray, search), the media tray in
+// front of it, whose gallery of photos is run by a controller of its own,
+// and a toast over the list.
+#include "ConversationControls.h"
 #include "ScreenParts.h"
 #include "Screens.h"
 #include "foundation/NSMutableAttributedString.h"
@@ -112,7 +114,6 @@ void addMediaTray(Screen& screen, UIView* root) {
     if (!tray) {
         return;
     }
-    tray->setHidden(true);
     Ref<UIViewController> gallery = objc_new<UIViewController>(UIViewController::class_());
     Ref<UIView> galleryView = gallery->view();
     galleryView->setFrame(tray->bounds());
@@ -120,6 +121,7 @@ void addMediaTray(Screen& screen, UIView* root) {
     photos->setAccessibilityIdentifier(NSString::make("media-tray-gallery"));
     photos->setBackgroundColor(rgb(kBlack).get());
     add(galleryView.get(), photos);
+    addMediaTrayPhotos(photos.get());
     add(tray.get(), galleryView);
     screen.partControllers.push_back(gallery);
 }
@@ -141,6 +143,7 @@ void fillConversation(Screen& screen, UIView* root) {
     addComposer(root);
     addStickerInput(root);
     addMediaTray(screen, root);
+    addMessageToast(root);
 }
 
 } // namespace screen

@@ -17,6 +17,7 @@ constexpr std::array kDefinitions = {
     Definition{"inbox", "UIViewController", "UIViewController", &fillInbox},
     Definition{"conversation", "MNComposeViewController", "UIViewController", &fillConversation},
     Definition{"settings", "UIViewController", "UIViewController", &fillSettings},
+    Definition{"empty", "UIViewController", "UIViewController", &fillEmpty},
 };
 
 bool scrolls(UIView* view) {

@@ -71,7 +71,7 @@ void addTable(UIView* root) {
             add(active->contentView().get(), "UISwitch", CGRectMake(308, 6, 51, 31));
         if (UISwitch* s = objc_cast<UISwitch>(toggle.get())) {
             s->setOn(true);
-            s->setOnTintColor(rgb(kBlue).get());
+            s->setOnTintColor(rgb(messenger::kSwitchGreen).get());
         }
     }
     addHeader(table.get(), "PREFERENCES", 124);

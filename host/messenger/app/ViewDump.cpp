@@ -1,6 +1,8 @@
 // The view tree and its colours as text.
 #include "ViewDump.h"
 
+#include "quartzcore/CAFilter.h"
+#include "quartzcore/CALayer.h"
 #include "uikit/UIColorHexForm.h"
 #include "uikit/UITextHolder.h"
 
@@ -41,6 +43,22 @@ std::optional<std::string> textColour(UIView* view) {
     return colourText(UITextDrawnColor(view).get());
 }
 
+// The names of the filters of the view's layer, in order and separated by
+// commas ("?" for an object that is no filter); empty when it has none.
+std::string filterNames(UIView* view) {
+    Ref<NSArray> filters = view->layer()->filters();
+    std::string names;
+    if (!filters) {
+        return names;
+    }
+    for (const Ref<objc_object>& element : filters->elements()) {
+        CAFilter* filter = objc_cast<CAFilter>(element.get());
+        Ref<NSString> name = filter ? filter->name() : nullptr;
+        names += (names.empty() ? "" : ",") + (name ? name->text() : std::string("?"));
+    }
+    return names;
+}
+
 template <class Visit>
 void walk(UIView* view, int depth, const Visit& visit) {
     visit(view, depth);
@@ -62,6 +80,9 @@ void dumpView(UIView* view, int depth, std::FILE* out) {
     }
     line += view->isHidden() ? " hidden=YES" : " hidden=NO";
     line += " bgAlpha=" + alphaText(background.get());
+    if (const std::string filters = filterNames(view); !filters.empty()) {
+        line += " filters=" + filters;
+    }
     std::fprintf(out, "%s\n", line.c_str());
 }
 

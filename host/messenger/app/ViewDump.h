@@ -12,6 +12,8 @@
 // only for labels, text fields and text views, and is the colour the view
 // holds and draws with: what UILabel's (UITextField's, UITextView's) own
 // -textColor answers, whatever a private label class answers in its place.
+// A view whose layer has filters ends its line with their names:
+// `filters=colorInvert`.
 #pragma once
 
 #include "uikit/UIView.h"
