@@ -1,6 +1,7 @@
 // The replacement table and its installation.
 #include "ReplacementTable.h"
 
+#include "Alerts.h"
 #include "BackgroundRule.h"
 #include "DarkMode.h"
 #include "Images.h"
@@ -16,6 +17,7 @@ namespace nyxtone {
 namespace {
 
 using Row = ReplacementRow;
+namespace al = alerts;
 namespace bg = background;
 namespace dm = darkmode;
 namespace im = images;
@@ -25,6 +27,8 @@ namespace tx = text;
 // The rows in installation order; docs/addon.md describes each one.
 const std::vector<Row>& table() {
     static const std::vector<Row> rows = {
+        // UIViewController: every controller's view also under opaque bars.
+        Row::instance("UIViewController", "viewDidLoad", al::viewControllerViewDidLoad),
         // Messenger's core-text format: link, highlight and text colours.
         Row::instance("MNCoreTextViewFormatInfo", "highlightedLinkBackgroundColor",
                       tx::highlightedLinkBackgroundColor),
@@ -38,6 +42,12 @@ const std::vector<Row>& table() {
         Row::instance("MIGTheme",
                       "initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:",
                       dm::initWithPrimaryColor),
+        // UIAlertController and the action sheet's cancel part
+        // (_UIAlertControlleriOSActionSheetCancelBackgroundView): the alert's
+        // parts and the cancel panel on the darker background.
+        Row::instance("UIAlertController", "viewDidLoad", al::alertControllerViewDidLoad),
+        Row::instance("_UIAlertControlleriOSActionSheetCancelBackgroundView", "layoutSubviews",
+                      al::cancelBackgroundLayoutSubviews),
         // The background rule, which every view's background passes through.
         Row::instance("UIView", "setBackgroundColor:", bg::setBackgroundColor),
         // Messenger's highlight button and action-sheet item recolour their titles.

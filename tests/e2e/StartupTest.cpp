@@ -39,6 +39,7 @@ struct TableRow {
 };
 
 const std::vector<TableRow> kRows = {
+    {"UIViewController.viewDidLoad", false, false},
     {"MNCoreTextViewFormatInfo.highlightedLinkBackgroundColor", false, true},
     {"MNCoreTextViewFormatInfo.highlightedLinkColor", false, true},
     {"MNCoreTextViewFormatInfo.highlightedTextForegroundColor", false, true},
@@ -46,6 +47,8 @@ const std::vector<TableRow> kRows = {
     {"MNCoreTextViewFormatInfo.linkColor", false, true},
     {"MNCoreTextViewFormatInfo.textColor", false, true},
     {"MIGTheme.initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:", false, true},
+    {"UIAlertController.viewDidLoad", false, false},
+    {"_UIAlertControlleriOSActionSheetCancelBackgroundView.layoutSubviews", false, false},
     {"UIView.setBackgroundColor:", false, false},
     {"MNBusinessAnimatedHighlightButton.layoutSubviews", false, true},
     {"MNActionSheetButtonItemView.layoutSubviews", false, true},

@@ -1,7 +1,6 @@
-// Messenger's screens as the app builds them: the inbox, a conversation and
-// the settings, each in a window of its own with its controller, made from
-// Messenger's view classes, UIKit's, and the outside add-ons' when those are
-// loaded.
+// Messenger's screens as the app builds them: the inbox, a conversation,
+// the settings, an alert and an action sheet, each in a window of its own with its controller, made
+// from Messenger's view classes, UIKit's, and the outside add-ons' when those are loaded.
 //
 //   const screen::Definition* d = screen::find("inbox");
 //   screen::Screen s = screen::build(*d);      // in a key window, laid out once
@@ -57,5 +56,8 @@ void runLayoutPasses(Screen& screen, long passes);
 void fillInbox(Screen& screen, UIView* root);
 void fillConversation(Screen& screen, UIView* root);
 void fillSettings(Screen& screen, UIView* root);
+// Over the inbox and over the conversation (AlertScreens.cpp).
+void fillAlert(Screen& screen, UIView* root);
+void fillActionSheet(Screen& screen, UIView* root);
 
 } // namespace screen
