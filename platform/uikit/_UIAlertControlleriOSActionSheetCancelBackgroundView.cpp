@@ -20,7 +20,9 @@ struct _UIAlertControlleriOSActionSheetCancelBackgroundViewImp {
         return Ref<UIView>(self);
     }
     static void layoutSubviews(CancelBackground* self, SEL) {
-        self->backgroundView_->setFrame(self->bounds());
+        if (self->backgroundView_) {
+            self->backgroundView_->setFrame(self->bounds());
+        }
     }
 };
 
