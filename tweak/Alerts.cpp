@@ -59,12 +59,9 @@ void alertControllerViewDidLoadImp(UIViewController* self, SEL cmd) {
 
 void cancelBackgroundLayoutSubviewsImp(UIView* self, SEL cmd) {
     cancelBackgroundLayoutSubviews.callOriginal(self, cmd);
-    Ivar ivar = nullptr;
-    auto* panel = static_cast<UIView*>(objectIvar(self, "backgroundView", &ivar));
-    if (!ivar) {
-        return;
-    }
-    // Messaging nil does nothing, as setting the colour of no view should.
+    // A class without the variable, or a variable holding nil, gives nil,
+    // and messaging nil does nothing.
+    objc_object* panel = objectIvar(self, "backgroundView");
     send<void>(panel, NYX_SEL("setBackgroundColor:"), static_cast<UIColor*>(darkerBgColor));
 }
 

@@ -142,7 +142,6 @@ struct UIAlertControllerImp {
         Ref<UITextField> field = makeView<UITextField>(UITextField::class_());
         field->setBackgroundColor(UIColor::whiteColor().get());
         field->setFont(UIFont::systemFontOfSize(13).get());
-        field->setTextColor(UIColor::blackColor().get());
         if (handler) {
             handler->invoke(field.get());
         }

@@ -143,6 +143,10 @@ using AlertRows = OverAController;
 
 TEST_F(AlertRows, TintPartsAndTextFieldsOfAnAlertTakeThePalette) {
     Ref<UIAlertController> alert = renameAlert(2);
+    EXPECT_EQ(
+        hex(static_cast<UITextField*>(alert->textFields()->firstObject().get())->textColor().get()),
+        "#000000")
+        << "UIKit's default, until the alert's view is loaded";
     present(alert.get());
     Ref<UIView> view = alert->view();
     EXPECT_EQ(hex(view->tintColor().get()), mainHex());
