@@ -7,7 +7,7 @@
 struct _UIDimmingKnockoutBackdropViewImp {
     static Ref<UIView> initWithFrame(_UIDimmingKnockoutBackdropView* self, SEL cmd, CGRect frame) {
         sendSuper<Ref<UIView>>(_UIDimmingKnockoutBackdropView::class_(), self, cmd, frame);
-        self->setBackgroundColor(UIColor::colorWithWhite(0.97, 1.0).get());
+        self->setBackgroundColor(UIColor::colorWithWhite(247.0 / 255, 1.0).get()); // #F7F7F7
         return Ref<UIView>(self);
     }
 };
