@@ -36,10 +36,12 @@ const BadLine kBadLines[] = {
     {"EmptyTheme", {"--out", "a", "--theme", ""}, "--theme needs a theme name"},
     {"UnknownScreen",
      {"--out", "a", "--screen", "profile"},
-     "no screen named \"profile\" (the screens are inbox, conversation, settings)"},
+     "no screen named \"profile\" (the screens are inbox, conversation, settings, alert, "
+     "actionsheet)"},
     {"ScreenInAnotherCase",
      {"--out", "a", "--screen", "Inbox"},
-     "no screen named \"Inbox\" (the screens are inbox, conversation, settings)"},
+     "no screen named \"Inbox\" (the screens are inbox, conversation, settings, alert, "
+     "actionsheet)"},
     {"CustomWithoutEquals",
      {"--out", "a", "--custom", "backgroundColor"},
      "--custom takes KEY=COLOUR, not \"backgroundColor\""},
@@ -186,8 +188,9 @@ INSTANTIATE_TEST_SUITE_P(Table, AcceptedLine, testing::ValuesIn(kGoodLines), cas
 
 TEST(ScreensToRender, AreAllScreensUnlessNarrowed) {
     Options o;
-    EXPECT_EQ(preview::screensToRender(o),
-              (std::vector<std::string>{"inbox", "conversation", "settings"}));
+    EXPECT_EQ(
+        preview::screensToRender(o),
+        (std::vector<std::string>{"inbox", "conversation", "settings", "alert", "actionsheet"}));
     o.screens = {"conversation"};
     EXPECT_EQ(preview::screensToRender(o), std::vector<std::string>{"conversation"});
 }

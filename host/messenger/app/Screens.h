@@ -42,7 +42,8 @@ std::span<const Definition> definitions();
 // The screen called `name`, or nil.
 const Definition* find(std::string_view name);
 
-// "inbox, conversation, settings": for messages that name the choices.
+// "inbox, conversation, settings, alert, actionsheet": for messages that
+// name the choices.
 std::string screenNames();
 
 // Makes the window and its controller, fills the controller's view, makes
