@@ -3,6 +3,7 @@
 #include "UIAlertController.h"
 #include "UIAppearance.h"
 #include "UIApplication.h"
+#include "UIBlurEffect.h"
 #include "UIButton.h"
 #include "UIButtonLabel.h"
 #include "UICalloutBar.h"
@@ -80,6 +81,8 @@ namespace {
     _UIVisualEffectSubview::class_();
     _UIVisualEffectBackdropView::class_();
     _UIVisualEffectContentView::class_();
+    UIVisualEffect::class_();
+    UIBlurEffect::class_();
     UIVisualEffectView::class_();
     UICalloutBarBackground::class_();
     UICalloutBarButton::class_();

@@ -1,5 +1,9 @@
-// The background of the edit menu (the callout bar); the bar's buttons are
-// its subviews.
+// The background of the edit menu (the callout bar); the bar's buttons and
+// the dividers between them are its subviews. UIKit rounds its corners by
+// 8 points and cuts its contents to them (its layer's corner radius and
+// masksToBounds, set when it is made); it has no background colour and
+// draws its dark body itself: white 0.1 at an alpha of 0.9 over its bounds
+// (UICalloutBarBackgroundDrawing.cpp, in UIKit's drawing library).
 #pragma once
 
 #include "UIView.h"
@@ -11,4 +15,5 @@ public:
 protected:
     UICalloutBarBackground() = default;
     friend class ClassBuilder<UICalloutBarBackground>;
+    friend struct UICalloutBarBackgroundImp;
 };

@@ -1,4 +1,7 @@
-// The table inside a picker view that shows one component's rows.
+// The table inside a picker view that shows one component's rows. UIKit
+// makes it clear: the table's own white (UITableView.h) is replaced in its
+// initialiser, through setBackgroundColor:, so the picker shows whatever
+// lies behind it and a replaced setter sees both requests.
 #pragma once
 
 #include "UITableView.h"
@@ -10,4 +13,5 @@ public:
 protected:
     UIPickerTableView() = default;
     friend class ClassBuilder<UIPickerTableView>;
+    friend struct UIPickerTableViewImp;
 };

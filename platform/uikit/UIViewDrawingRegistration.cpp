@@ -9,6 +9,7 @@ namespace {
     registerViewDrawing();
     registerImageViewDrawing();
     registerTextDrawing();
+    registerCalloutBarDrawing();
     return true;
 }();
 

@@ -3,6 +3,7 @@
 // loaded (UIViewDrawingRegistration.cpp); internal to the library.
 #pragma once
 
-void registerViewDrawing();      // UIView
-void registerImageViewDrawing(); // UIImageView
-void registerTextDrawing();      // UILabel, UITextField, UITextView
+void registerViewDrawing();       // UIView
+void registerImageViewDrawing();  // UIImageView
+void registerTextDrawing();       // UILabel, UITextField, UITextView
+void registerCalloutBarDrawing(); // UICalloutBarBackground

@@ -18,10 +18,28 @@ struct UIVisualEffectViewImp {
     }
     static Ref<UIView> contentView(UIVisualEffectView* self, SEL) { return self->contentView_; }
     static Ref<NSObject> effect(UIVisualEffectView* self, SEL) { return self->effect_; }
-    static void setEffect(UIVisualEffectView* self, SEL, NSObject* e) { self->effect_ = e; }
-    // Backdrop and content both fill the view.
+    static void setEffect(UIVisualEffectView* self, SEL, NSObject* e) {
+        self->effect_ = e;
+        if (self->tint_) {
+            self->tint_->removeFromSuperview();
+            self->tint_ = nullptr;
+        }
+        UIBlurEffect* blur = objc_cast<UIBlurEffect>(e);
+        if (!blur) {
+            return;
+        }
+        // Above the backdrop, below the content, placed before it asks for
+        // its colour.
+        self->tint_ =
+            makeView<_UIVisualEffectSubview>(_UIVisualEffectSubview::class_(), self->bounds());
+        self->insertSubview(self->tint_, 1);
+        self->tint_->setBackgroundColor(blur->tintColor());
+    }
     static void layoutSubviews(UIVisualEffectView* self, SEL) {
         self->backdrop_->setFrame(self->bounds());
+        if (self->tint_) {
+            self->tint_->setFrame(self->bounds());
+        }
         self->contentView_->setFrame(self->bounds());
     }
 };

@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LayoutCase{"MNMediaTrayView", "MNMediaTrayView", "#FFFFFF"},
                     LayoutCase{"MNSettingsCell", "MNSettingsCell", "#FFFFFF"},
                     LayoutCase{"MNButton", "MNButton", "#F4F4F4"},
-                    LayoutCase{"MNPassThroughView", "MNPassThroughView", "#FFFFFF"},
+                    LayoutCase{"MNPassThroughView", "MNPassThroughView", "#000000"},
                     LayoutCase{"FBRichTextComponentView", "FBRichTextComponentView", "#000000"},
                     LayoutCase{"MNAudioPlayerControlsView", "MNAudioPlayerControlsView", "#F4F4F4"},
                     LayoutCase{"FBLabel", "_FBLabel", "#000000"},

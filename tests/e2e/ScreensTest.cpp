@@ -121,6 +121,7 @@ std::vector<std::string> requiredClasses(const std::string& screen) {
             "UICalloutBarButton",
             "UIButtonLabel",
             "_UIVisualEffectContentView",
+            "_UIVisualEffectSubview",
             "_UITableViewHeaderFooterViewLabel"};
 }
 
@@ -177,8 +178,9 @@ TEST(ScreenDumpLines, NameTheIdentifierAndTheHiddenState) {
 
 // --- Colours, with and without the add-on ------------------------------------
 
-// Expected colours. A background or text is a colour ("#RRGGBB", opaque),
-// "-" for none, "clear" for the clear colour, or a palette member: "bg",
+// Expected colours. A background or text is a colour ("#RRGGBB", opaque;
+// "#RRGGBB@ALPHA" for a background of that alpha), "-" for none, "clear"
+// for the clear colour, or a palette member: "bg",
 // "darker" (darkerBgColor), "main" (mainTextColor), "header" (the darker
 // variant of the main text colour headers get), "tint" (tintColor: what
 // Messenger's blue is made as once the add-on remaps its accent colours). A null text means the
@@ -205,7 +207,7 @@ const std::vector<Expect> kInbox = {
     {"MNButton/UIButtonLabel", "-", "#0084FF", "-", "main"},
     // A blue attributed title: the label reports the colour it draws.
     {"MNActionSheetButtonItemView/UILabel", "-", "#0084FF", "-", "main"},
-    {"MNPassThroughView", "#FFFFFF", nullptr, "#FFFFFF", nullptr},
+    {"MNPassThroughView", "clear", nullptr, "clear", nullptr},
 };
 
 const std::vector<Expect> kConversation = {
@@ -241,9 +243,10 @@ const std::vector<Expect> kSettings = {
     {"UITableViewLabel", "-", "#000000", "-", "main"},
     {"FLEXHierarchyTableViewCell", "#EFEFF4", nullptr, "bg", nullptr, true},
     {"UISwitch", "-", nullptr, "-", nullptr},
-    {"UIPickerTableView", "#FFFFFF", nullptr, "#FFFFFF", nullptr},
-    {"_UIVisualEffectContentView", "#FFFFFF", nullptr, "#FFFFFF", nullptr},
-    {"UICalloutBarBackground/UIView", "#FFFFFF", nullptr, "#FFFFFF", nullptr},
+    {"UIPickerTableView", "clear", nullptr, "clear", nullptr},
+    {"UIVisualEffectView/_UIVisualEffectSubview", "#FFFFFF@0.3", nullptr, "#FFFFFF@0.3", nullptr},
+    {"_UIVisualEffectContentView", "-", nullptr, "-", nullptr},
+    {"UICalloutBarBackground/UIView", "#FFFFFF@0.3", nullptr, "#FFFFFF@0.3", nullptr},
     {"UICalloutBarButton/UIButtonLabel", "-", "#FFFFFF", "-", "#FFFFFF"},
     {"FLEXFieldEditorView", "#F0F0F0", nullptr, "bg", nullptr, true},
 };
@@ -252,26 +255,28 @@ const std::vector<Expect> kSettings = {
 // backdrops (hidden in dark, see AlertBackdrops), the parts on them, the
 // faint separators, and the text field.
 const std::vector<Expect> kAlertParts = {
-    {"_UIAlertControllerView", "dim", nullptr, "dim", nullptr},
+    {"_UIAlertControllerView", "#000000@0.4", nullptr, "#000000@0.4", nullptr},
     {"_UIAlertControllerView/UIView", "-", nullptr, "-", nullptr},
     {"_UIAlertControllerView/UIView/UIView", "-", nullptr, "-", nullptr},
     {"_UIDimmingKnockoutBackdropView", "#F7F7F7", nullptr, "#F7F7F7", nullptr},
     {"_UIAlertControllerView/UIView/UIView/UIView", "-", nullptr, "darker", nullptr},
     {"_UIAlertControllerView/UIView/UIView/UIView/UILabel", "-", "#000000", "-", "main"},
     {"_UIAlertControllerView/UIView/UIView/UIView/UITextField", "#FFFFFF", "#000000", "bg", "main"},
-    {"_UIAlertControllerView/UIView/UIView/UIView/UIView", "faint", nullptr, "faint", nullptr},
+    {"_UIAlertControllerView/UIView/UIView/UIView/UIView", "#000000@0.15", nullptr, "#000000@0.15",
+     nullptr},
 };
 
 // An action sheet over the conversation: the group's parts as in an alert,
 // and the cancel part, whose panel takes the darker background.
 const std::vector<Expect> kActionSheetParts = {
-    {"_UIAlertControllerView", "dim", nullptr, "dim", nullptr},
+    {"_UIAlertControllerView", "#000000@0.4", nullptr, "#000000@0.4", nullptr},
     {"_UIAlertControllerView/UIView", "-", nullptr, "-", nullptr},
     {"_UIAlertControllerView/UIView/UIView", "-", nullptr, "-", nullptr},
     {"_UIDimmingKnockoutBackdropView", "#F7F7F7", nullptr, "#F7F7F7", nullptr},
     {"_UIAlertControllerView/UIView/UIView/UIView", "-", nullptr, "darker", nullptr},
     {"_UIAlertControllerView/UIView/UIView/UIView/UILabel", "-", "#000000", "-", "main"},
-    {"_UIAlertControllerView/UIView/UIView/UIView/UIView", "faint", nullptr, "faint", nullptr},
+    {"_UIAlertControllerView/UIView/UIView/UIView/UIView", "#000000@0.15", nullptr, "#000000@0.15",
+     nullptr},
     {"_UIAlertControlleriOSActionSheetCancelBackgroundView", "-", nullptr, "-", nullptr},
     {"_UIAlertControlleriOSActionSheetCancelBackgroundView/UIView", "#FFFFFF", nullptr, "darker",
      nullptr},
@@ -318,12 +323,8 @@ public:
         if (name == "clear") {
             return {"#000000", "0"};
         }
-        // UIKit's dimming under an alert, and its faint separators.
-        if (name == "dim") {
-            return {"#000000", "0.4"};
-        }
-        if (name == "faint") {
-            return {"#000000", "0.15"};
+        if (const size_t at = name.find('@'); at != std::string::npos) {
+            return {name.substr(0, at), name.substr(at + 1)};
         }
         return {colour(name), "1"};
     }

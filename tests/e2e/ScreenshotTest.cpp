@@ -66,10 +66,13 @@ public:
     bool valid() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
     int width() const { return cairo_image_surface_get_width(surface_); }
     int height() const { return cairo_image_surface_get_height(surface_); }
+    // The pixel under the point (x, y) at `scale`, 0xAARRGGBB.
+    uint32_t pixelAt(double x, double y, int scale) const {
+        return cairoPixel(surface_, static_cast<int>(x * scale), static_cast<int>(y * scale));
+    }
     // "#RRGGBB AA" of the pixel under the point (x, y) at `scale`.
     std::string colourAt(double x, double y, int scale) const {
-        const uint32_t argb =
-            cairoPixel(surface_, static_cast<int>(x * scale), static_cast<int>(y * scale));
+        const uint32_t argb = pixelAt(x, y, scale);
         char text[16];
         std::snprintf(text, sizeof text, "#%02X%02X%02X %02X", (argb >> 16) & 0xFF,
                       (argb >> 8) & 0xFF, argb & 0xFF, argb >> 24);
@@ -323,6 +326,91 @@ const RefusalCase kRefusals[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Table, ScreenshotRefusal, testing::ValuesIn(kRefusals),
                          caseName<RefusalCase>);
+
+// ----- What the platform paints where nobody asked for white ----------------
+
+// An opaque colour in 8-bit units, as worked out by hand.
+struct Rgb {
+    double r, g, b;
+};
+
+Rgb rgbOf(const std::string& hex) {
+    const unsigned long v = std::stoul(hex.substr(1), nullptr, 16);
+    return {static_cast<double>((v >> 16) & 0xFF), static_cast<double>((v >> 8) & 0xFF),
+            static_cast<double>(v & 0xFF)};
+}
+
+// `white` (0 to 1) at `alpha` over `below`.
+Rgb over(double white, double alpha, Rgb below) {
+    const auto mix = [&](double c) { return alpha * white * 255 + (1 - alpha) * c; };
+    return {mix(below.r), mix(below.g), mix(below.b)};
+}
+
+testing::AssertionResult near(uint32_t argb, Rgb want) {
+    const int r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+    const auto off = [](int got, double w) { return std::abs(got - w) > 1; };
+    if ((argb >> 24) != 0xFF || off(r, want.r) || off(g, want.g) || off(b, want.b)) {
+        return testing::AssertionFailure() << std::hex << argb << std::dec << ", wanted (" << want.r
+                                           << ", " << want.g << ", " << want.b << ") within 1";
+    }
+    return testing::AssertionSuccess();
+}
+
+// The points of the settings and the inbox where a picker, a light blur, the
+// edit menu's body and Messenger's pass-through view lie, and what each
+// shows over the background `behind` them: the settings' root view for the
+// first three, the conversations' table for the last.
+struct SurfacePoint {
+    const char* what;
+    const char* screen;
+    Point at;
+    Rgb (*shows)(Rgb behind);
+};
+
+const SurfacePoint kSurfaces[] = {
+    {"picker", "settings", {187, 592}, [](Rgb behind) { return behind; }},
+    {"light blur", "settings", {187, 670}, [](Rgb behind) { return over(1.0, 0.3, behind); }},
+    {"edit menu", "settings", {110, 504}, [](Rgb behind) { return over(0.1, 0.9, behind); }},
+    {"pass-through view", "inbox", {187, 729}, [](Rgb behind) { return behind; }},
+};
+
+// Each surface drawn over what lies behind it; `behind` gives that for the
+// surface's screen.
+void checkSurfaces(const Device& device, Rgb (*behind)(const std::string& screen, Rgb palette),
+                   Rgb palette) {
+    OutputFolder out;
+    for (const SurfacePoint& s : kSurfaces) {
+        ChildResult r = device.run({"--screenshot", s.screen, "--out", out / "shot.png"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        Picture picture(out / "shot.png");
+        ASSERT_TRUE(picture.valid());
+        EXPECT_TRUE(near(picture.pixelAt(s.at.x, s.at.y, 2), s.shows(behind(s.screen, palette))))
+            << s.what;
+    }
+}
+
+// Messenger's own light colours behind: the settings' #F4F4F4 (the blur
+// shows 0.3 · 255 + 0.7 · 244 = 247.3, the menu 22.95 + 24.4 = 47.35), the
+// inbox's white table.
+TEST(ScreenshotSurfaces, WithoutTheAddOnShowMessengersLightBackgroundsThroughThem) {
+    Device device(AddOn::Removed, 2);
+    ASSERT_EQ(device.installError(), "");
+    checkSurfaces(device,
+                  [](const std::string& screen, Rgb) {
+                      return screen == "inbox" ? Rgb{255, 255, 255} : Rgb{244, 244, 244};
+                  },
+                  {});
+}
+
+// The palette's background behind every one of them: no white band.
+TEST(ScreenshotSurfaces, WithTheAddOnShowThePalettesBackgroundThroughThem) {
+    Device device(AddOn::Enabled, 2);
+    ASSERT_EQ(device.installError(), "");
+    const std::string background = device.paletteBackground();
+    ASSERT_EQ(background.size(), 7u) << background;
+    checkSurfaces(
+        device, [](const std::string&, Rgb palette) { return palette; }, rgbOf(background));
+}
 
 // ----- Under memory limits and faults ---------------------------------------
 

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ViewCase{"MNMediaTrayView", "UIView", "#FFFFFF", ""},
                     ViewCase{"MNSettingsCell", "UITableViewCell", "#FFFFFF", ""},
                     ViewCase{"MNButton", "UIButton", "#F4F4F4", ""},
-                    ViewCase{"MNPassThroughView", "UIView", "#FFFFFF", ""},
+                    ViewCase{"MNPassThroughView", "UIView", "#000000", ""},
                     ViewCase{"FBRichTextComponentView", "UIView", "#000000", ""},
                     ViewCase{"MNAudioPlayerControlsView", "UIView", "#F4F4F4", ""},
                     ViewCase{"_FBLabel", "UILabel", "nil", "#000000"},

@@ -230,17 +230,18 @@ TEST(BackgroundRuleMessengerViews, TheirOwnLightBackgroundsArePassedThroughTheRu
         EXPECT_EQ(view->backgroundColor().get(), palette(colour)) << className;
     }
     Ref<UIView> passThrough = makeNamedView("MNPassThroughView");
-    EXPECT_EQ(hex(passThrough->backgroundColor()), "#FFFFFF") << "kept";
+    EXPECT_EQ(passThrough->backgroundColor().get(), UIColor::clearColor().get()) << "kept";
 }
 
-// UIKit's own request: a new table and a new cell set white themselves.
+// UIKit's own request: a new table and a new cell set white themselves; a
+// picker's table, a table too, then sets its own clear, which it keeps.
 TEST(BackgroundRuleMessengerViews, UIKitsOwnWhiteOnTablesAndCells) {
     Ref<UIView> table = makeNamedView("UITableView");
     EXPECT_EQ(table->backgroundColor().get(), palette("bgColor"));
     Ref<UIView> cell = makeNamedView("UITableViewCell");
     EXPECT_EQ(cell->backgroundColor().get(), palette("bgColor"));
     Ref<UIView> picker = makeNamedView("UIPickerTableView");
-    EXPECT_EQ(hex(picker->backgroundColor()), "#FFFFFF");
+    EXPECT_EQ(picker->backgroundColor().get(), UIColor::clearColor().get());
 }
 
 // UIView's setter sets the layer's colour once per call; counting those

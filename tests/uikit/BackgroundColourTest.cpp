@@ -68,7 +68,10 @@ const InternalCase kInternal[] = {
     {"TableViewCell",
      [] { return Ref<UIView>(UITableViewCell::make(UITableViewCellStyleDefault, nullptr)); },
      {"UITableViewCell"}},
-    {"PickerView", [] { return makeView<UIView>(UIPickerView::class_()); }, {"UIPickerTableView"}},
+    // The picker's table asks for the table's white, then for its own clear.
+    {"PickerView",
+     [] { return makeView<UIView>(UIPickerView::class_()); },
+     {"UIPickerTableView", "UIPickerTableView"}},
 };
 
 class UIKitsOwnBackgrounds : public BackgroundReplaced,

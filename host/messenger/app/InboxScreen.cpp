@@ -95,8 +95,8 @@ void fillInbox(Screen&, UIView* root) {
     add(table.get(), "MNBusinessAnimatedHighlightButton", CGRectMake(16, 232, 343, 44));
     addActionSheet(root);
     addComposeButton(root);
-    // A banner over the list that lets touches through to it; it keeps its
-    // own white, so it stays a light pill over a dark list.
+    // An overlay of the list that lets touches through to it; it is clear,
+    // so the list shows through it too.
     add(root, "MNPassThroughView", CGRectMake(16, 707, 343, 44));
     add(root, "UITabBar", CGRectMake(0, 763, 375, 49));
 }

@@ -3,8 +3,8 @@
 // chevron, one with a switch, the Instagram connection and the privacy
 // choices with their icons, and the debugging tool's hierarchy cell when
 // that add-on is loaded), a picker, a
-// blurred panel, the edit menu's callout bar, and the debugging tool's field
-// editor when it is loaded.
+// light blurred panel, the edit menu's callout bar, and the debugging tool's
+// field editor when it is loaded.
 #include "ScreenParts.h"
 #include "Screens.h"
 #include "uikit/UIButton.h"
@@ -80,25 +80,22 @@ void addTable(UIView* root) {
     addIconCells(table.get());
 }
 
+// A panel of UIKit's light blur: its tint over what lies behind.
 void addEffectPanel(UIView* root) {
     Ref<UIView> panel = add(root, "UIVisualEffectView", CGRectMake(0, 640, 375, 60));
     if (UIVisualEffectView* effect = objc_cast<UIVisualEffectView>(panel.get())) {
-        effect->contentView()->setBackgroundColor(rgb(kWhite).get());
+        effect->setEffect(UIBlurEffect::effectWithStyle(UIBlurEffectStyleLight).get());
     }
 }
 
-// The edit menu: a light strip inside its background, and the "Copy"
-// button in white on the menu's dark body.
+// The edit menu with two buttons, in UIKit's own look: white titles and a
+// divider on the menu's dark body.
 void addCalloutBar(UIView* root) {
-    Ref<UIView> made = add(root, "UICalloutBar", CGRectMake(100, 500, 175, 40));
-    UICalloutBar* bar = objc_cast<UICalloutBar>(made.get());
-    if (!bar) {
-        return;
+    Ref<UIView> made = add(root, "UICalloutBar", CGRectMake(100, 500, 176, 40));
+    if (UICalloutBar* bar = objc_cast<UICalloutBar>(made.get())) {
+        bar->addButtonWithTitle(NSString::make("Copy"));
+        bar->addButtonWithTitle(NSString::make("Paste"));
     }
-    Ref<UIView> strip = add(bar->background().get(), "UIView", CGRectMake(0, 39, 175, 1));
-    strip->setBackgroundColor(rgb(kWhite).get());
-    Ref<UICalloutBarButton> copy = bar->addButtonWithTitle(NSString::make("Copy"));
-    copy->setTitleColor(rgb(kWhite).get(), UIControlStateNormal);
 }
 
 } // namespace

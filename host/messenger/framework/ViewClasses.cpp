@@ -93,9 +93,9 @@ struct LightLook {
     Class (*allocate)(Class superclass, const char* name) = nullptr;
 };
 
-// The view classes in definition order. A pass-through view and a rich-text
-// view are light too (white, clear): what the add-on keeps or replaces is
-// visible either way.
+// The view classes in definition order. A pass-through view lets touches
+// through to what lies below it and shows it too (clear), as does a
+// rich-text view, which draws its text itself.
 constexpr std::array kLooks = {
     LightLook{"MNCollectionView", "UICollectionView", kWhite, kNone},
     LightLook{"MNComposerMoreDrawerView", "UIView", kLightGrey, kNone},
@@ -106,7 +106,7 @@ constexpr std::array kLooks = {
     LightLook{"MNMediaTrayView", "UIView", kWhite, kNone},
     LightLook{"MNSettingsCell", "UITableViewCell", kWhite, kNone},
     LightLook{"MNButton", "UIButton", kLightGrey, kNone},
-    LightLook{"MNPassThroughView", "UIView", kWhite, kNone},
+    LightLook{"MNPassThroughView", "UIView", kClear, kNone},
     LightLook{"FBRichTextComponentView", "UIView", kClear, kNone, &richTextLayerPart,
               &nativeComponentView},
     LightLook{"MNAudioPlayerControlsView", "UIView", kLightGrey, kNone, &addPlayerLabels},
