@@ -122,6 +122,8 @@ UIView* barOf(bool translucent) {
     return bar.get();
 }
 
+using testsupport::PrintTo;
+
 struct UnderBarCase {
     const char* name;
     const char* bar; // "opaque", "translucent", "plain" (no isTranslucent) or "none"
