@@ -159,6 +159,21 @@ TEST(AlertController, TheCancelPartsPanelLiesAtItsVariablesOffset) {
     EXPECT_EQ(panel->frame(), CGRectMake(0, 0, 300, 57));
 }
 
+// A class whose C++ type mixes in the text facade (no data of its own)
+// keeps its variables at their offsets too: the field's left view read
+// there is the one its getter answers.
+TEST(AlertController, VariablesOfAClassWithAMixInLieAtTheirOffsets) {
+    Ref<UITextField> field = makeView<UITextField>(UITextField::class_());
+    Ref<UIView> left = makeView<UIView>(UIView::class_(), CGRectMake(0, 0, 16, 16));
+    field->setLeftView(left.get());
+    Ivar ivar = class_getInstanceVariable(UITextField::class_(), "_leftView");
+    ASSERT_NE(ivar, nullptr);
+    id atOffset = *reinterpret_cast<id*>(reinterpret_cast<char*>(static_cast<id>(field.get())) +
+                                         ivar_getOffset(ivar));
+    EXPECT_EQ(atOffset, left.get());
+    EXPECT_EQ(atOffset, field->leftView().get());
+}
+
 // --- Presenting ----------------------------------------------------------------
 
 class Presenting : public testing::Test {
