@@ -1,6 +1,7 @@
 // The replacement table and its installation.
 #include "ReplacementTable.h"
 
+#include "Alerts.h"
 #include "BackgroundRule.h"
 #include "Controls.h"
 #include "DarkMode.h"
@@ -17,6 +18,7 @@ namespace nyxtone {
 namespace {
 
 using Row = ReplacementRow;
+namespace al = alerts;
 namespace bg = background;
 namespace ct = controls;
 namespace dm = darkmode;
@@ -27,6 +29,8 @@ namespace tx = text;
 // The rows in installation order; docs/addon.md describes each one.
 const std::vector<Row>& table() {
     static const std::vector<Row> rows = {
+        // UIViewController: every controller's view also under opaque bars.
+        Row::instance("UIViewController", "viewDidLoad", al::viewControllerViewDidLoad),
         // Messenger's rounded-corner overlay takes the background colour.
         Row::instance("FBRoundedCornerView", "setColor:", ct::roundedCornerSetColor),
         // Messenger's settings cells show their icons as templates.
@@ -44,6 +48,12 @@ const std::vector<Row>& table() {
         Row::instance("MIGTheme",
                       "initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:",
                       dm::initWithPrimaryColor),
+        // UIAlertController and the action sheet's cancel part
+        // (_UIAlertControlleriOSActionSheetCancelBackgroundView): the alert's
+        // parts and the cancel panel on the darker background.
+        Row::instance("UIAlertController", "viewDidLoad", al::alertControllerViewDidLoad),
+        Row::instance("_UIAlertControlleriOSActionSheetCancelBackgroundView", "layoutSubviews",
+                      al::cancelBackgroundLayoutSubviews),
         // The background rule, which every view's background passes through.
         Row::instance("UIView", "setBackgroundColor:", bg::setBackgroundColor),
         // Messenger's highlight button recolours its title.

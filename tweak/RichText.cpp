@@ -2,6 +2,7 @@
 // to Messenger's rich-text state.
 #include "RichText.h"
 
+#include "InstanceVariables.h"
 #include "Palette.h"
 #include "foundation/NSKeyValueCoding.h"
 #include "foundation/NSMutableAttributedString.h"
@@ -50,16 +51,6 @@ void highlightButtonLayoutSubviewsImp(UIButton* self, SEL cmd) {
     if (title) {
         recolourAttributedText(title.get());
     }
-}
-
-// An object variable of the receiver's class, read by name; nil where the
-// class has no variable of that name.
-objc_object* objectIvar(NSObject* self, std::string_view name, Ivar* found = nullptr) {
-    Ivar ivar = class_getInstanceVariable(object_getClass(self), name);
-    if (found) {
-        *found = ivar;
-    }
-    return ivar ? object_getIvar(self, ivar) : nullptr;
 }
 
 void actionSheetItemLayoutSubviewsImp(UIView* self, SEL cmd) {
@@ -137,6 +128,9 @@ void recolourRichText(NSObject* state, std::string_view name) {
                        NSMakeRange(0, copy->length()));
     copy->addAttribute(kCTForegroundColorAttributeName(), mainTextColor,
                        NSMakeRange(0, copy->length()));
+    // Stored through the runtime, not by writing the variable's word: the
+    // copy must be retained and the string it replaces released, and the
+    // variable would otherwise hold an object nothing owns.
     object_setIvar(state, ivar, copy.get());
 }
 

@@ -2,12 +2,13 @@
 // description and key-value coding, NSException's accessors) when the library
 // is loaded.
 #include "NSArray.h"
-#include "NSMutableAttributedString.h"
+#include "NSBlock.h"
 #include "NSBundle.h"
 #include "NSData.h"
 #include "NSDate.h"
 #include "NSDictionary.h"
 #include "NSFileManager.h"
+#include "NSMutableAttributedString.h"
 #include "NSNumber.h"
 #include "NSScanner.h"
 
@@ -33,6 +34,7 @@ namespace {
     NSMutableAttributedString::class_();
     NSData::class_();
     NSDate::class_();
+    NSBlock::class_();
     NSFileManager::class_();
     NSBundle::class_();
     registerPropertyListMethods();

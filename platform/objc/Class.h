@@ -14,6 +14,9 @@
 
 #include "Runtime.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstdlib>
 #include <string_view>
 
 namespace objc::detail {
@@ -28,6 +31,23 @@ struct MemberTraits<V C::*> {
 };
 
 } // namespace objc::detail
+
+namespace objc {
+
+// The byte offset of a data member from the address of its object as the
+// runtime holds it (an `id`). A pointer to a data member holds the member's
+// offset in its class (the Itanium C++ ABI, which both compilers follow
+// here); the class's objc_object part is at offset 0, since every native
+// type derives from objc_object through single non-virtual inheritance, with
+// mix-ins that hold no data. ClassBuilder checks the second on every
+// instance it makes.
+template <auto Member>
+std::ptrdiff_t memberOffset() {
+    static_assert(sizeof(Member) == sizeof(std::ptrdiff_t), "a data member pointer is an offset");
+    return std::bit_cast<std::ptrdiff_t>(Member);
+}
+
+} // namespace objc
 
 template <class T>
 class ClassBuilder {
@@ -52,21 +72,22 @@ public:
         return *this;
     }
 
-    // Registers a data member as an instance variable. Ref<U> members are
-    // object-valued ("@"); arithmetic members carry their own encoding.
+    // Registers a data member as an instance variable, at the member's offset
+    // in the object. Ref<U> members are object-valued ("@"); arithmetic
+    // members carry their own encoding.
     template <auto Member>
     ClassBuilder& ivar(std::string_view name) {
         using Traits = objc::detail::MemberTraits<decltype(Member)>;
         using Owner = typename Traits::Owner;
         using Value = typename Traits::Value;
+        static_assert(std::is_base_of_v<Owner, T>, "the member belongs to the class's own type");
         if constexpr (std::is_base_of_v<RefBase, Value>) {
-            class_addNativeIvar(cls_, name, "@", [](objc_object* obj) -> void* {
-                return static_cast<RefBase*>(&(static_cast<Owner*>(obj)->*Member));
-            });
+            static_assert(sizeof(Value) == sizeof(id) && std::is_standard_layout_v<Value>,
+                          "an object variable is the object pointer alone");
+            class_addNativeIvar(cls_, name, "@", objc::memberOffset<Member>());
         } else {
-            class_addNativeIvar(
-                cls_, name, TypeEncoding<Value>::value,
-                [](objc_object* obj) -> void* { return &(static_cast<Owner*>(obj)->*Member); });
+            class_addNativeIvar(cls_, name, TypeEncoding<Value>::value,
+                                objc::memberOffset<Member>());
         }
         return *this;
     }
@@ -74,7 +95,16 @@ public:
     Class build() const { return cls_; }
 
 private:
-    static objc_object* make() { return new T(); }
+    // The objc_object part at the object's own address, so that member
+    // offsets taken from member pointers hold from an `id` (memberOffset).
+    static objc_object* make() {
+        T* made = new T();
+        objc_object* object = made;
+        if (static_cast<void*>(object) != static_cast<void*>(made)) {
+            std::abort(); // a type of this layout cannot register variables
+        }
+        return object;
+    }
 
     Class cls_;
 };

@@ -6,8 +6,8 @@
 using namespace objc::internal;
 
 bool class_addNativeIvar(Class cls, std::string_view name, std::string_view types,
-                         IvarAddress address) {
-    if (!cls || !address) {
+                         ptrdiff_t offset) {
+    if (!cls) {
         return false;
     }
     std::lock_guard guard(state().methodLock);
@@ -15,7 +15,7 @@ bool class_addNativeIvar(Class cls, std::string_view name, std::string_view type
         return false;
     }
     auto& head = cls->data_->ivars;
-    head.store(new objc_ivar{std::string(name), std::string(types), cls, address,
+    head.store(new objc_ivar{std::string(name), std::string(types), cls, offset,
                              head.load(std::memory_order_relaxed)},
                std::memory_order_release);
     return true;
@@ -40,12 +40,15 @@ const char* ivar_getName(Ivar ivar) {
 const char* ivar_getTypeEncoding(Ivar ivar) {
     return ivar ? ivar->types.c_str() : nullptr;
 }
+ptrdiff_t ivar_getOffset(Ivar ivar) {
+    return ivar ? ivar->offset : 0;
+}
 
 void* object_getIvarAddress(id obj, Ivar ivar, std::string_view types) {
     if (!obj || !ivar || ivar->types != types || !isKindOf(obj, ivar->owner)) {
         return nullptr;
     }
-    return ivar->address(obj);
+    return reinterpret_cast<char*>(obj) + ivar->offset;
 }
 
 id object_getIvar(id obj, Ivar ivar) {

@@ -227,15 +227,20 @@ NYX_EXPORT CacheTableObserver objc_setCacheTableObserver(CacheTableObserver obse
 
 // --- Instance variables ------------------------------------------------------
 
-// Where a variable lives in an object of its class. Native classes give a
-// function from the object to the member's address.
-using IvarAddress = void* (*)(objc_object*);
-
+// A variable lives in the object's own storage, `offset` bytes from the
+// object's address (an `id`), as on the platform: for an object-valued
+// variable, `*(id*)((char*)obj + ivar_getOffset(ivar))` is its value,
+// borrowed. Native classes register their data members (Class.h); an
+// object-valued member is a Ref<U>, which is one object pointer.
 NYX_EXPORT Ivar class_getInstanceVariable(Class cls, std::string_view name);
 NYX_EXPORT const char* ivar_getName(Ivar ivar);
 NYX_EXPORT const char* ivar_getTypeEncoding(Ivar ivar);
+// The variable's offset in bytes from the object's address; 0 for nil.
+NYX_EXPORT ptrdiff_t ivar_getOffset(Ivar ivar);
+// False, adding nothing, for a nil class or a name the class or a superclass
+// already has.
 NYX_EXPORT bool class_addNativeIvar(Class cls, std::string_view name, std::string_view types,
-                                    IvarAddress address);
+                                    ptrdiff_t offset);
 
 // Object-valued variables. Reading gives a borrowed pointer; writing retains
 // the new value and releases the old. A variable of another type, or an object

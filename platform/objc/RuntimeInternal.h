@@ -43,7 +43,7 @@ struct objc_ivar {
     std::string name;
     std::string types;
     Class owner;
-    IvarAddress address;
+    ptrdiff_t offset;      // from the object's address
     const objc_ivar* next; // the class's variable added before this one
 };
 

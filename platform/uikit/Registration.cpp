@@ -1,5 +1,6 @@
 // Defines UIKit's classes when the library is loaded, so that objc_getClass
 // finds them before the host's code runs.
+#include "UIAlertController.h"
 #include "UIAppearance.h"
 #include "UIApplication.h"
 #include "UIBlurEffect.h"
@@ -15,7 +16,9 @@
 #include "UIImage.h"
 #include "UIImageView.h"
 #include "UILabel.h"
+#include "UILayoutContainerView.h"
 #include "UINavigationBar.h"
+#include "UINavigationController.h"
 #include "UIPickerTableView.h"
 #include "UIPickerView.h"
 #include "UIResponder.h"
@@ -35,6 +38,9 @@
 #include "UIViewController.h"
 #include "UIVisualEffectView.h"
 #include "UIWindow.h"
+#include "_UIAlertControllerView.h"
+#include "_UIAlertControlleriOSActionSheetCancelBackgroundView.h"
+#include "_UIDimmingKnockoutBackdropView.h"
 #include "_UITableViewHeaderFooterContentView.h"
 #include "_UITableViewHeaderFooterViewLabel.h"
 #include "_UIVisualEffectBackdropView.h"
@@ -81,6 +87,13 @@ namespace {
     UICalloutBarBackground::class_();
     UICalloutBarButton::class_();
     UICalloutBar::class_();
+    UIAlertAction::class_();
+    UIAlertController::class_();
+    _UIAlertControllerView::class_();
+    _UIDimmingKnockoutBackdropView::class_();
+    _UIAlertControlleriOSActionSheetCancelBackgroundView::class_();
+    UINavigationController::class_();
+    UILayoutContainerView::class_();
     UISearchBar::class_();
     UISwitch::class_();
     UINavigationBar::class_();

@@ -18,7 +18,8 @@ using testsupport::caseName;
 using testsupport::PrintTo;
 
 const std::string kPrefs = "/var/mobile/Library/Preferences/com.larkspan.nyxtonesettings.plist";
-const char* const kScreens[] = {"inbox", "conversation", "settings", "empty"};
+const char* const kScreens[] = {"inbox", "conversation", "settings",
+                                "alert", "actionsheet",  "empty"};
 
 enum class AddOn { Removed, Disabled, Enabled };
 
@@ -107,6 +108,14 @@ std::vector<std::string> requiredClasses(const std::string& screen) {
     if (screen == "empty") {
         return {"UINavigationBar", "MNCollectionView", "MNNullStateView", "UITabBar"};
     }
+    if (screen == "alert") {
+        return {"UITableView", "_UIAlertControllerView", "_UIDimmingKnockoutBackdropView",
+                "UITextField", "UIButton"};
+    }
+    if (screen == "actionsheet") {
+        return {"MNCollectionView", "_UIAlertControllerView", "_UIDimmingKnockoutBackdropView",
+                "_UIAlertControlleriOSActionSheetCancelBackgroundView", "UIButton"};
+    }
     return {"UITableView",
             "MNSettingsCell",
             "UITableViewHeaderFooterView",
@@ -159,6 +168,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ScreenHolds,
                                                    true},
                                          HoldsCase{"Settings", "settings", false},
                                          HoldsCase{"SettingsWithOutsideAddOns", "settings", true},
+                                         HoldsCase{"Alert", "alert", false},
+                                         HoldsCase{"ActionSheet", "actionsheet", false},
                                          HoldsCase{"Empty", "empty", false}),
                          caseName<HoldsCase>);
 
@@ -286,11 +297,65 @@ const std::vector<Expect> kEmpty = {
     {"MNNullStateView/UILabel", "-", "#000000", "-", "main"},
 };
 
+// An alert over the inbox: the dimming over the whole screen, the frosted
+// backdrops (hidden in dark, see AlertBackdrops), the parts on them, the
+// faint separators, and the text field.
+const std::vector<Expect> kAlertParts = {
+    {"_UIAlertControllerView", "#000000@0.4", nullptr, "#000000@0.4", nullptr},
+    {"_UIAlertControllerView/UIView", "-", nullptr, "-", nullptr},
+    {"_UIAlertControllerView/UIView/UIView", "-", nullptr, "-", nullptr},
+    {"_UIDimmingKnockoutBackdropView", "#F7F7F7", nullptr, "#F7F7F7", nullptr},
+    {"_UIAlertControllerView/UIView/UIView/UIView", "-", nullptr, "darker", nullptr},
+    {"_UIAlertControllerView/UIView/UIView/UIView/UILabel", "-", "#000000", "-", "main"},
+    {"_UIAlertControllerView/UIView/UIView/UIView/UITextField", "#FFFFFF", "#000000", "bg", "main"},
+    {"_UIAlertControllerView/UIView/UIView/UIView/UIView", "#000000@0.15", nullptr, "#000000@0.15",
+     nullptr},
+};
+
+// An action sheet over the conversation: the group's parts as in an alert,
+// and the cancel part, whose panel takes the darker background.
+const std::vector<Expect> kActionSheetParts = {
+    {"_UIAlertControllerView", "#000000@0.4", nullptr, "#000000@0.4", nullptr},
+    {"_UIAlertControllerView/UIView", "-", nullptr, "-", nullptr},
+    {"_UIAlertControllerView/UIView/UIView", "-", nullptr, "-", nullptr},
+    {"_UIDimmingKnockoutBackdropView", "#F7F7F7", nullptr, "#F7F7F7", nullptr},
+    {"_UIAlertControllerView/UIView/UIView/UIView", "-", nullptr, "darker", nullptr},
+    {"_UIAlertControllerView/UIView/UIView/UIView/UILabel", "-", "#000000", "-", "main"},
+    {"_UIAlertControllerView/UIView/UIView/UIView/UIView", "#000000@0.15", nullptr, "#000000@0.15",
+     nullptr},
+    {"_UIAlertControlleriOSActionSheetCancelBackgroundView", "-", nullptr, "-", nullptr},
+    {"_UIAlertControlleriOSActionSheetCancelBackgroundView/UIView", "#FFFFFF", nullptr, "darker",
+     nullptr},
+};
+
+std::vector<Expect> joined(const std::vector<Expect>& screen, const std::vector<Expect>& parts) {
+    std::vector<Expect> all = screen;
+    all.insert(all.end(), parts.begin(), parts.end());
+    return all;
+}
+
 const std::vector<Expect>& expectations(const std::string& screen) {
+    static const std::vector<Expect> alert = joined(kInbox, kAlertParts);
+    static const std::vector<Expect> actionSheet = joined(kConversation, kActionSheetParts);
+    if (screen == "alert") {
+        return alert;
+    }
+    if (screen == "actionsheet") {
+        return actionSheet;
+    }
     if (screen == "empty") {
         return kEmpty;
     }
     return screen == "inbox" ? kInbox : screen == "conversation" ? kConversation : kSettings;
+}
+
+// The text colours of views no expectation names: Messenger's black and
+// blue, and on the alert screens UIKit's blue and red button titles.
+std::set<std::string> lightTexts(const std::string& screen) {
+    if (screen == "alert" || screen == "actionsheet") {
+        return {"#000000", "#0084FF", "#007AFF", "#FF3B30"};
+    }
+    return {"#000000", "#0084FF"};
 }
 
 // What the names of an expectation stand for, from the palette that
@@ -412,7 +477,7 @@ TEST_P(LightScreenColours, AreMessengersOwn) {
     ASSERT_EQ(dump.error, "");
     Colours colours({});
     checkScreen(dump, expectations(c.screen), false, c.outsideAddOns, colours,
-                {"#FFFFFF", "#F4F4F4"}, {"#000000", "#0084FF"});
+                {"#FFFFFF", "#F4F4F4"}, lightTexts(c.screen));
 }
 
 // Dark everywhere but where a rule keeps the colour; the table names those
@@ -457,6 +522,37 @@ INSTANTIATE_TEST_SUITE_P(Table, LightScreenColours,
 INSTANTIATE_TEST_SUITE_P(Table, DarkScreenColours,
                          testing::ValuesIn(colourCases({{AddOn::Enabled, "Enabled"}})),
                          caseName<ColourCase>);
+
+// The frosted backdrops of an alert and an action sheet show in Messenger's
+// own colours and give way to the darker parts on them with the add-on.
+struct BackdropCase {
+    const char* name;
+    const char* screen;
+    AddOn addOn;
+};
+
+class AlertBackdrops : public testing::TestWithParam<BackdropCase> {};
+
+TEST_P(AlertBackdrops, AreHiddenExactlyWithTheAddOn) {
+    const BackdropCase& c = GetParam();
+    MessengerDevice device(c.addOn, false);
+    ASSERT_EQ(device.installError(), "");
+    ScreenDump dump = device.dump(c.screen);
+    ASSERT_EQ(dump.error, "");
+    std::vector<const DumpedView*> backdrops = dump.matching("_UIDimmingKnockoutBackdropView");
+    ASSERT_FALSE(backdrops.empty());
+    for (const DumpedView* v : backdrops) {
+        EXPECT_EQ(v->hidden, c.addOn == AddOn::Enabled) << describe(*v);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AlertBackdrops,
+    testing::Values(BackdropCase{"AlertWithoutTheAddOn", "alert", AddOn::Removed},
+                    BackdropCase{"AlertWithTheAddOn", "alert", AddOn::Enabled},
+                    BackdropCase{"ActionSheetWithoutTheAddOn", "actionsheet", AddOn::Removed},
+                    BackdropCase{"ActionSheetWithTheAddOn", "actionsheet", AddOn::Enabled}),
+    caseName<BackdropCase>);
 
 // --- The report and the command line -----------------------------------------
 

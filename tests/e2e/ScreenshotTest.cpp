@@ -12,6 +12,7 @@
 #include "host/messenger/MessengerPaths.h"
 
 #include <cairo.h>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -179,11 +180,72 @@ TEST_P(Screenshot, InboxWithTheAddOnShowsThePalettesBackground) {
 const ScaleCase kScales[] = {{"NoScreenSetting", 2}, {"Scale3", 3}};
 INSTANTIATE_TEST_SUITE_P(Devices, Screenshot, testing::ValuesIn(kScales), caseName<ScaleCase>);
 
+// What an alert and an action sheet show where only a background does, by
+// hand from the layout: the alert's card (270 by 157 points) sits in the
+// middle of the screen, its header's top left (70, 335) clear of its round
+// corner and its labels; the action sheet's cancel panel spans 8 to 367
+// across and 721 to 778 down, and (30, 725) lies clear of its corner and
+// its title. Over the inbox's white, UIKit's dimming (black at 0.4) leaves
+// 255 * 0.6 = 153 of each channel.
+struct AlertPixelCase {
+    const char* name;
+    const char* screen;
+    Point point;
+    const char* light; // the colour without the add-on
+    // "darker" for the palette's darker background, "dimmed" for its main
+    // background under the dimming, or a colour.
+    const char* dark;
+};
+
+// "#RRGGBB" with each channel at 0.6 of its value, rounded: what black at
+// 0.4 over it leaves.
+std::string dimmed(const std::string& hex) {
+    char text[8];
+    const unsigned long rgb = std::stoul(hex.substr(1), nullptr, 16);
+    const auto channel = [&](int shift) {
+        return static_cast<unsigned>(std::lround(static_cast<double>((rgb >> shift) & 0xFF) * 0.6));
+    };
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", channel(16), channel(8), channel(0));
+    return text;
+}
+
+class AlertPixels : public testing::TestWithParam<AlertPixelCase> {};
+
+TEST_P(AlertPixels, AreUIKitsLightOnesWithoutTheAddOnAndTheDarkerBackgroundWithIt) {
+    const AlertPixelCase& c = GetParam();
+    for (AddOn addOn : {AddOn::Removed, AddOn::Enabled}) {
+        Device device(addOn, 2);
+        ASSERT_EQ(device.installError(), "");
+        OutputFolder out;
+        ChildResult r = device.run({"--screenshot", c.screen, "--out", out / "shot.png"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        Picture picture(out / "shot.png");
+        ASSERT_TRUE(picture.valid());
+        std::string expected = addOn == AddOn::Removed ? c.light : c.dark;
+        if (expected == "darker" || expected == "dimmed") {
+            ChildResult report = device.run({"--report"});
+            std::map<std::string, std::string> palette = parseReport(report.out);
+            expected = expected == "darker" ? palette["palette.darkerBgColor"]
+                                            : dimmed(palette["palette.bgColor"]);
+        }
+        EXPECT_EQ(picture.colourAt(c.point.x, c.point.y, 2), expected + " FF")
+            << (addOn == AddOn::Removed ? "without" : "with") << " the add-on";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AlertPixels,
+    testing::Values(AlertPixelCase{"AlertHeader", "alert", {70, 335}, "#F7F7F7", "darker"},
+                    AlertPixelCase{
+                        "ActionSheetCancelPanel", "actionsheet", {30, 725}, "#FFFFFF", "darker"},
+                    AlertPixelCase{"DimmedInbox", "alert", {200, 20}, "#999999", "dimmed"}),
+    caseName<AlertPixelCase>);
+
 TEST(ScreenshotFiles, EveryScreenIsDrawnWithTheAddOn) {
     Device device(AddOn::Enabled, 2);
     ASSERT_EQ(device.installError(), "");
     OutputFolder out;
-    for (const char* name : {"inbox", "conversation", "settings"}) {
+    for (const char* name : {"inbox", "conversation", "settings", "alert", "actionsheet"}) {
         ChildResult r = device.run({"--screenshot", name, "--out", out / "shot.png"});
         ASSERT_EQ(r.status, 0) << name << ": " << r.err;
         Picture picture(out / "shot.png");

@@ -39,6 +39,7 @@ struct TableRow {
 };
 
 const std::vector<TableRow> kRows = {
+    {"UIViewController.viewDidLoad", false, false},
     {"FBRoundedCornerView.setColor:", false, true},
     {"MNSettingsCell.layoutSubviews", false, true},
     {"MNCoreTextViewFormatInfo.highlightedLinkBackgroundColor", false, true},
@@ -48,6 +49,8 @@ const std::vector<TableRow> kRows = {
     {"MNCoreTextViewFormatInfo.linkColor", false, true},
     {"MNCoreTextViewFormatInfo.textColor", false, true},
     {"MIGTheme.initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:", false, true},
+    {"UIAlertController.viewDidLoad", false, false},
+    {"_UIAlertControlleriOSActionSheetCancelBackgroundView.layoutSubviews", false, false},
     {"UIView.setBackgroundColor:", false, false},
     {"MNBusinessAnimatedHighlightButton.layoutSubviews", false, true},
     {"_UITableViewHeaderFooterContentView.layoutSubviews", false, false},

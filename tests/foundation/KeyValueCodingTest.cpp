@@ -125,13 +125,10 @@ inline Class Record::class_() {
     return cls;
 }
 
-template <int Slot>
-void* slotAddress(objc_object* obj) {
-    return &static_cast<Record*>(obj)->slots_[Slot];
+// Where each of Record's four slots lies in the object.
+ptrdiff_t slotOffset(int slot) {
+    return objc::memberOffset<&Record::slots_>() + slot * static_cast<ptrdiff_t>(sizeof(int));
 }
-
-constexpr IvarAddress kSlots[] = {&slotAddress<0>, &slotAddress<1>, &slotAddress<2>,
-                                  &slotAddress<3>};
 const char* const kVariableNames[] = {"_mode", "_isMode", "mode", "isMode"};
 
 void recordSetter(objc_object* self, const char* name, int value) {
@@ -170,7 +167,7 @@ protected:
         }
         for (int i = 0; i < 4; ++i) {
             if (c.variables[i]) {
-                class_addNativeIvar(cls, kVariableNames[i], "i", kSlots[i]);
+                class_addNativeIvar(cls, kVariableNames[i], "i", slotOffset(i));
             }
         }
         if (!c.directAccess) {

@@ -368,6 +368,27 @@ TEST(Ivars, TypedScalars) {
     EXPECT_NE(reason.find("_legs"), std::string::npos);
 }
 
+// The offset leads to the variable in the object's own storage: the member
+// the compiler places, read as the platform reads it, borrowed.
+TEST(Ivars, AnOffsetLeadsToTheVariableInTheObject) {
+    Ref<Dog> dog = makeDog(); // the variables are Animal's, the object a subclass's
+    dog->toy_ = objc_new(NSObject::class_());
+    char* base = reinterpret_cast<char*>(static_cast<objc_object*>(dog.get()));
+    const auto offsetOf = [](const char* name) {
+        return ivar_getOffset(class_getInstanceVariable(Dog::class_(), name));
+    };
+    EXPECT_EQ(base + offsetOf("_toy"), reinterpret_cast<char*>(&dog->toy_));
+    EXPECT_EQ(base + offsetOf("_legs"), reinterpret_cast<char*>(&dog->legs_));
+    EXPECT_EQ(base + offsetOf("_weight"), reinterpret_cast<char*>(&dog->weight_));
+    const uint32_t before = dog->toy_->retainCount();
+    id toy = *reinterpret_cast<id*>(base + offsetOf("_toy"));
+    EXPECT_EQ(toy, dog->toy_.get());
+    EXPECT_EQ(toy->retainCount(), before) << "read borrowed";
+    EXPECT_EQ(*reinterpret_cast<id*>(base + offsetOf("_name")), nullptr) << "unset";
+    EXPECT_EQ(ivar_getOffset(nullptr), 0);
+    EXPECT_NE(offsetOf("_legs"), offsetOf("_toy"));
+}
+
 TEST(Ivars, MisusedReadsAreHarmless) {
     Ivar toy = class_getInstanceVariable(Dog::class_(), "_toy");
     Ivar legs = class_getInstanceVariable(Dog::class_(), "_legs");

@@ -124,7 +124,7 @@ TEST(PreviewScreenshots, AtOnceWriteTheSameFilesAsOneAtATime) {
             files[i][e.path().filename().string()] = fileBytes(e.path().string());
         }
     }
-    EXPECT_EQ(files[0].size(), 9u);
+    EXPECT_EQ(files[0].size(), 13u) << "six screens before and under the theme, and the sheet";
     ASSERT_EQ(files[0].size(), files[1].size());
     for (const auto& [name, bytes] : files[0]) {
         EXPECT_TRUE(files[1][name] == bytes) << name << " differs";

@@ -101,6 +101,7 @@ TEST(ReplacementTable, TheAddOnsTableIsInItsFixedOrder) {
     }
     EXPECT_EQ(rows,
               (std::vector<std::string>{
+                  "UIViewController viewDidLoad",
                   "FBRoundedCornerView setColor:",
                   "MNSettingsCell layoutSubviews",
                   "MNCoreTextViewFormatInfo highlightedLinkBackgroundColor",
@@ -110,6 +111,8 @@ TEST(ReplacementTable, TheAddOnsTableIsInItsFixedOrder) {
                   "MNCoreTextViewFormatInfo linkColor",
                   "MNCoreTextViewFormatInfo textColor",
                   "MIGTheme initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:",
+                  "UIAlertController viewDidLoad",
+                  "_UIAlertControlleriOSActionSheetCancelBackgroundView layoutSubviews",
                   "UIView setBackgroundColor:",
                   "MNBusinessAnimatedHighlightButton layoutSubviews",
                   "_UITableViewHeaderFooterContentView layoutSubviews",

@@ -17,6 +17,8 @@ constexpr std::array kDefinitions = {
     Definition{"inbox", "UIViewController", "UIViewController", &fillInbox},
     Definition{"conversation", "MNComposeViewController", "UIViewController", &fillConversation},
     Definition{"settings", "UIViewController", "UIViewController", &fillSettings},
+    Definition{"alert", "UIViewController", "UIViewController", &fillAlert},
+    Definition{"actionsheet", "MNComposeViewController", "UIViewController", &fillActionSheet},
     Definition{"empty", "UIViewController", "UIViewController", &fillEmpty},
 };
 

@@ -1,6 +1,7 @@
-// Messenger's screens as the app builds them: the inbox, a conversation, the
-// settings and an inbox without conversations, each in a window of its own with its controller,
-// made from Messenger's view classes, UIKit's, and the outside add-ons' when those are loaded.
+// Messenger's screens as the app builds them: the inbox, a conversation,
+// the settings, an alert, an action sheet and an inbox without conversations, each in a window
+// of its own with its controller, made from Messenger's view classes, UIKit's, and the outside
+// add-ons' when those are loaded.
 //
 //   const screen::Definition* d = screen::find("inbox");
 //   screen::Screen s = screen::build(*d);      // in a key window, laid out once
@@ -42,7 +43,8 @@ std::span<const Definition> definitions();
 // The screen called `name`, or nil.
 const Definition* find(std::string_view name);
 
-// "inbox, conversation, settings, empty": for messages that name the choices.
+// "inbox, conversation, settings, alert, actionsheet, empty": for messages that
+// name the choices.
 std::string screenNames();
 
 // Makes the window and its controller, fills the controller's view, makes
@@ -56,6 +58,9 @@ void runLayoutPasses(Screen& screen, long passes);
 void fillInbox(Screen& screen, UIView* root);
 void fillConversation(Screen& screen, UIView* root);
 void fillSettings(Screen& screen, UIView* root);
+// Over the inbox and over the conversation (AlertScreens.cpp).
+void fillAlert(Screen& screen, UIView* root);
+void fillActionSheet(Screen& screen, UIView* root);
 void fillEmpty(Screen& screen, UIView* root);
 
 } // namespace screen
