@@ -9,6 +9,7 @@ namespace {
     registerViewDrawing();
     registerImageViewDrawing();
     registerTextDrawing();
+    registerBarDrawing();
     return true;
 }();
 

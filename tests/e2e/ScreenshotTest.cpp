@@ -130,12 +130,12 @@ struct ScaleCase {
 class Screenshot : public testing::TestWithParam<ScaleCase> {};
 
 // Points of the inbox where nothing but a background shows: the root view
-// right of the title and above the search field, and the search field right
-// of its text.
+// left of the search bar (the bars above draw themselves), and the search
+// field right of its text.
 struct Point {
     double x, y;
 };
-constexpr Point kRootPoint{200, 20};
+constexpr Point kRootPoint{4, 114};
 constexpr Point kSearchFieldPoint{300, 114};
 
 // What the two points of the inbox show, drawn on a device of the case's
