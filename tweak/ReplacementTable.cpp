@@ -2,6 +2,7 @@
 #include "ReplacementTable.h"
 
 #include "BackgroundRule.h"
+#include "Bars.h"
 #include "DarkMode.h"
 #include "Images.h"
 #include "PlainText.h"
@@ -17,6 +18,7 @@ namespace {
 
 using Row = ReplacementRow;
 namespace bg = background;
+namespace br = bars;
 namespace dm = darkmode;
 namespace im = images;
 namespace rt = richtext;
@@ -25,6 +27,12 @@ namespace tx = text;
 // The rows in installation order; docs/addon.md describes each one.
 const std::vector<Row>& table() {
     static const std::vector<Row> rows = {
+        // Messenger's expandable navigation bar, in the bar and text colours.
+        Row::instance("MNExpandableNavigationBar", "layoutSubviews",
+                      br::expandableBarLayoutSubviews),
+        // UINavigationBar's background images, in the bar colour.
+        Row::instance("UINavigationBar",
+                      "setBackgroundImage:forBarMetrics:", br::navigationBarSetBackgroundImage),
         // Messenger's core-text format: link, highlight and text colours.
         Row::instance("MNCoreTextViewFormatInfo", "highlightedLinkBackgroundColor",
                       tx::highlightedLinkBackgroundColor),
@@ -38,6 +46,10 @@ const std::vector<Row>& table() {
         Row::instance("MIGTheme",
                       "initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:",
                       dm::initWithPrimaryColor),
+        // The status bar's foreground, UIStatusBar's and _UIStatusBar's:
+        // whichever the system has.
+        Row::instance("UIStatusBar", "foregroundColor", br::statusBarForegroundColor),
+        Row::instance("_UIStatusBar", "foregroundColor", br::modernStatusBarForegroundColor),
         // The background rule, which every view's background passes through.
         Row::instance("UIView", "setBackgroundColor:", bg::setBackgroundColor),
         // Messenger's highlight button and action-sheet item recolour their titles.
@@ -95,6 +107,11 @@ const std::vector<Row>& table() {
         // UIImageView: the extension header's resizable image, and small icons.
         Row::instance("UIImageView", "willMoveToWindow:", im::imageViewWillMoveToWindow),
         Row::instance("UIImageView", "setImage:", im::imageViewSetImage),
+        // Messenger's blur views and tab bar, in the bar colour.
+        Row::instance("PABlurView", "setTintColor:", br::blurViewSetTintColor),
+        Row::instance("PABlurView", "addVibrancy", br::blurViewAddVibrancy),
+        Row::instance("_MNTabBar", "isTranslucent", br::tabBarIsTranslucent),
+        Row::instance("_MNTabBar", "barTintColor", br::tabBarBarTintColor),
     };
     return rows;
 }

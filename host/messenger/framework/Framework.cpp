@@ -3,6 +3,7 @@
 // A simulated Messenger build may lack some classes: the framework's
 // Info.plist lists them under "NXSimulatedMissingClasses", and those classes,
 // with their subclasses, are not defined.
+#include "BarClasses.h"
 #include "MessengerClasses.h"
 #include "RichTextClasses.h"
 #include "ViewClasses.h"
@@ -64,6 +65,7 @@ bool defineClasses() {
     define(kClasses, missing);
     define(richTextClassDefinitions(), missing);
     define(viewClassDefinitions(), missing);
+    define(barClassDefinitions(), missing);
     addImageColorizing();
     return true;
 }
