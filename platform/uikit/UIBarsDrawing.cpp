@@ -119,10 +119,11 @@ void drawNavigationBar(UINavigationBar* self, SEL, cairo_t* cr, CGRect bounds) {
     });
 }
 
-void drawTabItem(CGContextRef ctx, UITabBarItem* item, CGRect share, UIColor* colour) {
+void drawTabItem(CGContextRef ctx, UITabBarItem* item, bool selected, CGRect share,
+                 UIColor* colour) {
     Ref<UIImage> icon = item->image();
-    if (Ref<UIImage> selected = item->selectedImage()) {
-        icon = selected;
+    if (Ref<UIImage> selectedIcon = selected ? item->selectedImage() : nullptr) {
+        icon = selectedIcon;
     }
     if (icon) {
         const CGSize size = icon->size();
@@ -165,8 +166,9 @@ void drawTabBar(UITabBar* self, SEL, cairo_t* cr, CGRect bounds) {
             }
             const CGRect share = CGRectMake(bounds.origin.x + width * static_cast<CGFloat>(i),
                                             bounds.origin.y, width, bounds.size.height);
-            UIColor* colour = item == selected.get() ? selectedColour.get() : otherColour.get();
-            drawTabItem(ctx, item, share, colour);
+            const bool isSelected = item == selected.get();
+            drawTabItem(ctx, item, isSelected, share,
+                        isSelected ? selectedColour.get() : otherColour.get());
         }
     });
 }
