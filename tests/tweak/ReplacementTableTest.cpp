@@ -101,6 +101,8 @@ TEST(ReplacementTable, TheAddOnsTableIsInItsFixedOrder) {
     }
     EXPECT_EQ(rows,
               (std::vector<std::string>{
+                  "MNExpandableNavigationBar layoutSubviews",
+                  "UINavigationBar setBackgroundImage:forBarMetrics:",
                   "MNCoreTextViewFormatInfo highlightedLinkBackgroundColor",
                   "MNCoreTextViewFormatInfo highlightedLinkColor",
                   "MNCoreTextViewFormatInfo highlightedTextForegroundColor",
@@ -108,6 +110,8 @@ TEST(ReplacementTable, TheAddOnsTableIsInItsFixedOrder) {
                   "MNCoreTextViewFormatInfo linkColor",
                   "MNCoreTextViewFormatInfo textColor",
                   "MIGTheme initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:",
+                  "UIStatusBar foregroundColor",
+                  "_UIStatusBar foregroundColor",
                   "UIView setBackgroundColor:",
                   "MNBusinessAnimatedHighlightButton layoutSubviews",
                   "MNActionSheetButtonItemView layoutSubviews",
@@ -141,6 +145,10 @@ TEST(ReplacementTable, TheAddOnsTableIsInItsFixedOrder) {
                   "UIColor colorWithRed:green:blue:alpha:",
                   "UIImageView willMoveToWindow:",
                   "UIImageView setImage:",
+                  "PABlurView setTintColor:",
+                  "PABlurView addVibrancy",
+                  "_MNTabBar isTranslucent",
+                  "_MNTabBar barTintColor",
               }));
 }
 
