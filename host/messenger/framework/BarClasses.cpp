@@ -90,38 +90,39 @@ void blurDrawRect(UIView* self, SEL, CGRect rect) {
     UIRectFill(rect);
 }
 
-Class defineExpandableBar(Class superclass) {
-    Class cls = objc_allocateClassPair(superclass, kExpandableBar);
+// A class pair over `superclass`, given its methods by `addMethods` before
+// it is registered; nil when the name is taken.
+template <class AddMethods>
+Class defineClass(Class superclass, const char* name, AddMethods addMethods) {
+    Class cls = objc_allocateClassPair(superclass, name);
     if (!cls) {
         return nullptr;
     }
-    class_addMethod(cls, sel_registerName("initWithFrame:"), &expandableBarInit);
-    class_addMethod(cls, sel_registerName("layoutSubviews"), &expandableBarLayout);
+    addMethods(cls);
     objc_registerClassPair(cls);
     return cls;
+}
+
+Class defineExpandableBar(Class superclass) {
+    return defineClass(superclass, kExpandableBar, [](Class cls) {
+        class_addMethod(cls, sel_registerName("initWithFrame:"), &expandableBarInit);
+        class_addMethod(cls, sel_registerName("layoutSubviews"), &expandableBarLayout);
+    });
 }
 
 Class defineTabBar(Class superclass) {
-    Class cls = objc_allocateClassPair(superclass, kTabBar);
-    if (!cls) {
-        return nullptr;
-    }
-    class_addMethod(cls, sel_registerName("initWithFrame:"), &tabBarInit);
-    objc_registerClassPair(cls);
-    return cls;
+    return defineClass(superclass, kTabBar, [](Class cls) {
+        class_addMethod(cls, sel_registerName("initWithFrame:"), &tabBarInit);
+    });
 }
 
 Class defineBlurView(Class superclass) {
-    Class cls = objc_allocateClassPair(superclass, kBlurView);
-    if (!cls) {
-        return nullptr;
-    }
-    class_addMethod(cls, sel_registerName("initWithFrame:"), &blurInit);
-    class_addMethod(cls, sel_registerName("setTintColor:"), &blurSetTintColor);
-    class_addMethod(cls, sel_registerName("addVibrancy"), &blurAddVibrancy);
-    class_addMethod(cls, sel_registerName("drawRect:"), &blurDrawRect);
-    objc_registerClassPair(cls);
-    return cls;
+    return defineClass(superclass, kBlurView, [](Class cls) {
+        class_addMethod(cls, sel_registerName("initWithFrame:"), &blurInit);
+        class_addMethod(cls, sel_registerName("setTintColor:"), &blurSetTintColor);
+        class_addMethod(cls, sel_registerName("addVibrancy"), &blurAddVibrancy);
+        class_addMethod(cls, sel_registerName("drawRect:"), &blurDrawRect);
+    });
 }
 
 constexpr ClassDefinition kDefinitions[] = {
