@@ -7,6 +7,7 @@
 // row hands on is read back through UIKit's own getters, which no row
 // replaces.
 #include "../support/CaseNames.h"
+#include "../uikit/Canvas.h"
 #include "../uikit/ImageFixtures.h"
 #include "Scene.h"
 #include "uikit/UIApplication.h"
@@ -95,6 +96,30 @@ TEST(NavigationBarBackgroundImage, NoImageStaysNone) {
     navigation->setBackgroundImageForBarMetrics(halfRed().get(), UIBarMetricsDefault);
     navigation->setBackgroundImageForBarMetrics(nullptr, UIBarMetricsDefault);
     EXPECT_FALSE(navigation->backgroundImageForBarMetrics(UIBarMetricsDefault));
+}
+
+// What the bar shows: over its white tint, the given image's place filled
+// with the bar colour; without an image, the white alone.
+TEST(NavigationBarBackgroundImage, ShowsTheBarColourInTheImagesPlaceAndNothingWithout) {
+    CGFloat r = 0, g = 0, b = 0, a = 0;
+    ASSERT_TRUE(bar()->getRed(&r, &g, &b, &a));
+    auto byte = [](CGFloat c) { return static_cast<uint8_t>(std::lround(c * 255)); };
+    for (const bool withImage : {true, false}) {
+        SCOPED_TRACE(withImage);
+        Ref<UINavigationBar> navigation =
+            makeView<UINavigationBar>(UINavigationBar::class_(), CGRectMake(0, 0, 40, 20));
+        navigation->setBarTintColor(UIColor::whiteColor().get());
+        navigation->setTranslucent(false);
+        navigation->setBackgroundImageForBarMetrics(
+            withImage ? imageOf({{kRed, kRed}, {kRed, kRed}}, 1).get() : nullptr,
+            UIBarMetricsDefault);
+        Canvas canvas(40, 20, 2);
+        canvas.draw(navigation.get());
+        const Pixel expected =
+            withImage ? Pixel{255, byte(r), byte(g), byte(b)} : Pixel{255, 255, 255, 255};
+        EXPECT_EQ(canvas.at(20, 10), expected);
+        EXPECT_EQ(canvas.at(2, 18), expected);
+    }
 }
 
 TEST(StatusBar, TheModernSystemsBarIsWhiteWhateverItWasGiven) {
