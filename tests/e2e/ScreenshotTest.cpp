@@ -479,6 +479,21 @@ const VersionCase kVersions[] = {{"Legacy", "12.4"}, {"Modern", "13.7"}};
 INSTANTIATE_TEST_SUITE_P(Systems, StatusBarPicture, testing::ValuesIn(kVersions),
                          caseName<VersionCase>);
 
+// The status bar is white on every screen with the add-on, whatever the
+// screen lays beneath it.
+TEST(StatusBarPicture, IsWhiteOnEveryScreenWithTheAddOn) {
+    Device device(AddOn::Enabled, 2);
+    ASSERT_EQ(device.installError(), "");
+    OutputFolder out;
+    for (const char* name : {"inbox", "conversation", "settings"}) {
+        ChildResult r = device.run({"--screenshot", name, "--out", out / "shot.png"});
+        ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+        Picture picture(out / "shot.png");
+        ASSERT_TRUE(picture.valid()) << name;
+        EXPECT_EQ(picture.colourAt(kBatteryInside.x, kBatteryInside.y, 2), "#FFFFFF FF") << name;
+    }
+}
+
 // Without the add-on: the bars in UIKit's translucent light grey and
 // Messenger's white, the title black, the selected icon in Messenger's blue
 // and the others in UIKit's grey, the blur panel white.
