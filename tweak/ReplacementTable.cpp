@@ -4,6 +4,7 @@
 #include "Alerts.h"
 #include "BackgroundRule.h"
 #include "Controls.h"
+#include "Bars.h"
 #include "DarkMode.h"
 #include "Images.h"
 #include "PlainText.h"
@@ -21,6 +22,7 @@ using Row = ReplacementRow;
 namespace al = alerts;
 namespace bg = background;
 namespace ct = controls;
+namespace br = bars;
 namespace dm = darkmode;
 namespace im = images;
 namespace rt = richtext;
@@ -33,8 +35,14 @@ const std::vector<Row>& table() {
         Row::instance("UIViewController", "viewDidLoad", al::viewControllerViewDidLoad),
         // Messenger's rounded-corner overlay takes the background colour.
         Row::instance("FBRoundedCornerView", "setColor:", ct::roundedCornerSetColor),
+        // Messenger's expandable navigation bar, in the bar and text colours.
+        Row::instance("MNExpandableNavigationBar", "layoutSubviews",
+                      br::expandableBarLayoutSubviews),
         // Messenger's settings cells show their icons as templates.
         Row::instance("MNSettingsCell", "layoutSubviews", ct::settingsCellLayoutSubviews),
+        // UINavigationBar's background images, in the bar colour.
+        Row::instance("UINavigationBar",
+                      "setBackgroundImage:forBarMetrics:", br::navigationBarSetBackgroundImage),
         // Messenger's core-text format: link, highlight and text colours.
         Row::instance("MNCoreTextViewFormatInfo", "highlightedLinkBackgroundColor",
                       tx::highlightedLinkBackgroundColor),
@@ -48,6 +56,10 @@ const std::vector<Row>& table() {
         Row::instance("MIGTheme",
                       "initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:",
                       dm::initWithPrimaryColor),
+        // The status bar's foreground, UIStatusBar's and _UIStatusBar's:
+        // whichever the system has.
+        Row::instance("UIStatusBar", "foregroundColor", br::statusBarForegroundColor),
+        Row::instance("_UIStatusBar", "foregroundColor", br::modernStatusBarForegroundColor),
         // UIAlertController and the action sheet's cancel part
         // (_UIAlertControlleriOSActionSheetCancelBackgroundView): the alert's
         // parts and the cancel panel on the darker background.
@@ -119,6 +131,11 @@ const std::vector<Row>& table() {
         // UIImageView: the extension header's resizable image, and small icons.
         Row::instance("UIImageView", "willMoveToWindow:", im::imageViewWillMoveToWindow),
         Row::instance("UIImageView", "setImage:", im::imageViewSetImage),
+        // Messenger's blur views and tab bar, in the bar colour.
+        Row::instance("PABlurView", "setTintColor:", br::blurViewSetTintColor),
+        Row::instance("PABlurView", "addVibrancy", br::blurViewAddVibrancy),
+        Row::instance("_MNTabBar", "isTranslucent", br::tabBarIsTranslucent),
+        Row::instance("_MNTabBar", "barTintColor", br::tabBarBarTintColor),
         // Messenger's empty-list view and its message toast's background.
         Row::instance("MNNullStateView", "initWithCollectionView:", ct::nullStateInit),
         Row::instance("MNMessageToastViewConfiguration", "backgroundImage",

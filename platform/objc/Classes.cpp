@@ -59,11 +59,41 @@ objc_class::~objc_class() = default;
 
 // --- Classes -----------------------------------------------------------------
 
-Class objc_getClass(std::string_view name) {
+namespace {
+
+constinit std::atomic<objc_hook_getClass> getClassHook{nullptr};
+
+// The registered class of that name, without asking the hook: what defining
+// a class checks, so that a hook defining the class it was asked for does
+// not ask itself again.
+Class registeredClass(std::string_view name) {
     RuntimeState& s = state();
     std::shared_lock guard(s.classLock);
     auto it = s.classes.find(name);
     return it == s.classes.end() ? nullptr : it->second;
+}
+
+} // namespace
+
+Class objc_getClass(std::string_view name) {
+    if (Class cls = registeredClass(name)) {
+        return cls;
+    }
+    objc_hook_getClass hook = getClassHook.load(std::memory_order_acquire);
+    if (!hook) {
+        return nullptr;
+    }
+    const std::string terminated(name);
+    Class found = nullptr;
+    return hook(terminated.c_str(), &found) ? found : nullptr;
+}
+
+void objc_setHook_getClass(objc_hook_getClass newValue, objc_hook_getClass* outOldValue) {
+    static NoDestructor<std::mutex> lock;
+    std::lock_guard guard(*lock);
+    *outOldValue = getClassHook.load(std::memory_order_relaxed);
+    getClassHook.store(newValue, std::memory_order_release);
+    classRegistrations.fetch_add(1, std::memory_order_release);
 }
 
 Class objc_getMetaClass(std::string_view name) {
@@ -95,7 +125,7 @@ std::vector<Class> objc_copyClassList() {
 }
 
 Class objc_allocateClassPair(Class superclass, std::string_view name, size_t /*extraBytes*/) {
-    if (objc_getClass(name)) {
+    if (registeredClass(name)) {
         return nullptr;
     }
     return makeClassPair(name, superclass, nullptr);
@@ -120,7 +150,7 @@ uint64_t objc_classRegistrations() {
 }
 
 Class objc_defineNativeClass(std::string_view name, Class superclass, ClassFactory factory) {
-    if (objc_getClass(name)) {
+    if (registeredClass(name)) {
         std::fprintf(stderr, "objc: class %.*s is defined twice\n", static_cast<int>(name.size()),
                      name.data());
         std::abort();

@@ -125,6 +125,18 @@ NYX_EXPORT Class objc_getClass(std::string_view name);
 // look-ups by name can skip asking again until it moves.
 NYX_EXPORT uint64_t objc_classRegistrations();
 NYX_EXPORT Class objc_getMetaClass(std::string_view name);
+
+// The class look-up hook, as the runtime offers it to libraries that make
+// classes on demand: objc_getClass asks it for a name no registered class
+// has. The hook answers true and writes the class into *outClass (registered
+// by then) when it provides that name, and otherwise hands the name to the
+// hook it replaced, which objc_setHook_getClass wrote into *outOldValue
+// before the new hook could be called. Hooks are chained, never removed;
+// they may be called on any thread, also concurrently. Installing a hook
+// counts as a registration (objc_classRegistrations), since a name that was
+// unknown may now be found.
+using objc_hook_getClass = bool (*)(const char* name, Class* outClass);
+NYX_EXPORT void objc_setHook_getClass(objc_hook_getClass newValue, objc_hook_getClass* outOldValue);
 NYX_EXPORT Class object_getClass(id obj);
 NYX_EXPORT const char* class_getName(Class cls);
 NYX_EXPORT Class class_getSuperclass(Class cls);

@@ -12,6 +12,7 @@
 #include "UICollectionView.h"
 #include "UIColor.h"
 #include "UIControl.h"
+#include "UIDevice.h"
 #include "UIFont.h"
 #include "UIImage.h"
 #include "UIImageView.h"
@@ -19,14 +20,17 @@
 #include "UILayoutContainerView.h"
 #include "UINavigationBar.h"
 #include "UINavigationController.h"
+#include "UINavigationItem.h"
 #include "UIPickerTableView.h"
 #include "UIPickerView.h"
 #include "UIResponder.h"
 #include "UIScreen.h"
 #include "UIScrollView.h"
 #include "UISearchBar.h"
+#include "UIStatusBarClasses.h"
 #include "UISwitch.h"
 #include "UITabBar.h"
+#include "UITabBarItem.h"
 #include "UITableView.h"
 #include "UITableViewCell.h"
 #include "UITableViewCellContentView.h"
@@ -96,8 +100,14 @@ namespace {
     UILayoutContainerView::class_();
     UISearchBar::class_();
     UISwitch::class_();
+    UINavigationItem::class_();
     UINavigationBar::class_();
+    UITabBarItem::class_();
     UITabBar::class_();
+    UIDevice::class_();
+    // The status bar's class depends on the device, which the process may
+    // not know yet: it is defined on its first look-up.
+    UIStatusBarInstallClassHook();
     UIAppearance::class_();
     return true;
 }();

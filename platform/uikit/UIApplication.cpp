@@ -1,6 +1,7 @@
 // UIApplication's methods and the layout pass.
 #include "UIApplication.h"
 
+#include "UIStatusBarClasses.h"
 #include "UIWindow.h"
 #include "objc/Class.h"
 #include "objc/NoDestructor.h"
@@ -24,6 +25,12 @@ struct UIApplicationImp {
     static Ref<UIWindow> keyWindow(UIApplication* self, SEL) { return self->keyWindow_; }
     static Ref<NSObject> delegate(UIApplication* self, SEL) { return self->delegate_; }
     static void setDelegate(UIApplication* self, SEL, NSObject* d) { self->delegate_ = d; }
+    static Ref<UIView> statusBar(UIApplication* self, SEL) {
+        if (!self->statusBar_) {
+            self->statusBar_ = UIStatusBarMake();
+        }
+        return self->statusBar_;
+    }
     static Ref<UIResponder> nextResponder(UIApplication* self, SEL) {
         return objc_cast<UIResponder>(self->delegate_);
     }
@@ -56,6 +63,7 @@ Class UIApplication::class_() {
             .method("keyWindow", &UIApplicationImp::keyWindow)
             .method("delegate", &UIApplicationImp::delegate)
             .method("setDelegate:", &UIApplicationImp::setDelegate)
+            .method("statusBar", &UIApplicationImp::statusBar)
             .method("nextResponder", &UIApplicationImp::nextResponder)
             .build();
     return cls;

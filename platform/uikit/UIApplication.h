@@ -19,6 +19,7 @@
 
 #include <vector>
 
+class UIView;
 class UIWindow;
 
 class NYX_EXPORT UIApplication : public UIResponder {
@@ -35,6 +36,10 @@ public:
     Ref<UIWindow> keyWindow() { return send<Ref<UIWindow>>(this, NYX_SEL("keyWindow")); }
     Ref<NSObject> delegate() { return send<Ref<NSObject>>(this, NYX_SEL("delegate")); }
     void setDelegate(NSObject* delegate) { send<void>(this, NYX_SEL("setDelegate:"), delegate); }
+    // The system's status bar, of the class this system has
+    // (UIStatusBarClasses.h), made on first request; the key window shows it
+    // over its content (UIWindow.h).
+    Ref<UIView> statusBar() { return send<Ref<UIView>>(this, NYX_SEL("statusBar")); }
 
     // Used by UIWindow.
     static void registerWindow(UIWindow* window);
@@ -49,6 +54,7 @@ private:
     std::vector<UIWindow*> windows_;
     UIWindow* keyWindow_ = nullptr;
     Ref<NSObject> delegate_;
+    Ref<UIView> statusBar_;
 };
 
 // One turn of the run loop's layout: sends layoutIfNeeded to every

@@ -46,22 +46,28 @@ void UIImageViewDrawContent(UIImageView* view, CGContextRef ctx) {
         UIGraphicsPopContext();
         return;
     }
-    // A resizable template's shape is its parts laid out over the bounds.
-    Ref<CGImage> pixels =
-        UIImageResizedPixels(image.get(), bounds.size, UIImageContextPixelsPerPoint(ctx));
+    Ref<UIColor> tint = view->tintColor();
+    UIImageDrawShape(image.get(), ctx, bounds, tint.get());
+}
+
+void UIImageDrawShape(UIImage* image, CGContextRef ctx, CGRect rect, UIColor* color) {
+    if (!image || !ctx) {
+        return;
+    }
+    // A resizable image's shape is its parts laid out over the rectangle.
+    Ref<CGImage> pixels = UIImageResizedPixels(image, rect.size, UIImageContextPixelsPerPoint(ctx));
     if (!pixels) {
         return;
     }
-    Ref<UIColor> tint = view->tintColor();
     CGContextSaveGState(ctx);
-    // The mask is placed the Core Graphics way, so the bounds are flipped
-    // about their middle as -drawInRect: does for images.
-    CGContextTranslateCTM(ctx, bounds.origin.x, bounds.origin.y + bounds.size.height);
+    // The mask is placed the Core Graphics way, so the rectangle is flipped
+    // about its middle as -drawInRect: does for images.
+    CGContextTranslateCTM(ctx, rect.origin.x, rect.origin.y + rect.size.height);
     CGContextScaleCTM(ctx, 1, -1);
-    const CGRect area = CGRectMake(0, 0, bounds.size.width, bounds.size.height);
+    const CGRect area = CGRectMake(0, 0, rect.size.width, rect.size.height);
     CGContextClipToMask(ctx, area, pixels.get());
-    if (tint) {
-        CGContextSetFillColorWithColor(ctx, tint->CGColor());
+    if (color) {
+        CGContextSetFillColorWithColor(ctx, color->CGColor());
     }
     CGContextSetBlendMode(ctx, kCGBlendModeNormal);
     CGContextFillRect(ctx, area);

@@ -34,3 +34,10 @@ protected:
 // tintColor; any other is drawn as it is. Nothing without an image, pixels
 // or a context; the context's state is left as it was.
 NYX_EXPORT void UIImageViewDrawContent(UIImageView* view, CGContextRef ctx);
+
+// Draws the shape of `image` (its alpha; a resizable image's parts laid out
+// over `rect`) filled with `color`, in the context's current space set up as
+// UIKit's (y down): how a template image is drawn. A nil colour fills with
+// the context's current fill colour. Nothing without an image, pixels or a
+// context; the context's state is left as it was.
+NYX_EXPORT void UIImageDrawShape(UIImage* image, CGContextRef ctx, CGRect rect, UIColor* color);

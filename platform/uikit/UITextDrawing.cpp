@@ -379,6 +379,11 @@ void registerTextDrawing() {
 }
 
 void UIDrawAttributedString(NSAttributedString* text, CGContextRef ctx, CGRect rect) {
+    UIDrawAttributedStringAligned(text, ctx, rect, NSTextAlignmentNatural);
+}
+
+void UIDrawAttributedStringAligned(NSAttributedString* text, CGContextRef ctx, CGRect rect,
+                                   NSTextAlignment alignment) {
     // Larger than any screen, small enough that pango's units stay in an int.
     constexpr CGFloat kLargest = 100000;
     const bool usable = std::isfinite(rect.origin.x) && std::isfinite(rect.origin.y) &&
@@ -400,6 +405,7 @@ void UIDrawAttributedString(NSAttributedString* text, CGContextRef ctx, CGRect r
     block.text = block.attributed->string()->text();
     block.maxLines = 0;
     block.placement = Placement::FromTop;
+    block.alignment = alignment;
     block.box = rect;
     cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
     cairo_clip(cr);

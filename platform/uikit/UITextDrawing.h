@@ -11,6 +11,7 @@
 // font's point size in the context's user space.
 #pragma once
 
+#include "NSTextAlignment.h"
 #include "UIView.h"
 #include "coregraphics/CGContext.h"
 #include "foundation/NSAttributedString.h"
@@ -43,3 +44,8 @@
 // that only finds it at run time (dlsym) names it plainly.
 extern "C" NYX_EXPORT void UIDrawAttributedString(NSAttributedString* text, CGContextRef ctx,
                                                   CGRect rect);
+
+// The same, with the lines aligned in the rectangle as `alignment` says
+// (natural is left); what bars draw their titles with.
+extern "C" NYX_EXPORT void UIDrawAttributedStringAligned(NSAttributedString* text, CGContextRef ctx,
+                                                         CGRect rect, NSTextAlignment alignment);

@@ -11,6 +11,7 @@ namespace {
     registerTextDrawing();
     registerCalloutBarDrawing();
     registerSwitchDrawing();
+    registerBarDrawing();
     return true;
 }();
 

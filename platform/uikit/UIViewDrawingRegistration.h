@@ -8,3 +8,4 @@ void registerImageViewDrawing();  // UIImageView
 void registerTextDrawing();       // UILabel, UITextField, UITextView
 void registerCalloutBarDrawing(); // UICalloutBarBackground
 void registerSwitchDrawing();     // UISwitch
+void registerBarDrawing();        // UINavigationBar, UITabBar, the status bars (UIBarsDrawing.cpp)

@@ -31,9 +31,12 @@ struct UIWindowImp {
         self->addSubview(content);
     }
 
+    // The key window shows the system's status bar over everything it
+    // holds: the bar is moved into it as its last subview.
     static void makeKeyAndVisible(UIWindow* self, SEL) {
         UIApplication::makeKey(self);
         self->setHidden(false);
+        self->addSubview(UIApplication::sharedApplication()->statusBar());
     }
     static bool isKeyWindow(UIWindow* self, SEL) {
         return UIApplication::sharedApplication()->keyWindow().get() == self;

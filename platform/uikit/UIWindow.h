@@ -23,7 +23,8 @@ public:
     void setRootViewController(UIViewController* controller) {
         send<void>(this, NYX_SEL("setRootViewController:"), controller);
     }
-    // Shows the window and makes it the application's key window.
+    // Shows the window, makes it the application's key window and puts the
+    // application's status bar over its content, as its last subview.
     void makeKeyAndVisible() { send<void>(this, NYX_SEL("makeKeyAndVisible")); }
     bool isKeyWindow() { return send<bool>(this, NYX_SEL("isKeyWindow")); }
 

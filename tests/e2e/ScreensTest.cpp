@@ -82,10 +82,12 @@ struct HoldsCase {
 
 std::vector<std::string> requiredClasses(const std::string& screen) {
     if (screen == "inbox") {
-        return {
-            "UIWindow",         "UINavigationBar",  "UITableView", "UITableViewCell",
-            "UITableViewLabel", "UITabBar",         "UITextField", "SparkBatteryViewPercentLabel",
-            "MNButton",         "MNPassThroughView"};
+        return {"UIWindow",         "MNExpandableNavigationBar",
+                "UITableView",      "UITableViewCell",
+                "UITableViewLabel", "_MNTabBar",
+                "UITextField",      "SparkBatteryViewPercentLabel",
+                "MNButton",         "MNPassThroughView",
+                "PABlurView",       "_UIStatusBar"};
     }
     if (screen == "conversation") {
         return {"MNCollectionView",
@@ -173,6 +175,33 @@ INSTANTIATE_TEST_SUITE_P(Table, ScreenHolds,
                                          HoldsCase{"Empty", "empty", false}),
                          caseName<HoldsCase>);
 
+// Messenger's blur panel adds its vibrancy wash itself; with the add-on it
+// gets none. The system's status bar is the window's last view on every
+// screen.
+TEST(ScreenBars, TheBlurPanelHasVibrancyOnlyWithoutTheAddOn) {
+    for (const AddOn addOn : {AddOn::Removed, AddOn::Enabled}) {
+        MessengerDevice device(addOn, false);
+        ASSERT_EQ(device.installError(), "");
+        ScreenDump dump = device.dump("inbox");
+        ASSERT_EQ(dump.error, "");
+        ASSERT_EQ(dump.matching("PABlurView").size(), 1u);
+        EXPECT_EQ(dump.matching("PABlurView/UIView").size(), addOn == AddOn::Removed ? 1u : 0u);
+    }
+}
+
+TEST(ScreenBars, EveryWindowShowsTheStatusBarOverItsContent) {
+    MessengerDevice device(AddOn::Enabled, false);
+    ASSERT_EQ(device.installError(), "");
+    for (const char* screen : kScreens) {
+        ScreenDump dump = device.dump(screen);
+        ASSERT_EQ(dump.error, "");
+        ASSERT_FALSE(dump.views.empty());
+        std::vector<const DumpedView*> bars = dump.matching("UIWindow/_UIStatusBar");
+        ASSERT_EQ(bars.size(), 1u) << screen;
+        EXPECT_EQ(bars[0], &dump.views.back()) << screen << ": drawn last, over the rest";
+    }
+}
+
 TEST(ScreenDumpLines, NameTheIdentifierAndTheHiddenState) {
     MessengerDevice device(AddOn::Removed, false);
     ASSERT_EQ(device.installError(), "");
@@ -230,7 +259,6 @@ struct Expect {
 
 const std::vector<Expect> kInbox = {
     {"UIWindow/UIView", "#FFFFFF", nullptr, "bg", nullptr},
-    {"UINavigationBar/UILabel", "-", "#000000", "-", "main"},
     {"SparkBatteryViewPercentLabel", "-", "#000000", "-", "#000000"},
     {"#inbox-search-field", "#F4F4F4", "#000000", "bg", "main"},
     {"#inbox-conversations", "#FFFFFF", nullptr, "bg", nullptr},

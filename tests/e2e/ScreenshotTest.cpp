@@ -134,12 +134,12 @@ struct ScaleCase {
 class Screenshot : public testing::TestWithParam<ScaleCase> {};
 
 // Points of the inbox where nothing but a background shows: the root view
-// right of the title and above the search field, and the search field right
-// of its text.
+// left of the search bar (the bars above draw themselves), and the search
+// field right of its text.
 struct Point {
     double x, y;
 };
-constexpr Point kRootPoint{200, 20};
+constexpr Point kRootPoint{4, 114};
 constexpr Point kSearchFieldPoint{300, 114};
 
 // What the two points of the inbox show, drawn on a device of the case's
@@ -673,5 +673,150 @@ TEST_P(ControlInk, IsDarkOrLightAsTheAddOnDecides) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ControlInk, testing::ValuesIn(kInks), caseName<InkCase>);
+// --- The inbox's bars and the status bar, drawn -------------------------------
+
+// A rectangle of the picture, in points.
+struct Box {
+    double x, y, width, height;
+};
+
+// A picture of the inbox at scale 2 on a device whose add-on is enabled with
+// custom colours that tell the bar colour from the background, or removed;
+// and the system version of `version` (nullptr: no version file).
+class BarsPicture {
+public:
+    static constexpr const char* kBar = "#402010";
+    static constexpr const char* kBackground = "#0B0F14";
+    static constexpr const char* kText = "#E0E0E0";
+
+    BarsPicture(AddOn addOn, const char* version) : device_(addOn, 2) {
+        EXPECT_EQ(device_.installError(), "");
+        if (addOn == AddOn::Enabled) {
+            device_.device().write(
+                "/var/mobile/Library/Preferences/com.larkspan.nyxtonesettings.plist",
+                std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                            "<key>enabled</key><true/><key>useCustomColors</key><true/>"
+                            "<key>backgroundColor</key><string>") +
+                    kBackground + "</string><key>barColor</key><string>" + kBar +
+                    "</string><key>textColor</key><string>" + kText + "</string></dict></plist>");
+        }
+        if (version) {
+            device_.device().write(
+                "/System/Library/CoreServices/SystemVersion.plist",
+                std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                            "<key>ProductVersion</key><string>") +
+                    version + "</string></dict></plist>");
+        }
+        ChildResult r = device_.run({"--screenshot", "inbox", "--out", out_ / "inbox.png"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        picture_ = std::make_unique<Picture>(out_ / "inbox.png");
+        EXPECT_TRUE(picture_->valid());
+    }
+
+    std::string at(double x, double y) const { return picture_->colourAt(x, y, 2); }
+
+    // Whether some pixel of the box is exactly `colour`.
+    bool holds(Box box, const std::string& colour) const {
+        for (double y = box.y; y < box.y + box.height; y += 0.5) {
+            for (double x = box.x; x < box.x + box.width; x += 0.5) {
+                if (at(x, y) == colour) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    Device device_;
+    OutputFolder out_;
+    std::unique_ptr<Picture> picture_;
+};
+
+// The battery's inside, filled in the status bar's foreground colour.
+constexpr Point kBatteryInside{338, 22};
+// The navigation bar right of its title's left end, below the status bar.
+constexpr Point kNavigationBar{100, 70};
+// The tab bar at its left edge, beside the first item.
+constexpr Point kTabBar{10, 770};
+// The blur panel left of the pass-through banner.
+constexpr Point kBlurPanel{8, 730};
+// The first tab's icon, the selected one, at its middle.
+constexpr Point kSelectedIcon{62, 781};
+// The second tab's icon (People), at its head.
+constexpr Point kOtherIcon{187.5, 772};
+// The title "Chats", centred across, 12 points into the bar's lower 44.
+constexpr Box kTitle{150, 56, 75, 22};
+
+// The time, in the status bar's left corner.
+constexpr Box kTime{20, 12, 56, 20};
+
+struct VersionCase {
+    const char* name;
+    const char* version;
+};
+
+class StatusBarPicture : public testing::TestWithParam<VersionCase> {};
+
+// Legacy and modern: each status bar class alone draws the time and the
+// battery, black in Messenger's light look and white with the add-on.
+TEST_P(StatusBarPicture, IsWhiteWithTheAddOnAndDarkWithout) {
+    BarsPicture light(AddOn::Removed, GetParam().version);
+    EXPECT_EQ(light.at(kBatteryInside.x, kBatteryInside.y), "#000000 FF");
+    EXPECT_TRUE(light.holds(kTime, "#000000 FF")) << "the time";
+    BarsPicture dark(AddOn::Enabled, GetParam().version);
+    EXPECT_EQ(dark.at(kBatteryInside.x, kBatteryInside.y), "#FFFFFF FF");
+    EXPECT_TRUE(dark.holds(kTime, "#FFFFFF FF")) << "the time";
+}
+
+const VersionCase kVersions[] = {{"Legacy", "12.4"}, {"Modern", "13.7"}};
+INSTANTIATE_TEST_SUITE_P(Systems, StatusBarPicture, testing::ValuesIn(kVersions),
+                         caseName<VersionCase>);
+
+// The status bar is white on every screen with the add-on, whatever the
+// screen lays beneath it.
+TEST(StatusBarPicture, IsWhiteOnEveryScreenWithTheAddOn) {
+    Device device(AddOn::Enabled, 2);
+    ASSERT_EQ(device.installError(), "");
+    OutputFolder out;
+    for (const char* name : {"inbox", "conversation", "settings"}) {
+        ChildResult r = device.run({"--screenshot", name, "--out", out / "shot.png"});
+        ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+        Picture picture(out / "shot.png");
+        ASSERT_TRUE(picture.valid()) << name;
+        EXPECT_EQ(picture.colourAt(kBatteryInside.x, kBatteryInside.y, 2), "#FFFFFF FF") << name;
+    }
+}
+
+// Without the add-on: the bars in UIKit's translucent light grey and
+// Messenger's white, the title black, the selected icon in Messenger's blue
+// and the others in UIKit's grey, the blur panel white.
+TEST(InboxBars, AreMessengersLightBarsWithoutTheAddOn) {
+    BarsPicture p(AddOn::Removed, nullptr);
+    // Messenger's white bar tint at 0.85 over the white root: white.
+    EXPECT_EQ(p.at(kNavigationBar.x, kNavigationBar.y), "#FFFFFF FF");
+    EXPECT_TRUE(p.holds(kTitle, "#000000 FF"));
+    EXPECT_EQ(p.at(kTabBar.x, kTabBar.y), "#FFFFFF FF");
+    EXPECT_EQ(p.at(kSelectedIcon.x, kSelectedIcon.y), "#0084FF FF");
+    EXPECT_EQ(p.at(kOtherIcon.x, kOtherIcon.y), "#999999 FF");
+    EXPECT_EQ(p.at(kBlurPanel.x, kBlurPanel.y), "#FFFFFF FF");
+}
+
+// With the add-on: the navigation bar in the bar colour (still translucent,
+// over the background), the title in the main text colour, the tab bar
+// opaque in the bar colour, the selected icon in the accent the add-on makes
+// of Messenger's blue, the blur panel the bar colour at its alpha over the
+// background.
+TEST(InboxBars, TakeTheBarColourWithTheAddOn) {
+    BarsPicture p(AddOn::Enabled, nullptr);
+    EXPECT_EQ(p.at(kTabBar.x, kTabBar.y), std::string(BarsPicture::kBar) + " FF");
+    EXPECT_TRUE(p.holds(kTitle, std::string(BarsPicture::kText) + " FF"));
+    EXPECT_EQ(p.at(kOtherIcon.x, kOtherIcon.y), "#999999 FF");
+    // #402010 at 0.85 over #0B0F14, per channel: 64·0.85 + 11·0.15 = 56.05,
+    // 32·0.85 + 15·0.15 = 29.45, 16·0.85 + 20·0.15 = 16.6.
+    EXPECT_EQ(p.at(kNavigationBar.x, kNavigationBar.y), "#381D11 FF");
+    // The blur's tint is the bar colour, opaque: the panel shows it whole.
+    EXPECT_EQ(p.at(kBlurPanel.x, kBlurPanel.y), std::string(BarsPicture::kBar) + " FF");
+}
 
 } // namespace

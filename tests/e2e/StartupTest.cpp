@@ -1,6 +1,7 @@
 // The add-on's start-up in the simulated Messenger, each case a fresh app
 // process on a device of its own: what is replaced, loaded and set, and what
 // Messenger's classes answer afterwards.
+#include "../support/CaseNames.h"
 #include "../support/ChildProcess.h"
 #include "../support/TempDevice.h"
 #include "host/install/Install.h"
@@ -28,20 +29,34 @@ std::string str(const char* key, const char* value) {
 // selector as the report names them, whether its class inherits the method
 // (installing overrides it for that class alone), and whether only Messenger's
 // framework defines the class or the method (its category on UIImage).
+// The status bar rows' classes exist on one kind of system each.
+enum class System { Any, Legacy, Modern };
+
 struct TableRow {
     std::string method;
     bool inherited;
     bool messengers;
     bool added = false; // the method the add-on adds rather than replaces
+    System system = System::Any;
 
     std::string key() const { return "replacement." + method; }
-    std::string installed() const { return key() + " = replaced"; }
+    // The row's line on a device of that system: a class the system lacks is
+    // looked up as nil and the row skipped.
+    std::string expected(System on = System::Modern) const {
+        if (system != System::Any && system != on) {
+            return "replacement.(nil)." + method.substr(method.find('.') + 1) +
+                   " = skipped (no such class)";
+        }
+        return key() + " = replaced";
+    }
 };
 
 const std::vector<TableRow> kRows = {
     {"UIViewController.viewDidLoad", false, false},
     {"FBRoundedCornerView.setColor:", false, true},
+    {"MNExpandableNavigationBar.layoutSubviews", false, true},
     {"MNSettingsCell.layoutSubviews", false, true},
+    {"UINavigationBar.setBackgroundImage:forBarMetrics:", false, false},
     {"MNCoreTextViewFormatInfo.highlightedLinkBackgroundColor", false, true},
     {"MNCoreTextViewFormatInfo.highlightedLinkColor", false, true},
     {"MNCoreTextViewFormatInfo.highlightedTextForegroundColor", false, true},
@@ -49,6 +64,8 @@ const std::vector<TableRow> kRows = {
     {"MNCoreTextViewFormatInfo.linkColor", false, true},
     {"MNCoreTextViewFormatInfo.textColor", false, true},
     {"MIGTheme.initWithPrimaryColor:redColor:greenColor:purpleColor:backgroundColor:", false, true},
+    {"UIStatusBar.foregroundColor", false, false, false, System::Legacy},
+    {"_UIStatusBar.foregroundColor", false, false, false, System::Modern},
     {"UIAlertController.viewDidLoad", false, false},
     {"_UIAlertControlleriOSActionSheetCancelBackgroundView.layoutSubviews", false, false},
     {"UIView.setBackgroundColor:", false, false},
@@ -87,6 +104,10 @@ const std::vector<TableRow> kRows = {
     {"UISwitch.layoutSubviews", true, false},
     {"UIImageView.willMoveToWindow:", true, false},
     {"UIImageView.setImage:", false, false},
+    {"PABlurView.setTintColor:", false, true},
+    {"PABlurView.addVibrancy", false, true},
+    {"_MNTabBar.isTranslucent", true, true},
+    {"_MNTabBar.barTintColor", true, true},
     {"MNNullStateView.initWithCollectionView:", false, true},
     {"MNMessageToastViewConfiguration.backgroundImage", false, true},
 };
@@ -184,7 +205,7 @@ TEST_F(Startup, EnabledAttemptsEveryRowInOrderAndSetsTheBars) {
     Report r = launch({}, prefs(on("enabled")));
     std::vector<std::string> expected;
     for (const TableRow& row : kRows) {
-        expected.push_back(row.installed());
+        expected.push_back(row.expected());
     }
     EXPECT_EQ(replacements(), expected);
     EXPECT_EQ(r["hooks.attempted"], requests());
@@ -229,7 +250,7 @@ TEST_F(Startup, AMissingClassSkipsOnlyItsRow) {
         if (kRows[i].method == "MNM4LocalSwitch.isOff") {
             EXPECT_EQ(lines[i], "replacement.(nil).isOff = skipped (no such class)");
         } else {
-            EXPECT_EQ(lines[i], kRows[i].installed());
+            EXPECT_EQ(lines[i], kRows[i].expected());
         }
     }
     EXPECT_EQ(r["messenger.MNM4LocalSwitch.isOff"], "missing");
@@ -249,7 +270,7 @@ TEST_F(Startup, AMissingRichTextStateSkipsOnlyTheAddedMethod) {
             EXPECT_EQ(lines[i],
                       "replacement.FBRichTextState.updateTextColor = skipped (no such class)");
         } else {
-            EXPECT_EQ(lines[i], kRows[i].installed());
+            EXPECT_EQ(lines[i], kRows[i].expected());
         }
     }
 }
@@ -264,7 +285,7 @@ TEST_F(Startup, WithoutTheFrameworkOnlyUIKitRowsInstall) {
         if (kRows[i].messengers) {
             EXPECT_NE(lines[i].find(" = skipped ("), std::string::npos) << lines[i];
         } else {
-            EXPECT_EQ(lines[i], kRows[i].installed());
+            EXPECT_EQ(lines[i], kRows[i].expected());
         }
     }
     EXPECT_FALSE(r.count("bundle.load.1")) << "no bundle to load";
@@ -278,6 +299,57 @@ TEST_F(Startup, AnAlreadyLoadedFrameworkIsNotLoadedAgain) {
     EXPECT_EQ(replacements().size(), kRows.size());
     EXPECT_EQ(r["hooks.attempted"], requests());
 }
+
+// The device's system version decides which status bar class exists, so
+// each status bar row is seen working alone: the other is skipped, and the
+// status bar the app shows is white with the add-on, black without it.
+struct SystemCase {
+    const char* name;
+    const char* version; // the value under ProductVersion; nullptr: no file
+    System system;
+    const char* statusBarClass;
+};
+
+class StatusBarSystem : public Startup, public testing::WithParamInterface<SystemCase> {
+protected:
+    void SetUp() override {
+        if (GetParam().version) {
+            dev_.write("/System/Library/CoreServices/SystemVersion.plist",
+                       prefs(std::string("<key>ProductVersion</key>") + GetParam().version));
+        }
+    }
+};
+
+TEST_P(StatusBarSystem, OnlyTheSystemsStatusBarRowIsInstalled) {
+    Report r = launch({}, prefs(on("enabled")));
+    std::vector<std::string> expected;
+    for (const TableRow& row : kRows) {
+        expected.push_back(row.expected(GetParam().system));
+    }
+    EXPECT_EQ(replacements(), expected);
+    EXPECT_EQ(r["bar.status.class"], GetParam().statusBarClass);
+    EXPECT_EQ(r["bar.status.foregroundColor"], "#FFFFFF");
+}
+
+TEST_P(StatusBarSystem, WithoutTheAddOnTheStatusBarIsDark) {
+    Report r = launch({}, prefs("<key>enabled</key><false/>"));
+    EXPECT_EQ(r["bar.status.class"], GetParam().statusBarClass);
+    EXPECT_EQ(r["bar.status.foregroundColor"], "#000000");
+}
+
+using testsupport::PrintTo;
+
+const SystemCase kSystems[] = {
+    {"Version11", "<string>11.2.6</string>", System::Legacy, "UIStatusBar"},
+    {"Version12", "<string>12.4</string>", System::Legacy, "UIStatusBar"},
+    {"Version13", "<string>13.0</string>", System::Modern, "_UIStatusBar"},
+    {"Version14", "<string>14.8.1</string>", System::Modern, "_UIStatusBar"},
+    {"NoFile", nullptr, System::Modern, "_UIStatusBar"},
+    {"NotAVersion", "<string>twelve</string>", System::Modern, "_UIStatusBar"},
+    {"NotAString", "<integer>12</integer>", System::Modern, "_UIStatusBar"},
+};
+INSTANTIATE_TEST_SUITE_P(Devices, StatusBarSystem, testing::ValuesIn(kSystems),
+                         testsupport::caseName<SystemCase>);
 
 TEST_F(Startup, NoctisRule) {
     struct Case {

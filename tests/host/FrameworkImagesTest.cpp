@@ -24,6 +24,9 @@ TEST(MessengerIcons, LoadFromTheAppBundleAtTheScreensScaleInTheirPointSizes) {
         {"composerSticker", {24, 24}},
         {"disclosureChevron", {8, 13}},
         {"unreadDot", {8, 8}},
+        {"tabChats", {25, 25}},
+        {"tabPeople", {25, 25}},
+        {"tabDiscover", {25, 25}},
     };
     const Bytes ink{0x1A, 0x1A, 0x1A, 0xFF};
     for (const auto& [name, size] : icons) {

@@ -4,6 +4,7 @@
 #include "foundation/NSNumber.h"
 #include "objc/NSException.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -32,6 +33,57 @@ TEST(Classes, LookUpByName) {
     EXPECT_EQ(objc_getClass("TestDog"), dog);
     EXPECT_EQ(objc_getClass("NoSuchClass"), nullptr);
     EXPECT_EQ(objc_getClass(""), nullptr);
+}
+
+// Classes made on demand through the look-up hook: a hook answers the
+// names it provides and hands every other name to the hook it replaced.
+std::atomic<int> lazyAsked{0};
+std::atomic<int> otherAsked{0};
+objc_hook_getClass beforeLazy = nullptr;
+objc_hook_getClass beforeOther = nullptr;
+
+bool provide(const char* name, const char* wanted, Class* outClass) {
+    if (std::string_view(name) != wanted) {
+        return false;
+    }
+    Class cls = objc_allocateClassPair(NSObject::class_(), name);
+    objc_registerClassPair(cls);
+    *outClass = cls;
+    return true;
+}
+
+bool lazyHook(const char* name, Class* outClass) {
+    ++lazyAsked;
+    return provide(name, "NyxLazyClass", outClass) || (beforeLazy && beforeLazy(name, outClass));
+}
+
+bool otherHook(const char* name, Class* outClass) {
+    ++otherAsked;
+    return provide(name, "NyxOtherLazyClass", outClass) ||
+           (beforeOther && beforeOther(name, outClass));
+}
+
+TEST(Classes, TheLookUpHookDefinesAClassOnItsFirstRequestAndIsChained) {
+    ASSERT_EQ(objc_getClass("NyxLazyClass"), nullptr);
+    const uint64_t before = objc_classRegistrations();
+    objc_setHook_getClass(&lazyHook, &beforeLazy);
+    EXPECT_GT(objc_classRegistrations(), before) << "caches of missing names ask again";
+    objc_setHook_getClass(&otherHook, &beforeOther);
+    EXPECT_EQ(beforeOther, &lazyHook) << "the replaced hook, for the new one to chain to";
+
+    Class lazy = objc_getClass("NyxLazyClass");
+    ASSERT_NE(lazy, nullptr) << "reached through the newer hook";
+    EXPECT_STREQ(class_getName(lazy), "NyxLazyClass");
+    const int asked = lazyAsked;
+    EXPECT_EQ(objc_getClass("NyxLazyClass"), lazy) << "registered now: the hook is not asked";
+    EXPECT_EQ(lazyAsked, asked);
+    EXPECT_NE(objc_getClass("NyxOtherLazyClass"), nullptr);
+    EXPECT_EQ(objc_getClass("NyxNobodysClass"), nullptr);
+    EXPECT_EQ(lazyAsked, asked + 1) << "an unknown name went down the chain";
+    // A registered class is found without the hooks.
+    const int other = otherAsked;
+    EXPECT_EQ(objc_getClass("NSObject"), NSObject::class_());
+    EXPECT_EQ(otherAsked, other);
 }
 
 TEST(Classes, MetaclassChain) {

@@ -1,14 +1,17 @@
-// The inbox: a navigation bar with the title, the battery percentage and the
-// camera, the search bar, the table of conversations (the first unread) with
-// a business button below them, a conversation's action sheet, the compose
-// button, the pass-through overlay that lets touches reach the list, and the
-// tab bar.
+// The inbox: Messenger's expandable navigation bar with the title, the
+// battery percentage and the camera, the search bar, the table of
+// conversations (the first unread) with a business button below them, a
+// conversation's action sheet, the compose button, the pass-through overlay
+// that lets touches reach the list on its blur panel, and Messenger's tab
+// bar with its three items.
 #include "ScreenParts.h"
 #include "Screens.h"
 #include "foundation/NSKeyValueCoding.h"
 #include "quartzcore/CALayer.h"
 #include "uikit/UIButton.h"
+#include "uikit/UINavigationBar.h"
 #include "uikit/UISearchBar.h"
+#include "uikit/UITabBar.h"
 #include "uikit/UITableViewCell.h"
 
 namespace screen {
@@ -79,13 +82,48 @@ void addActionSheet(UIView* root) {
     }
 }
 
+// Messenger's bar where this build has it, UIKit's otherwise.
+Ref<UIView> addBar(UIView* root, const char* messengers, const char* uikits, CGRect frame) {
+    Ref<UIView> bar = add(root, messengers, frame);
+    return bar ? bar : add(root, uikits, frame);
+}
+
+// The bar's title is its top item's; it draws it in its title attributes.
+Ref<UIView> addNavigationBar(UIView* root) {
+    Ref<UIView> bar =
+        addBar(root, "MNExpandableNavigationBar", "UINavigationBar", CGRectMake(0, 0, 375, 88));
+    if (auto* navigation = objc_cast<UINavigationBar>(bar.get())) {
+        navigation->pushNavigationItem(
+            UINavigationItem::initWithTitle(NSString::make("Chats").get()).get(), false);
+    }
+    return bar;
+}
+
+// Chats (selected), People and Discover, their icons drawn as templates.
+void addTabBar(UIView* root) {
+    Ref<UIView> bar = addBar(root, "_MNTabBar", "UITabBar", CGRectMake(0, 763, 375, 49));
+    auto* tabs = objc_cast<UITabBar>(bar.get());
+    if (!tabs) {
+        return;
+    }
+    std::vector<Ref<objc_object>> items;
+    long tag = 0;
+    for (const auto& [title, icon] :
+         {std::pair{"Chats", "tabChats"}, {"People", "tabPeople"}, {"Discover", "tabDiscover"}}) {
+        items.push_back(
+            UITabBarItem::initWithTitle(NSString::make(title).get(), namedIcon(icon).get(), tag++));
+    }
+    tabs->setItems(NSArray::make(items).get());
+    tabs->setSelectedItem(objc_cast<UITabBarItem>(items.front().get()));
+}
+
 } // namespace
 
 void fillInbox(Screen&, UIView* root) {
     root->setBackgroundColor(rgb(kWhite).get());
-    Ref<UIView> bar = add(root, "UINavigationBar", CGRectMake(0, 0, 375, 88));
-    label(bar.get(), "UILabel", "Chats", kBlack, CGRectMake(16, 44, 200, 36));
-    label(bar.get(), "SparkBatteryViewPercentLabel", "87%", kBlack, CGRectMake(320, 12, 40, 16));
+    Ref<UIView> bar = addNavigationBar(root);
+    // Beside the status bar's battery, as the battery add-on puts it.
+    label(bar.get(), "SparkBatteryViewPercentLabel", "87%", kBlack, CGRectMake(276, 14, 44, 16));
     addImageView(bar.get(), colorizedIcon("composerCamera", kBlue).get(),
                  CGRectMake(272, 50, 24, 24));
     addSearchBar(root);
@@ -95,10 +133,12 @@ void fillInbox(Screen&, UIView* root) {
     add(table.get(), "MNBusinessAnimatedHighlightButton", CGRectMake(16, 232, 343, 44));
     addActionSheet(root);
     addComposeButton(root);
+    // Messenger's blur panel across the bottom of the list.
+    add(root, "PABlurView", CGRectMake(0, 699, 375, 64));
     // An overlay of the list that lets touches through to it; it is clear,
     // so the list shows through it too.
     add(root, "MNPassThroughView", CGRectMake(16, 707, 343, 44));
-    add(root, "UITabBar", CGRectMake(0, 763, 375, 49));
+    addTabBar(root);
 }
 
 } // namespace screen

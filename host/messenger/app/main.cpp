@@ -25,6 +25,7 @@
 #include "substrate/Loader.h"
 #include "substrate/Substrate.h"
 #include "uikit/UIAppearance.h"
+#include "uikit/UIApplication.h"
 #include "uikit/UIColorHexForm.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
@@ -217,6 +218,11 @@ void reportBars() {
     line("bar.navigation.titleColor", titleColor(navigation->titleTextAttributes()));
     line("bar.navigation.tintColor", hex(navigation->tintColor()));
     line("bar.tab.barTintColor", hex(tab->barTintColor()));
+    // The system's status bar: the class this device's system has, and the
+    // colour its time and battery are drawn in.
+    Ref<UIView> status = UIApplication::sharedApplication()->statusBar();
+    line("bar.status.class", class_getName(object_getClass(status.get())));
+    line("bar.status.foregroundColor", hex(send<Ref<UIColor>>(status, NYX_SEL("foregroundColor"))));
 }
 
 void reportAppearance() {

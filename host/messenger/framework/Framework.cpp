@@ -4,6 +4,7 @@
 // Info.plist lists them under "NXSimulatedMissingClasses", and those classes,
 // with their subclasses, are not defined.
 #include "ControlClasses.h"
+#include "BarClasses.h"
 #include "MessengerClasses.h"
 #include "RichTextClasses.h"
 #include "ViewClasses.h"
@@ -66,6 +67,7 @@ bool defineClasses() {
     define(richTextClassDefinitions(), missing);
     define(viewClassDefinitions(), missing);
     define(controlClassDefinitions(), missing);
+    define(barClassDefinitions(), missing);
     addImageColorizing();
     return true;
 }

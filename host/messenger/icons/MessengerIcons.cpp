@@ -98,6 +98,35 @@ void unreadDot(CGContextRef ctx) {
     CGContextFillEllipseInRect(ctx, CGRectMake(0, 0, 8, 8));
 }
 
+// The tab bar's chats: a speech bubble with its tail at the bottom left.
+void tabChats(CGContextRef ctx) {
+    CGContextFillEllipseInRect(ctx, CGRectMake(2, 2, 21, 19));
+    CGContextMoveToPoint(ctx, 4, 14);
+    CGContextAddLineToPoint(ctx, 3, 23);
+    CGContextAddLineToPoint(ctx, 11, 19);
+    CGContextClosePath(ctx);
+    CGContextFillPath(ctx);
+}
+
+// The tab bar's people: a head above a pair of shoulders.
+void tabPeople(CGContextRef ctx) {
+    CGContextFillEllipseInRect(ctx, CGRectMake(8, 2, 9, 9));
+    messenger::addRoundedRect(ctx, CGRectMake(3, 13, 19, 10), 5);
+    CGContextFillPath(ctx);
+}
+
+// The tab bar's discover: a compass, a ring around a needle.
+void tabDiscover(CGContextRef ctx) {
+    CGContextAddEllipseInRect(ctx, CGRectMake(2.5, 2.5, 20, 20));
+    stroke(ctx, 2);
+    CGContextMoveToPoint(ctx, 16.5, 8.5);
+    CGContextAddLineToPoint(ctx, 14, 14);
+    CGContextAddLineToPoint(ctx, 8.5, 16.5);
+    CGContextAddLineToPoint(ctx, 11, 11);
+    CGContextClosePath(ctx);
+    CGContextFillPath(ctx);
+}
+
 const Icon kIcons[] = {
     {"M4ConnectInstagram", {24, 24}, &connectInstagram},
     {"privacyCheckIcon", {22, 22}, &privacyCheck},
@@ -106,6 +135,9 @@ const Icon kIcons[] = {
     {"composerSticker", {24, 24}, &sticker},
     {"disclosureChevron", {8, 13}, &chevron},
     {"unreadDot", {8, 8}, &unreadDot},
+    {"tabChats", {25, 25}, &tabChats},
+    {"tabPeople", {25, 25}, &tabPeople},
+    {"tabDiscover", {25, 25}, &tabDiscover},
 };
 
 Ref<NSData> render(const Icon& icon, int scale) {
