@@ -4,8 +4,10 @@
 #include "BackgroundRule.h"
 #include "DarkMode.h"
 #include "Images.h"
+#include "Keyboard.h"
 #include "PlainText.h"
 #include "RichText.h"
+#include "RoundedRects.h"
 #include "substrate/Substrate.h"
 
 #include <cstring>
@@ -19,12 +21,20 @@ using Row = ReplacementRow;
 namespace bg = background;
 namespace dm = darkmode;
 namespace im = images;
+namespace kb = keyboard;
+namespace rr = roundedrects;
 namespace rt = richtext;
 namespace tx = text;
 
 // The rows in installation order; docs/addon.md describes each one.
 const std::vector<Row>& table() {
     static const std::vector<Row> rows = {
+        // FBRoundedRectImageSpec: the outside and inside colours of
+        // Messenger's rounded-rectangle images (its message bubbles).
+        Row::instance("FBRoundedRectImageSpec",
+                      "initWithTopLeftRadius:topRightRadius:bottomLeftRadius:bottomRightRadius:"
+                      "innerColor:outerColor:innerStrokeColor:innerStrokeWidth:contentInset:",
+                      rr::initWithTopLeftRadius),
         // Messenger's core-text format: link, highlight and text colours.
         Row::instance("MNCoreTextViewFormatInfo", "highlightedLinkBackgroundColor",
                       tx::highlightedLinkBackgroundColor),
@@ -75,6 +85,12 @@ const std::vector<Row>& table() {
                          "imageNamed:inBundle:compatibleWithTraitCollection:", im::imageNamed),
         Row::instance("UIImage", "fb_imageColorizedWithColor:", im::colorizedWithColor),
         Row::instance("FBCardStretchableImageBuilder", "getResult", im::cardGetResult),
+        // The keyboard: UIKBRenderConfig, DevicePINKeypad, UIKeyboardDockView
+        // and UITextInputTraits, as the dark-keyboard switch says.
+        Row::instance("UIKBRenderConfig", "lightKeyboard", kb::lightKeyboard),
+        Row::instance("DevicePINKeypad", "initWithFrame:", kb::pinKeypadInitWithFrame),
+        Row::instance("UIKeyboardDockView", "layoutSubviews", kb::dockLayoutSubviews),
+        Row::instance("UITextInputTraits", "keyboardAppearance", kb::keyboardAppearance),
         // FBRichTextLayer's drawing, the method added to FBRichTextState that
         // recolours the state before each drawing, and UISearchBar's field.
         Row::classMethod("FBRichTextLayer", "drawInContext:parameters:", rt::richTextLayerDraw),

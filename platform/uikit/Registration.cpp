@@ -1,5 +1,6 @@
 // Defines UIKit's classes when the library is loaded, so that objc_getClass
 // finds them before the host's code runs.
+#include "DevicePINKeypad.h"
 #include "UIAppearance.h"
 #include "UIApplication.h"
 #include "UIButton.h"
@@ -13,10 +14,14 @@
 #include "UIFont.h"
 #include "UIImage.h"
 #include "UIImageView.h"
+#include "UIKBRenderConfig.h"
+#include "UIKeyboard.h"
+#include "UIKeyboardDockView.h"
 #include "UILabel.h"
 #include "UINavigationBar.h"
 #include "UIPickerTableView.h"
 #include "UIPickerView.h"
+#include "UIRemoteKeyboardWindow.h"
 #include "UIResponder.h"
 #include "UIScreen.h"
 #include "UIScrollView.h"
@@ -29,6 +34,7 @@
 #include "UITableViewHeaderFooterView.h"
 #include "UITableViewLabel.h"
 #include "UITextField.h"
+#include "UITextInputTraits.h"
 #include "UITextView.h"
 #include "UIView.h"
 #include "UIViewController.h"
@@ -83,6 +89,13 @@ namespace {
     UINavigationBar::class_();
     UITabBar::class_();
     UIAppearance::class_();
+    // The keyboard and the passcode keypad.
+    UITextInputTraits::class_();
+    UIKBRenderConfig::class_();
+    UIKeyboard::class_();
+    UIKeyboardDockView::class_();
+    UIRemoteKeyboardWindow::class_();
+    DevicePINKeypad::class_();
     return true;
 }();
 

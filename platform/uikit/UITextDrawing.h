@@ -11,9 +11,13 @@
 // font's point size in the context's user space.
 #pragma once
 
+#include "UIFont.h"
 #include "UIView.h"
 #include "coregraphics/CGContext.h"
 #include "foundation/NSAttributedString.h"
+
+#include <cairo.h>
+#include <string_view>
 
 // Labels, text fields and text views draw their text as their own content
 // (UIViewDrawing.h), into the bounds in the context's current user space.
@@ -43,3 +47,9 @@
 // that only finds it at run time (dlsym) names it plainly.
 extern "C" NYX_EXPORT void UIDrawAttributedString(NSAttributedString* text, CGContextRef ctx,
                                                   CGRect rect);
+
+// One line of `text` in `font` and `color`, centred both ways in `rect` of
+// the context's current user space, as a key's label is drawn; nothing for
+// empty text or a nil colour.
+NYX_EXPORT void UIDrawCentredLine(cairo_t* cr, std::string_view text, CGRect rect, UIFont* font,
+                                  UIColor* color);

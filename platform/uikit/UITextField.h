@@ -6,6 +6,7 @@
 
 #include "UIControl.h"
 #include "UITextFacade.h"
+#include "UITextInputTraits.h"
 #include "UITextStorage.h"
 
 class NYX_EXPORT UITextField : public UIControl, public UITextFacade<UITextField> {
@@ -20,10 +21,13 @@ public:
 
 protected:
     UITextField() = default;
+    ~UITextField() override;
     friend class ClassBuilder<UITextField>;
     friend struct UITextMethods<UITextField>;
+    friend struct UITextInputMethods<UITextField>;
     friend struct UITextFieldImp;
 
     UITextStorage textStorage_;
+    Ref<UITextInputTraits> inputTraits_;
     Ref<UIView> leftView_;
 };

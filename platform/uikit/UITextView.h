@@ -5,6 +5,7 @@
 
 #include "UIScrollView.h"
 #include "UITextFacade.h"
+#include "UITextInputTraits.h"
 #include "UITextStorage.h"
 
 class NYX_EXPORT UITextView : public UIScrollView, public UITextFacade<UITextView> {
@@ -13,8 +14,11 @@ public:
 
 protected:
     UITextView() = default;
+    ~UITextView() override;
     friend class ClassBuilder<UITextView>;
     friend struct UITextMethods<UITextView>;
+    friend struct UITextInputMethods<UITextView>;
 
     UITextStorage textStorage_;
+    Ref<UITextInputTraits> inputTraits_;
 };

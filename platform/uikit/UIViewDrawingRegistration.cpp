@@ -9,6 +9,7 @@ namespace {
     registerViewDrawing();
     registerImageViewDrawing();
     registerTextDrawing();
+    registerKeyboardDrawing();
     return true;
 }();
 

@@ -6,3 +6,4 @@
 void registerViewDrawing();      // UIView
 void registerImageViewDrawing(); // UIImageView
 void registerTextDrawing();      // UILabel, UITextField, UITextView
+void registerKeyboardDrawing();  // UIKeyboard, UIKeyboardDockView, DevicePINKeypad

@@ -39,6 +39,9 @@ struct TableRow {
 };
 
 const std::vector<TableRow> kRows = {
+    {"FBRoundedRectImageSpec.initWithTopLeftRadius:topRightRadius:bottomLeftRadius:"
+     "bottomRightRadius:innerColor:outerColor:innerStrokeColor:innerStrokeWidth:contentInset:",
+     false, true},
     {"MNCoreTextViewFormatInfo.highlightedLinkBackgroundColor", false, true},
     {"MNCoreTextViewFormatInfo.highlightedLinkColor", false, true},
     {"MNCoreTextViewFormatInfo.highlightedTextForegroundColor", false, true},
@@ -67,6 +70,10 @@ const std::vector<TableRow> kRows = {
     {"UIImage.imageNamed:inBundle:compatibleWithTraitCollection:", false, false},
     {"UIImage.fb_imageColorizedWithColor:", false, true},
     {"FBCardStretchableImageBuilder.getResult", false, true},
+    {"UIKBRenderConfig.lightKeyboard", false, false},
+    {"DevicePINKeypad.initWithFrame:", false, false},
+    {"UIKeyboardDockView.layoutSubviews", false, false},
+    {"UITextInputTraits.keyboardAppearance", false, false},
     {"FBRichTextLayer.drawInContext:parameters:", false, true},
     {"FBRichTextState.updateTextColor", false, true, true},
     {"UISearchBar.layoutSubviews", false, false},

@@ -1,9 +1,11 @@
 // A conversation, under Messenger's compose controller: the navigation bar,
-// the list of messages with a card and an extension's header, a voice
+// the list of messages (bubbles) with a card and an extension's header, a voice
 // message's player controls, the emoji bar of
 // the outside add-on when it is loaded, the composer with its text views and
 // its drawer, the sticker input (tab bar, tray, search), and the media tray
-// whose gallery is run by a controller of its own.
+// whose gallery is run by a controller of its own; the keyboard is up for
+// the message field.
+#include "MessageBubbles.h"
 #include "ScreenParts.h"
 #include "Screens.h"
 #include "foundation/NSMutableAttributedString.h"
@@ -57,8 +59,8 @@ void setRichText(UIView* body, const char* sender) {
 void addMessages(UIView* list) {
     CGFloat y = 8;
     for (const char* sender : kSenders) {
-        Ref<UIView> bubble = add(list, "UIView", CGRectMake(12, y, 300, 64));
-        bubble->setBackgroundColor(rgb(kLightGrey).get());
+        const Sender from = sender[0] == 'Y' ? Sender::Outgoing : Sender::Incoming;
+        Ref<UIView> bubble = addBubble(list, from, CGRectMake(12, y, 300, 64));
         label(bubble.get(), "_FBLabel", sender, kBlack, CGRectMake(12, 4, 200, 16));
         Ref<UIView> body =
             add(bubble.get(), "FBRichTextComponentView", CGRectMake(12, 22, 276, 36));
@@ -83,7 +85,10 @@ void addComposer(UIView* root) {
     Ref<UIView> composer = add(root, "UIView", CGRectMake(0, 548, 375, 48));
     composer->setBackgroundColor(rgb(kWhite).get());
     composer->setAccessibilityIdentifier(NSString::make("composer"));
-    label(composer.get(), "UITextView", "Aa", kBlack, CGRectMake(48, 6, 220, 36));
+    Ref<UIView> field =
+        label(composer.get(), "UITextView", "Aa", kBlack, CGRectMake(48, 6, 220, 36));
+    // The person is typing: the keyboard is up, under the composer.
+    send<bool>(field, NYX_SEL("becomeFirstResponder"));
     Ref<UIView> montage =
         add(composer.get(), "MNMontageComposerTextView", CGRectMake(276, 6, 60, 36));
     send<void>(montage.get(), NYX_SEL("setText:"), NSString::make("Story").get());

@@ -50,6 +50,11 @@ std::string screenNames();
 // the window key and visible and runs one layout pass.
 Screen build(const Definition& definition);
 
+// What is on screen while the screen shows: its own window, then every
+// other visible window of the app in the order they were made (the
+// keyboard's, while it is up).
+std::vector<UIWindow*> shownWindows(const Screen& screen);
+
 // Each turn marks what a scroll would (every table and collection view of
 // the screen) as needing layout, then runs UIKit's layout pass.
 void runLayoutPasses(Screen& screen, long passes);
@@ -57,5 +62,6 @@ void runLayoutPasses(Screen& screen, long passes);
 void fillInbox(Screen& screen, UIView* root);
 void fillConversation(Screen& screen, UIView* root);
 void fillSettings(Screen& screen, UIView* root);
+void fillPasscode(Screen& screen, UIView* root);
 
 } // namespace screen

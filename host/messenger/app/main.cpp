@@ -437,7 +437,9 @@ bool chooseDeviceRoot(const Options& options) {
 int runScreen(const screen::Definition& definition, const Options& options) {
     screen::Screen built = screen::build(definition);
     if (options.dumpScreen) {
-        screen::dumpViews(built.window.get(), stdout);
+        for (UIWindow* window : screen::shownWindows(built)) {
+            screen::dumpViews(window, stdout);
+        }
         return 0;
     }
     if (options.shotScreen) {

@@ -5,6 +5,7 @@
 // with their subclasses, are not defined.
 #include "MessengerClasses.h"
 #include "RichTextClasses.h"
+#include "RoundedRectClasses.h"
 #include "ViewClasses.h"
 #include "foundation/Device.h"
 #include "foundation/NSBundle.h"
@@ -64,6 +65,7 @@ bool defineClasses() {
     define(kClasses, missing);
     define(richTextClassDefinitions(), missing);
     define(viewClassDefinitions(), missing);
+    define(roundedRectClassDefinitions(), missing);
     addImageColorizing();
     return true;
 }
