@@ -85,10 +85,13 @@ Ref<UIImage> image(Spec* self, SEL) {
     if (self->innerColor_) {
         // The inside replaces the outer colour rather than covering it, so
         // that a translucent inside shows what lies under the image.
+        CGContextSaveGState(ctx);
+        addRoundedRect(ctx, shape, radii);
+        CGContextClip(ctx);
         CGContextClearRect(ctx, shape);
         self->innerColor_->setFill();
-        addRoundedRect(ctx, shape, radii);
-        CGContextFillPath(ctx);
+        CGContextFillRect(ctx, shape);
+        CGContextRestoreGState(ctx);
     }
     const CGFloat width = self->innerStrokeWidth_;
     if (self->innerStrokeColor_ && width > 0 && std::isfinite(width)) {
