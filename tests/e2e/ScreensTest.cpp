@@ -88,6 +88,9 @@ std::vector<std::string> requiredClasses(const std::string& screen) {
     }
     if (screen == "conversation") {
         return {"MNCollectionView",
+                "UIRemoteKeyboardWindow",
+                "UIKeyboard",
+                "UIKeyboardDockView",
                 "MNComposerMoreDrawerView",
                 "FBStickerSearchView",
                 "MNStickerTrayView",
@@ -202,7 +205,10 @@ const std::vector<Expect> kConversation = {
     {"UIWindow/UIView", "clear", nullptr, "bg", nullptr},
     {"UINavigationBar/UILabel", "-", "#000000", "-", "main"},
     {"MNCollectionView", "#FFFFFF", nullptr, "bg", nullptr},
-    {"#message-list/UIView", "#F4F4F4", nullptr, "bg", nullptr},
+    // Bubbles hold their rounded shape in an image view; the keyboard is up.
+    {"#message-list/UIView", "-", nullptr, "-", nullptr},
+    {"UIKeyboard", "#D1D4D9", nullptr, "#2B2B2B", nullptr},
+    {"UIKeyboardDockView", "#D1D4D9", nullptr, "#000000", nullptr},
     {"_FBLabel", "-", "#000000", "-", "main"},
     {"FBRichTextComponentView", "clear", nullptr, "bg", nullptr},
     {"MNAudioPlayerControlsView", "#F4F4F4", nullptr, "bg", nullptr},

@@ -101,6 +101,9 @@ TEST(ReplacementTable, TheAddOnsTableIsInItsFixedOrder) {
     }
     EXPECT_EQ(rows,
               (std::vector<std::string>{
+                  "FBRoundedRectImageSpec initWithTopLeftRadius:topRightRadius:bottomLeftRadius:"
+                  "bottomRightRadius:innerColor:outerColor:innerStrokeColor:innerStrokeWidth:"
+                  "contentInset:",
                   "MNCoreTextViewFormatInfo highlightedLinkBackgroundColor",
                   "MNCoreTextViewFormatInfo highlightedLinkColor",
                   "MNCoreTextViewFormatInfo highlightedTextForegroundColor",
@@ -129,6 +132,10 @@ TEST(ReplacementTable, TheAddOnsTableIsInItsFixedOrder) {
                   "UIImage imageNamed:inBundle:compatibleWithTraitCollection:",
                   "UIImage fb_imageColorizedWithColor:",
                   "FBCardStretchableImageBuilder getResult",
+                  "UIKBRenderConfig lightKeyboard",
+                  "DevicePINKeypad initWithFrame:",
+                  "UIKeyboardDockView layoutSubviews",
+                  "UITextInputTraits keyboardAppearance",
                   "FBRichTextLayer drawInContext:parameters:",
                   "FBRichTextState updateTextColor",
                   "UISearchBar layoutSubviews",
