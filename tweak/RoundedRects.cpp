@@ -3,8 +3,8 @@
 
 #include "Palette.h"
 #include "objc/NoDestructor.h"
-#include "uikit/UIColorHexForm.h"
 #include "tweakutils/UIColor+Larkspan.h"
+#include "uikit/UIColorHexForm.h"
 
 #include <cstdint>
 #include <string>
@@ -83,10 +83,9 @@ UIColor* insideFor(UIColor* inner, Ref<UIColor>& lighter) {
 // Nine arguments in the platform's own types: four radii and a width in
 // floating-point registers, the inset as a 32-byte structure, nothing boxed.
 Ref<objc_object> initWithTopLeftRadiusImp(objc_object* self, SEL cmd, CGFloat topLeft,
-                                          CGFloat topRight, CGFloat bottomLeft,
-                                          CGFloat bottomRight, UIColor* inner, UIColor* outer,
-                                          UIColor* stroke, CGFloat strokeWidth,
-                                          UIEdgeInsets inset) {
+                                          CGFloat topRight, CGFloat bottomLeft, CGFloat bottomRight,
+                                          UIColor* inner, UIColor* outer, UIColor* stroke,
+                                          CGFloat strokeWidth, UIEdgeInsets inset) {
     if (isBlackOutside(outer)) {
         outer = bgColor;
     }

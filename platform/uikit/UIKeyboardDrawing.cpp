@@ -7,6 +7,7 @@
 #include "UITextDrawing.h"
 #include "UIViewDrawing.h"
 #include "UIViewDrawingRegistration.h"
+#include "UIViewRendering.h"
 
 #include <cmath>
 #include <string_view>
@@ -22,20 +23,10 @@ void setSource(cairo_t* cr, unsigned rgb) {
                          (rgb & 0xFF) / 255.0);
 }
 
-void addRoundedRect(cairo_t* cr, CGRect r, CGFloat radius) {
-    const double x = r.origin.x, y = r.origin.y, w = r.size.width, h = r.size.height;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - radius, y + radius, radius, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, M_PI / 2);
-    cairo_arc(cr, x + radius, y + h - radius, radius, M_PI / 2, M_PI);
-    cairo_arc(cr, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
 // A key: its face, light or dark, and its label centred on it.
 void drawKey(cairo_t* cr, CGRect face, std::string_view label, CGFloat size, bool light) {
     setSource(cr, light ? UIKeyboard::kLightKey : UIKeyboard::kDarkKey);
-    addRoundedRect(cr, face, kKeyRadius);
+    UIViewAddRoundedRectPath(cr, face, kKeyRadius);
     cairo_fill(cr);
     Ref<UIColor> ink = UIKeyboard::colorOf(light ? kLightLabel : kDarkLabel);
     UIDrawCentredLine(cr, label, face, UIFont::systemFontOfSize(size).get(), ink.get());
@@ -85,7 +76,7 @@ void drawDock(UIKeyboardDockView* self, SEL, cairo_t* cr, CGRect bounds) {
     cairo_move_to(cr, globeX, midY - 10);
     cairo_line_to(cr, globeX, midY + 10);
     cairo_stroke(cr);
-    addRoundedRect(cr, CGRectMake(micX - 4, midY - 11, 8, 15), 4);
+    UIViewAddRoundedRectPath(cr, CGRectMake(micX - 4, midY - 11, 8, 15), 4);
     cairo_move_to(cr, micX, midY + 8);
     cairo_line_to(cr, micX, midY + 11);
     cairo_stroke(cr);
