@@ -36,10 +36,10 @@ const BadLine kBadLines[] = {
     {"EmptyTheme", {"--out", "a", "--theme", ""}, "--theme needs a theme name"},
     {"UnknownScreen",
      {"--out", "a", "--screen", "profile"},
-     "no screen named \"profile\" (the screens are inbox, conversation, settings)"},
+     "no screen named \"profile\" (the screens are inbox, conversation, settings, passcode)"},
     {"ScreenInAnotherCase",
      {"--out", "a", "--screen", "Inbox"},
-     "no screen named \"Inbox\" (the screens are inbox, conversation, settings)"},
+     "no screen named \"Inbox\" (the screens are inbox, conversation, settings, passcode)"},
     {"CustomWithoutEquals",
      {"--out", "a", "--custom", "backgroundColor"},
      "--custom takes KEY=COLOUR, not \"backgroundColor\""},
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Table, AcceptedLine, testing::ValuesIn(kGoodLines), cas
 TEST(ScreensToRender, AreAllScreensUnlessNarrowed) {
     Options o;
     EXPECT_EQ(preview::screensToRender(o),
-              (std::vector<std::string>{"inbox", "conversation", "settings"}));
+              (std::vector<std::string>{"inbox", "conversation", "settings", "passcode"}));
     o.screens = {"conversation"};
     EXPECT_EQ(preview::screensToRender(o), std::vector<std::string>{"conversation"});
 }
