@@ -1,7 +1,8 @@
 // UITextField: a control for one line of editable text, with the plain-text
 // properties UILabel has (UITextFacade.h): text, textColor (black when
 // unset) and font, and a view at its left (leftView), such as a search
-// field's magnifier.
+// field's magnifier. A text input (UITextInputTraits.h): it can become first
+// responder, which brings the keyboard up.
 #pragma once
 
 #include "UIControl.h"

@@ -1,6 +1,7 @@
 // UITextView: a scroll view of editable, multi-line text, with the plain-text
 // properties UILabel has (UITextFacade.h): text, textColor (black when
-// unset) and font.
+// unset) and font. A text input (UITextInputTraits.h): it can become first
+// responder, which brings the keyboard up.
 #pragma once
 
 #include "UIScrollView.h"
