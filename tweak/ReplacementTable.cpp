@@ -7,8 +7,10 @@
 #include "Bars.h"
 #include "DarkMode.h"
 #include "Images.h"
+#include "Keyboard.h"
 #include "PlainText.h"
 #include "RichText.h"
+#include "RoundedRects.h"
 #include "substrate/Substrate.h"
 
 #include <cstring>
@@ -25,6 +27,8 @@ namespace ct = controls;
 namespace br = bars;
 namespace dm = darkmode;
 namespace im = images;
+namespace kb = keyboard;
+namespace rr = roundedrects;
 namespace rt = richtext;
 namespace tx = text;
 
@@ -33,6 +37,12 @@ const std::vector<Row>& table() {
     static const std::vector<Row> rows = {
         // UIViewController: every controller's view also under opaque bars.
         Row::instance("UIViewController", "viewDidLoad", al::viewControllerViewDidLoad),
+        // FBRoundedRectImageSpec: the outside and inside colours of
+        // Messenger's rounded-rectangle images (its message bubbles).
+        Row::instance("FBRoundedRectImageSpec",
+                      "initWithTopLeftRadius:topRightRadius:bottomLeftRadius:bottomRightRadius:"
+                      "innerColor:outerColor:innerStrokeColor:innerStrokeWidth:contentInset:",
+                      rr::initWithTopLeftRadius),
         // Messenger's rounded-corner overlay takes the background colour.
         Row::instance("FBRoundedCornerView", "setColor:", ct::roundedCornerSetColor),
         // Messenger's expandable navigation bar, in the bar and text colours.
@@ -109,6 +119,12 @@ const std::vector<Row>& table() {
                          "imageNamed:inBundle:compatibleWithTraitCollection:", im::imageNamed),
         Row::instance("UIImage", "fb_imageColorizedWithColor:", im::colorizedWithColor),
         Row::instance("FBCardStretchableImageBuilder", "getResult", im::cardGetResult),
+        // The keyboard: UIKBRenderConfig, DevicePINKeypad, UIKeyboardDockView
+        // and UITextInputTraits, as the dark-keyboard switch says.
+        Row::instance("UIKBRenderConfig", "lightKeyboard", kb::lightKeyboard),
+        Row::instance("DevicePINKeypad", "initWithFrame:", kb::pinKeypadInitWithFrame),
+        Row::instance("UIKeyboardDockView", "layoutSubviews", kb::dockLayoutSubviews),
+        Row::instance("UITextInputTraits", "keyboardAppearance", kb::keyboardAppearance),
         // FBRichTextLayer's drawing, the method added to FBRichTextState that
         // recolours the state before each drawing, and UISearchBar's field.
         Row::classMethod("FBRichTextLayer", "drawInContext:parameters:", rt::richTextLayerDraw),

@@ -1,6 +1,7 @@
 // Defines UIKit's classes when the library is loaded, so that objc_getClass
 // finds them before the host's code runs.
 #include "UIAlertController.h"
+#include "DevicePINKeypad.h"
 #include "UIAppearance.h"
 #include "UIApplication.h"
 #include "UIBlurEffect.h"
@@ -16,6 +17,9 @@
 #include "UIFont.h"
 #include "UIImage.h"
 #include "UIImageView.h"
+#include "UIKBRenderConfig.h"
+#include "UIKeyboard.h"
+#include "UIKeyboardDockView.h"
 #include "UILabel.h"
 #include "UILayoutContainerView.h"
 #include "UINavigationBar.h"
@@ -23,6 +27,7 @@
 #include "UINavigationItem.h"
 #include "UIPickerTableView.h"
 #include "UIPickerView.h"
+#include "UIRemoteKeyboardWindow.h"
 #include "UIResponder.h"
 #include "UIScreen.h"
 #include "UIScrollView.h"
@@ -37,6 +42,7 @@
 #include "UITableViewHeaderFooterView.h"
 #include "UITableViewLabel.h"
 #include "UITextField.h"
+#include "UITextInputTraits.h"
 #include "UITextView.h"
 #include "UIView.h"
 #include "UIViewController.h"
@@ -109,6 +115,13 @@ namespace {
     // not know yet: it is defined on its first look-up.
     UIStatusBarInstallClassHook();
     UIAppearance::class_();
+    // The keyboard and the passcode keypad.
+    UITextInputTraits::class_();
+    UIKBRenderConfig::class_();
+    UIKeyboard::class_();
+    UIKeyboardDockView::class_();
+    UIRemoteKeyboardWindow::class_();
+    DevicePINKeypad::class_();
     return true;
 }();
 

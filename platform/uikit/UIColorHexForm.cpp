@@ -40,27 +40,50 @@ size_t appendHex(char* out, int32_t value) {
     return static_cast<size_t>(n);
 }
 
+// The three components as the identity reads them: RGB, else grey, else
+// (a pattern) all zero.
+void readComponents(UIColor* color, CGFloat (&rgb)[3]) {
+    CGFloat alpha = 0;
+    if (color->getRed(&rgb[0], &rgb[1], &rgb[2], &alpha)) {
+        return;
+    }
+    CGFloat white = 0;
+    if (color->getWhite(&white, &alpha)) {
+        rgb[0] = rgb[1] = rgb[2] = white;
+    }
+}
+
 } // namespace
 
 std::string_view UIColorGetHexForm(UIColor* color, UIColorHexForm& form) {
     if (!color) {
         return {};
     }
-    CGFloat red = 0;
-    CGFloat green = 0;
-    CGFloat blue = 0;
-    CGFloat alpha = 0;
-    if (!color->getRed(&red, &green, &blue, &alpha)) {
-        CGFloat white = 0;
-        if (color->getWhite(&white, &alpha)) {
-            red = green = blue = white;
-        }
-    }
+    CGFloat rgb[3] = {0, 0, 0};
+    readComponents(color, rgb);
     char* text = form.buffer;
     size_t length = 0;
     text[length++] = '#';
-    for (CGFloat component : {red, green, blue}) {
+    for (CGFloat component : rgb) {
         length += appendHex(text + length, componentByte(component));
     }
     return std::string_view(text, length);
+}
+
+bool UIColorGetIdentityRGB(UIColor* color, uint32_t& rgb) {
+    if (!color) {
+        return false;
+    }
+    CGFloat components[3] = {0, 0, 0};
+    readComponents(color, components);
+    uint32_t value = 0;
+    for (CGFloat component : components) {
+        const int32_t pair = componentByte(component);
+        if (pair < 0 || pair > 0xFF) {
+            return false;
+        }
+        value = (value << 8) | static_cast<uint32_t>(pair);
+    }
+    rgb = value;
+    return true;
 }

@@ -17,6 +17,7 @@
 
 #include "UIColor.h"
 
+#include <cstdint>
 #include <string_view>
 
 // Room for "#" and at most eight digits for each of three components.
@@ -27,3 +28,9 @@ struct UIColorHexForm {
 // Writes the identity text into `form` and answers it (a view into the
 // form's buffer); empty for a nil colour.
 NYX_EXPORT std::string_view UIColorGetHexForm(UIColor* color, UIColorHexForm& form);
+
+// The same identity as a number, 0xRRGGBB, for code that compares it on a
+// hot path without writing it: true when every component's pair lies in
+// 0..255, so that the text is "#" and those six digits; false for a nil
+// colour and for a component outside that range (whose text is longer).
+NYX_EXPORT bool UIColorGetIdentityRGB(UIColor* color, uint32_t& rgb);

@@ -7,6 +7,10 @@
 // view, else its superview; a controller answers its view's superview; a
 // window answers the application; the application answers its delegate when
 // that is a responder. The base answers nil.
+//
+// At most one responder of the process is the first responder, the one that
+// receives typed text; it is held borrowed (a text input gives it up when it
+// goes away, UITextInputTraits.h). The base cannot become first responder.
 #pragma once
 
 #include "objc/NSObject.h"
@@ -18,6 +22,15 @@ public:
     Ref<UIResponder> nextResponder() {
         return send<Ref<UIResponder>>(this, NYX_SEL("nextResponder"));
     }
+
+    bool canBecomeFirstResponder() { return send<bool>(this, NYX_SEL("canBecomeFirstResponder")); }
+    // When the receiver can: the current first responder is asked to resign
+    // and, when it does, the receiver takes its place. Answers whether the
+    // receiver is first responder afterwards.
+    bool becomeFirstResponder() { return send<bool>(this, NYX_SEL("becomeFirstResponder")); }
+    // The receiver stops being first responder; YES.
+    bool resignFirstResponder() { return send<bool>(this, NYX_SEL("resignFirstResponder")); }
+    bool isFirstResponder() { return send<bool>(this, NYX_SEL("isFirstResponder")); }
 
 protected:
     UIResponder() = default;

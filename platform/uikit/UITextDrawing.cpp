@@ -378,6 +378,17 @@ void registerTextDrawing() {
     class_addMethod(UITextView::class_(), UIViewDrawContentSelector(), &drawTextView);
 }
 
+void UIDrawCentredLine(cairo_t* cr, std::string_view text, CGRect rect, UIFont* font,
+                       UIColor* color) {
+    TextBlock block;
+    block.text = std::string(text);
+    block.font = Ref<UIFont>(font);
+    block.color = Ref<UIColor>(color);
+    block.alignment = NSTextAlignmentCenter;
+    block.box = rect;
+    drawBlock(cr, block);
+}
+
 void UIDrawAttributedString(NSAttributedString* text, CGContextRef ctx, CGRect rect) {
     UIDrawAttributedStringAligned(text, ctx, rect, NSTextAlignmentNatural);
 }

@@ -12,9 +12,13 @@
 #pragma once
 
 #include "NSTextAlignment.h"
+#include "UIFont.h"
 #include "UIView.h"
 #include "coregraphics/CGContext.h"
 #include "foundation/NSAttributedString.h"
+
+#include <cairo.h>
+#include <string_view>
 
 // Labels, text fields and text views draw their text as their own content
 // (UIViewDrawing.h), into the bounds in the context's current user space.
@@ -49,3 +53,8 @@ extern "C" NYX_EXPORT void UIDrawAttributedString(NSAttributedString* text, CGCo
 // (natural is left); what bars draw their titles with.
 extern "C" NYX_EXPORT void UIDrawAttributedStringAligned(NSAttributedString* text, CGContextRef ctx,
                                                          CGRect rect, NSTextAlignment alignment);
+// One line of `text` in `font` and `color`, centred both ways in `rect` of
+// the context's current user space, as a key's label is drawn; nothing for
+// empty text or a nil colour.
+NYX_EXPORT void UIDrawCentredLine(cairo_t* cr, std::string_view text, CGRect rect, UIFont* font,
+                                  UIColor* color);

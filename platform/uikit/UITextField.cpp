@@ -21,9 +21,14 @@ struct UITextFieldImp {
     }
 };
 
+UITextField::~UITextField() {
+    UITextInput::destroyed(this);
+}
+
 Class UITextField::class_() {
     static const Class cls = [] {
         ClassBuilder<UITextField> builder("UITextField", UIControl::class_());
+        UITextInputMethods<UITextField>::addTo(builder);
         return UITextMethods<UITextField>::addTo(builder)
             .method("leftView", &UITextFieldImp::leftView)
             .method("setLeftView:", &UITextFieldImp::setLeftView)

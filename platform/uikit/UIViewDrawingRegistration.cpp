@@ -12,6 +12,7 @@ namespace {
     registerCalloutBarDrawing();
     registerSwitchDrawing();
     registerBarDrawing();
+    registerKeyboardDrawing();
     return true;
 }();
 

@@ -9,3 +9,4 @@ void registerTextDrawing();       // UILabel, UITextField, UITextView
 void registerCalloutBarDrawing(); // UICalloutBarBackground
 void registerSwitchDrawing();     // UISwitch
 void registerBarDrawing();        // UINavigationBar, UITabBar, the status bars (UIBarsDrawing.cpp)
+void registerKeyboardDrawing();   // UIKeyboard, UIKeyboardDockView, DevicePINKeypad

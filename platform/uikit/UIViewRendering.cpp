@@ -36,23 +36,6 @@ bool isFinite(CGRect r) {
     return isFinite(r.origin) && std::isfinite(r.size.width) && std::isfinite(r.size.height);
 }
 
-// The bounds as a path, its corners rounded by `radius` (at most half the
-// shorter side, as a layer draws a radius too large for it).
-void boundsPath(cairo_t* cr, CGRect r, CGFloat radius) {
-    const double x = r.origin.x, y = r.origin.y, w = r.size.width, h = r.size.height;
-    radius = std::clamp(radius, CGFloat(0), std::max(CGFloat(0), std::min(w, h) / 2));
-    if (radius <= 0) {
-        cairo_rectangle(cr, x, y, w, h);
-        return;
-    }
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - radius, y + radius, radius, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, M_PI / 2);
-    cairo_arc(cr, x + radius, y + h - radius, radius, M_PI / 2, M_PI);
-    cairo_arc(cr, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
 // Grey and RGB colours; a pattern colour carries no pixels here and is not
 // drawn.
 bool setSource(cairo_t* cr, CGColorRef color) {
@@ -74,7 +57,7 @@ void drawBackground(cairo_t* cr, CALayer* layer, CGRect bounds) {
     if (!color || !setSource(cr, color.get())) {
         return;
     }
-    boundsPath(cr, bounds, layer->cornerRadius());
+    UIViewAddRoundedRectPath(cr, bounds, layer->cornerRadius());
     cairo_fill(cr);
 }
 
@@ -163,7 +146,7 @@ void drawView(UIView* view, cairo_t* cr, CGPoint topLeft) {
     }
     drawBackground(cr, layer.get(), bounds);
     if (layer->masksToBounds()) {
-        boundsPath(cr, bounds, layer->cornerRadius());
+        UIViewAddRoundedRectPath(cr, bounds, layer->cornerRadius());
         cairo_clip(cr);
     }
     {
@@ -188,6 +171,21 @@ void drawView(UIView* view, cairo_t* cr, CGPoint topLeft) {
 }
 
 } // namespace
+
+void UIViewAddRoundedRectPath(cairo_t* cr, CGRect r, CGFloat radius) {
+    const double x = r.origin.x, y = r.origin.y, w = r.size.width, h = r.size.height;
+    radius = std::clamp(radius, CGFloat(0), std::max(CGFloat(0), std::min(w, h) / 2));
+    if (radius <= 0) {
+        cairo_rectangle(cr, x, y, w, h);
+        return;
+    }
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - radius, y + radius, radius, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, M_PI / 2);
+    cairo_arc(cr, x + radius, y + h - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(cr, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
 
 void UIViewRenderTree(UIView* root, cairo_t* cr) {
     if (!root || !cr || cairo_status(cr) != CAIRO_STATUS_SUCCESS) {

@@ -32,3 +32,8 @@
 #include <cairo.h>
 
 NYX_EXPORT void UIViewRenderTree(UIView* root, cairo_t* cr);
+
+// Adds `r` to the context's path with its corners rounded by `radius` (at
+// most half the shorter side, as a layer draws a radius too large for it;
+// none at 0): a layer's rounded bounds, a key's face.
+NYX_EXPORT void UIViewAddRoundedRectPath(cairo_t* cr, CGRect r, CGFloat radius);

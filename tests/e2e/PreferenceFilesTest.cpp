@@ -128,7 +128,7 @@ TEST_F(PreferenceFiles, EdgeValuesLeaveTheAddOnEnabledWithTheUsersTheme) {
     const ChildResult run = runChild(messenger());
     ASSERT_EQ(run.status, 0) << run.err;
     std::map<std::string, std::string> report = parseReport(run.out);
-    EXPECT_EQ(report["hooks.attempted"], "57");
+    EXPECT_EQ(report["hooks.attempted"], "62");
     EXPECT_EQ(report["palette.theme"], "dusk");
     EXPECT_EQ(report["palette.bgColor"], "#1B1D2A");
 }
@@ -303,7 +303,7 @@ TEST_P(LaunchFiles, CostAtMostTwentyFourMebibytes) {
         EXPECT_EQ(values["palette.bgColor"] == "#102030", bulk.accepted);
         return;
     }
-    EXPECT_EQ(values["hooks.attempted"] == "57", bulk.accepted);
+    EXPECT_EQ(values["hooks.attempted"] == "62", bulk.accepted);
 }
 
 std::string launchFileName(const testing::TestParamInfo<LaunchFiles::ParamType>& info) {
@@ -329,7 +329,7 @@ TEST_F(PreferenceFiles, AllThreeFilesAtTheirBoundsTogether) {
     }
     expectStartWithinTwentyFourMebibytes();
     std::map<std::string, std::string> report = parseReport(runChild(messenger()).out);
-    EXPECT_EQ(report["hooks.attempted"], "57");
+    EXPECT_EQ(report["hooks.attempted"], "62");
     EXPECT_EQ(report["palette.bgColor"], "#102030");
 }
 

@@ -2,7 +2,8 @@
 // with its ancestry, and picks views by a path of class names and
 // accessibility identifiers ("MNAudioPlayerControlsView/UILabel": a label
 // directly inside the player controls; "#composer": the view so
-// identified).
+// identified). The dump holds one tree per window on screen, the screen's
+// own window first, then those over it (the keyboard's).
 //
 //   ScreenDump dump = ScreenDump::parse(childOutput);
 //   ASSERT_TRUE(dump.error.empty()) << dump.error;
@@ -50,7 +51,10 @@ struct ScreenDump {
             }
             DumpedView v;
             v.depth = static_cast<int>(m[1].length() / 2);
-            if (v.depth > static_cast<int>(path.size()) || (number == 1) != (v.depth == 0)) {
+            const bool anotherWindow =
+                number > 1 && v.depth == 0 && std::string(m[2]).ends_with("Window");
+            if (v.depth > static_cast<int>(path.size()) ||
+                ((number == 1) != (v.depth == 0) && !anotherWindow)) {
                 dump.error = "line " + std::to_string(number) + " is not below a view: " + line;
                 return dump;
             }

@@ -18,7 +18,7 @@ using testsupport::caseName;
 using testsupport::PrintTo;
 
 const std::string kPrefs = "/var/mobile/Library/Preferences/com.larkspan.nyxtonesettings.plist";
-const char* const kScreens[] = {"inbox", "conversation", "settings",
+const char* const kScreens[] = {"inbox", "conversation", "mediatray", "settings",
                                 "alert", "actionsheet",  "empty"};
 
 enum class AddOn { Removed, Disabled, Enabled };
@@ -91,6 +91,9 @@ std::vector<std::string> requiredClasses(const std::string& screen) {
     }
     if (screen == "conversation") {
         return {"MNCollectionView",
+                "UIRemoteKeyboardWindow",
+                "UIKeyboard",
+                "UIKeyboardDockView",
                 "MNComposerMoreDrawerView",
                 "FBStickerSearchView",
                 "MNStickerTrayView",
@@ -106,6 +109,11 @@ std::vector<std::string> requiredClasses(const std::string& screen) {
                 "FBRoundedCornerView",
                 "UIButton",
                 "MNMessageToastView"};
+    }
+    if (screen == "mediatray") {
+        std::vector<std::string> classes = requiredClasses("conversation");
+        std::erase_if(classes, [](const std::string& c) { return c.find("Keyboard") != c.npos; });
+        return classes;
     }
     if (screen == "empty") {
         return {"UINavigationBar", "MNCollectionView", "MNNullStateView", "UITabBar"};
@@ -162,18 +170,18 @@ TEST_P(ScreenHolds, TheViewsOfTheScreenAndTheOutsideAddOnsOnlyWhenInstalled) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ScreenHolds,
-                         testing::Values(HoldsCase{"Inbox", "inbox", false},
-                                         HoldsCase{"InboxWithOutsideAddOns", "inbox", true},
-                                         HoldsCase{"Conversation", "conversation", false},
-                                         HoldsCase{"ConversationWithOutsideAddOns", "conversation",
-                                                   true},
-                                         HoldsCase{"Settings", "settings", false},
-                                         HoldsCase{"SettingsWithOutsideAddOns", "settings", true},
-                                         HoldsCase{"Alert", "alert", false},
-                                         HoldsCase{"ActionSheet", "actionsheet", false},
-                                         HoldsCase{"Empty", "empty", false}),
-                         caseName<HoldsCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScreenHolds,
+    testing::Values(HoldsCase{"Inbox", "inbox", false},
+                    HoldsCase{"InboxWithOutsideAddOns", "inbox", true},
+                    HoldsCase{"Conversation", "conversation", false},
+                    HoldsCase{"ConversationWithOutsideAddOns", "conversation", true},
+                    HoldsCase{"Settings", "settings", false},
+                    HoldsCase{"SettingsWithOutsideAddOns", "settings", true},
+                    HoldsCase{"MediaTray", "mediatray", false}, HoldsCase{"Alert", "alert", false},
+                    HoldsCase{"ActionSheet", "actionsheet", false},
+                    HoldsCase{"Empty", "empty", false}),
+    caseName<HoldsCase>);
 
 // Messenger's blur panel adds its vibrancy wash itself; with the add-on it
 // gets none. The system's status bar is the window's last view on every
@@ -189,6 +197,20 @@ TEST(ScreenBars, TheBlurPanelHasVibrancyOnlyWithoutTheAddOn) {
     }
 }
 
+// The keyboard is up only while the person types in the conversation; the
+// media tray and the action sheet show the conversation with it down.
+TEST(ScreenKeyboard, IsUpOnlyInTheTypedConversation) {
+    MessengerDevice device(AddOn::Removed, false);
+    ASSERT_EQ(device.installError(), "");
+    for (const char* screen : kScreens) {
+        ScreenDump dump = device.dump(screen);
+        ASSERT_EQ(dump.error, "");
+        EXPECT_EQ(dump.matching("UIRemoteKeyboardWindow").size(),
+                  std::string_view(screen) == "conversation" ? 1u : 0u)
+            << screen;
+    }
+}
+
 TEST(ScreenBars, EveryWindowShowsTheStatusBarOverItsContent) {
     MessengerDevice device(AddOn::Enabled, false);
     ASSERT_EQ(device.installError(), "");
@@ -198,7 +220,12 @@ TEST(ScreenBars, EveryWindowShowsTheStatusBarOverItsContent) {
         ASSERT_FALSE(dump.views.empty());
         std::vector<const DumpedView*> bars = dump.matching("UIWindow/_UIStatusBar");
         ASSERT_EQ(bars.size(), 1u) << screen;
-        EXPECT_EQ(bars[0], &dump.views.back()) << screen << ": drawn last, over the rest";
+        // Drawn last in the screen's window; only another window (the
+        // keyboard's, at the foot of the screen) may follow it.
+        const DumpedView* next = bars[0] + 1;
+        EXPECT_TRUE(next == dump.views.data() + dump.views.size() || next->depth == 0)
+            << screen << ": drawn last in its window, over the rest";
+        EXPECT_EQ(dump.views[0].className, "UIWindow") << screen;
     }
 }
 
@@ -276,7 +303,8 @@ const std::vector<Expect> kConversation = {
     {"UIWindow/UIView", "clear", nullptr, "bg", nullptr},
     {"UINavigationBar/UILabel", "-", "#000000", "-", "main"},
     {"MNCollectionView", "#FFFFFF", nullptr, "bg", nullptr},
-    {"#message-list/UIView", "#F4F4F4", nullptr, "bg", nullptr},
+    // Bubbles hold their rounded shape in an image view.
+    {"#message-list/UIView", "-", nullptr, "-", nullptr},
     {"_FBLabel", "-", "#000000", "-", "main"},
     {"FBRichTextComponentView", "clear", nullptr, "bg", nullptr},
     {"MNAudioPlayerControlsView", "#F4F4F4", nullptr, "bg", nullptr},
@@ -362,9 +390,22 @@ std::vector<Expect> joined(const std::vector<Expect>& screen, const std::vector<
     return all;
 }
 
+// The keyboard, up in the conversation while the person types.
+const std::vector<Expect> kKeyboardParts = {
+    {"UIKeyboard", "#D1D4D9", nullptr, "#2B2B2B", nullptr},
+    {"UIKeyboardDockView", "#D1D4D9", nullptr, "#000000", nullptr},
+};
+
 const std::vector<Expect>& expectations(const std::string& screen) {
     static const std::vector<Expect> alert = joined(kInbox, kAlertParts);
+    static const std::vector<Expect> typing = joined(kConversation, kKeyboardParts);
     static const std::vector<Expect> actionSheet = joined(kConversation, kActionSheetParts);
+    if (screen == "conversation") {
+        return typing;
+    }
+    if (screen == "mediatray") {
+        return kConversation;
+    }
     if (screen == "alert") {
         return alert;
     }
@@ -374,7 +415,7 @@ const std::vector<Expect>& expectations(const std::string& screen) {
     if (screen == "empty") {
         return kEmpty;
     }
-    return screen == "inbox" ? kInbox : screen == "conversation" ? kConversation : kSettings;
+    return screen == "inbox" ? kInbox : kSettings;
 }
 
 // The text colours of views no expectation names: Messenger's black and
@@ -628,7 +669,8 @@ TEST(ScreenCommandLine, AnUnknownScreenIsOneLineAndStatusTwo) {
         EXPECT_EQ(r.status, 2) << arguments[1];
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-        EXPECT_NE(r.err.find("inbox, conversation, settings"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("inbox, conversation, mediatray, settings"), std::string::npos)
+            << r.err;
     }
 }
 

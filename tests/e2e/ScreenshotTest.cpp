@@ -177,6 +177,71 @@ TEST_P(Screenshot, InboxWithTheAddOnShowsThePalettesBackground) {
     EXPECT_EQ(searchField, background);
 }
 
+// Points of the keyboard screens where one colour shows, and what it is
+// without the add-on and with it (a palette member by its report name, or
+// a colour): the conversation's keyboard (a key's face, the gap between two
+// keys, the dock) and an incoming bubble (outside its rounded corner, and
+// inside it clear of text); the passcode screen's PIN keypad.
+struct KeyboardPoint {
+    const char* name;
+    const char* screen;
+    Point at;
+    const char* light;
+    const char* dark;
+};
+
+const KeyboardPoint kKeyboardPoints[] = {
+    {"KeyFace", "conversation", {18, 622}, "#FFFFFF FF", "#6B6B6B FF"},
+    {"BetweenKeys", "conversation", {37.5, 622}, "#D1D4D9 FF", "#2B2B2B FF"},
+    {"Dock", "conversation", {180, 808}, "#D1D4D9 FF", "#000000 FF"},
+    {"BubbleCorner", "conversation", {13, 97}, "#FFFFFF FF", "palette.bgColor"},
+    {"BubbleInside", "conversation", {290, 100}, "#F0F0F0 FF", "palette.incomingBubbleColor"},
+    {"PINKeyFace", "passcode", {30, 562}, "#FFFFFF FF", "#6B6B6B FF"},
+    {"PINKeypadBackground", "passcode", {125, 536}, "#D1D4D9 FF", "keypad"},
+};
+
+// The keypad's white 40/255 at 0.7 over the palette's background, as an
+// 8-bit compositor makes it: alpha 0.7 is 179 of 255, and the keypad's part
+// and the background's part are each rounded to a whole channel value.
+std::string keypadOver(const std::string& background) {
+    constexpr int kAlpha = 179;
+    const auto channel = [&](int at) {
+        const int under = std::stoi(background.substr(1 + 2 * at, 2), nullptr, 16);
+        return static_cast<int>(std::lround(40.0 * kAlpha / 255) +
+                                std::lround(under * (255.0 - kAlpha) / 255));
+    };
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X FF", channel(0), channel(1), channel(2));
+    return text;
+}
+
+class KeyboardScreenshot : public testing::TestWithParam<KeyboardPoint> {};
+
+TEST_P(KeyboardScreenshot, IsLightWithoutTheAddOnAndDarkWithIt) {
+    const KeyboardPoint& p = GetParam();
+    OutputFolder out;
+    for (const AddOn addOn : {AddOn::Removed, AddOn::Enabled}) {
+        Device device(addOn, 2);
+        ASSERT_EQ(device.installError(), "");
+        ChildResult r = device.run({"--screenshot", p.screen, "--out", out / "shot.png"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        Picture picture(out / "shot.png");
+        ASSERT_TRUE(picture.valid());
+        std::string expected = addOn == AddOn::Removed ? p.light : p.dark;
+        if (addOn == AddOn::Enabled && expected == "keypad") {
+            expected = keypadOver(device.paletteBackground());
+        } else if (expected.starts_with("palette.")) {
+            ChildResult report = device.run({"--report"});
+            expected = parseReport(report.out)[expected] + " FF";
+        }
+        EXPECT_EQ(picture.colourAt(p.at.x, p.at.y, 2), expected)
+            << (addOn == AddOn::Removed ? "without" : "with") << " the add-on";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, KeyboardScreenshot, testing::ValuesIn(kKeyboardPoints),
+                         caseName<KeyboardPoint>);
+
 const ScaleCase kScales[] = {{"NoScreenSetting", 2}, {"Scale3", 3}};
 INSTANTIATE_TEST_SUITE_P(Devices, Screenshot, testing::ValuesIn(kScales), caseName<ScaleCase>);
 
@@ -245,7 +310,8 @@ TEST(ScreenshotFiles, EveryScreenIsDrawnWithTheAddOn) {
     Device device(AddOn::Enabled, 2);
     ASSERT_EQ(device.installError(), "");
     OutputFolder out;
-    for (const char* name : {"inbox", "conversation", "settings", "alert", "actionsheet"}) {
+    for (const char* name : {"inbox", "conversation", "mediatray", "settings", "alert",
+                             "actionsheet", "empty", "passcode"}) {
         ChildResult r = device.run({"--screenshot", name, "--out", out / "shot.png"});
         ASSERT_EQ(r.status, 0) << name << ": " << r.err;
         Picture picture(out / "shot.png");
@@ -574,8 +640,8 @@ struct ScreenPoints {
 };
 
 const ScreenPoints kControlScreens[] = {
-    {"Conversation",
-     "conversation",
+    {"MediaTray",
+     "mediatray",
      {
          {"the toast's left end", 108, 367.5, "#0084FF", "palette.darkerBgColor"},
          {"a photo's rounded corner", 129.25, 604.25, "#000000", "palette.bgColor"},
@@ -642,8 +708,8 @@ struct InkCase {
 };
 
 const InkCase kInks[] = {
-    {"SendButtonTitle", "conversation", {196, 770, 38, 18}, false, true},
-    {"EditButtonTitle", "conversation", {141, 770, 30, 18}, false, true},
+    {"SendButtonTitle", "mediatray", {196, 770, 38, 18}, false, true},
+    {"EditButtonTitle", "mediatray", {141, 770, 30, 18}, false, true},
     {"SectionTitle", "settings", {16, 98, 80, 20}, true, false},
     {"NullStateTitle", "empty", {120, 394, 135, 28}, true, false},
 };

@@ -53,6 +53,9 @@ struct TableRow {
 
 const std::vector<TableRow> kRows = {
     {"UIViewController.viewDidLoad", false, false},
+    {"FBRoundedRectImageSpec.initWithTopLeftRadius:topRightRadius:bottomLeftRadius:"
+     "bottomRightRadius:innerColor:outerColor:innerStrokeColor:innerStrokeWidth:contentInset:",
+     false, true},
     {"FBRoundedCornerView.setColor:", false, true},
     {"MNExpandableNavigationBar.layoutSubviews", false, true},
     {"MNSettingsCell.layoutSubviews", false, true},
@@ -91,6 +94,10 @@ const std::vector<TableRow> kRows = {
     {"UIImage.imageNamed:inBundle:compatibleWithTraitCollection:", false, false},
     {"UIImage.fb_imageColorizedWithColor:", false, true},
     {"FBCardStretchableImageBuilder.getResult", false, true},
+    {"UIKBRenderConfig.lightKeyboard", false, false},
+    {"DevicePINKeypad.initWithFrame:", false, false},
+    {"UIKeyboardDockView.layoutSubviews", false, false},
+    {"UITextInputTraits.keyboardAppearance", false, false},
     {"FBRichTextLayer.drawInContext:parameters:", false, true},
     {"FBRichTextState.updateTextColor", false, true, true},
     {"UISearchBar.layoutSubviews", false, false},

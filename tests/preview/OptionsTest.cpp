@@ -36,12 +36,13 @@ const BadLine kBadLines[] = {
     {"EmptyTheme", {"--out", "a", "--theme", ""}, "--theme needs a theme name"},
     {"UnknownScreen",
      {"--out", "a", "--screen", "profile"},
-     "no screen named \"profile\" (the screens are inbox, conversation, settings, alert, "
-     "actionsheet, empty)"},
+     "no screen named \"profile\" (the screens are inbox, conversation, mediatray, settings, "
+     "alert, "
+     "actionsheet, empty, passcode)"},
     {"ScreenInAnotherCase",
      {"--out", "a", "--screen", "Inbox"},
-     "no screen named \"Inbox\" (the screens are inbox, conversation, settings, alert, "
-     "actionsheet, empty)"},
+     "no screen named \"Inbox\" (the screens are inbox, conversation, mediatray, settings, alert, "
+     "actionsheet, empty, passcode)"},
     {"CustomWithoutEquals",
      {"--out", "a", "--custom", "backgroundColor"},
      "--custom takes KEY=COLOUR, not \"backgroundColor\""},
@@ -189,8 +190,8 @@ INSTANTIATE_TEST_SUITE_P(Table, AcceptedLine, testing::ValuesIn(kGoodLines), cas
 TEST(ScreensToRender, AreAllScreensUnlessNarrowed) {
     Options o;
     EXPECT_EQ(preview::screensToRender(o),
-              (std::vector<std::string>{"inbox", "conversation", "settings", "alert", "actionsheet",
-                                        "empty"}));
+              (std::vector<std::string>{"inbox", "conversation", "mediatray", "settings", "alert",
+                                        "actionsheet", "empty", "passcode"}));
     o.screens = {"conversation"};
     EXPECT_EQ(preview::screensToRender(o), std::vector<std::string>{"conversation"});
 }

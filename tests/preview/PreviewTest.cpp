@@ -212,20 +212,21 @@ TEST_F(Preview, AFailingScreenIsReportedAndTheOthersAreStillWritten) {
     const ScopedEnv fail("NYX_FAKE_FAIL", "conversation/oled");
     const ChildResult r = preview({"--theme", "oled"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("[4/13] " + out_ + "/conversation-oled.png not written\n"),
+    EXPECT_NE(r.out.find("[4/17] " + out_ + "/conversation-oled.png not written\n"),
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.err, "nyxtone-preview: the conversation screen (oled): Messenger exited with "
                      "status 3; its standard error:\n"
                      "fake Messenger: the conversation screen cannot be drawn\n"
                      "nyxtone-preview: 1 image(s) not written\n");
-    EXPECT_NE(r.out.find("Wrote 12 of 13 images:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Wrote 16 of 17 images:"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("  " + out_ + "/conversation-oled.png"), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(out_ + "/conversation-oled.png"));
     for (const char* n :
          {"inbox-before.png", "inbox-oled.png", "conversation-before.png", "settings-before.png",
-          "settings-oled.png", "alert-before.png", "alert-oled.png", "actionsheet-before.png",
-          "actionsheet-oled.png", "empty-before.png", "empty-oled.png", "contact-sheet.png"}) {
+          "settings-oled.png", "mediatray-before.png", "mediatray-oled.png", "alert-before.png",
+          "alert-oled.png", "actionsheet-before.png", "actionsheet-oled.png", "empty-before.png",
+          "empty-oled.png", "passcode-before.png", "passcode-oled.png", "contact-sheet.png"}) {
         EXPECT_TRUE(isPng(n)) << n;
     }
 }
@@ -307,9 +308,11 @@ TEST_F(Preview, AnOutputThatIsAFileIsRefusedAndKept) {
 TEST(PreviewCommandLine, ARefusedLineGetsItsErrorAndTheHint) {
     const ChildResult r = runChild({NYX_PREVIEW, "--out", "x", "--screen", "profile"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "nyxtone-preview: no screen named \"profile\" (the screens are inbox, "
-                     "conversation, settings, alert, actionsheet, empty)\nRun with --help for more "
-                     "information.\n");
+    EXPECT_EQ(r.err,
+              "nyxtone-preview: no screen named \"profile\" (the screens are inbox, "
+              "conversation, mediatray, settings, alert, actionsheet, empty, passcode)\nRun with "
+              "--help for "
+              "more information.\n");
     const ChildResult help = runChild({NYX_PREVIEW, "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: nyxtone-preview --out DIR", 0), 0u);

@@ -82,7 +82,7 @@ TEST(PreviewScreenshots, BeforeIsLightAndEveryThemeIsDarkInItsOwnColours) {
     const std::optional<nyx::plist::Node> themes = nyx::plist::readFile(kLayoutThemes);
     ASSERT_TRUE(themes.has_value());
     std::vector<preview::Surface> keep;
-    for (const char* screen : {"inbox", "conversation", "settings", "empty"}) {
+    for (const char* screen : {"inbox", "conversation", "settings", "empty", "passcode"}) {
         cairo_surface_t* before = load(keep, out + "/" + screen + "-before.png");
         ASSERT_NE(before, nullptr);
         EXPECT_GT(luminance(dominant(before)), 0.75) << screen << ": " << hex(dominant(before));
@@ -124,7 +124,7 @@ TEST(PreviewScreenshots, AtOnceWriteTheSameFilesAsOneAtATime) {
             files[i][e.path().filename().string()] = fileBytes(e.path().string());
         }
     }
-    EXPECT_EQ(files[0].size(), 13u) << "six screens before and under the theme, and the sheet";
+    EXPECT_EQ(files[0].size(), 17u) << "eight screens before and under the theme, and the sheet";
     ASSERT_EQ(files[0].size(), files[1].size());
     for (const auto& [name, bytes] : files[0]) {
         EXPECT_TRUE(files[1][name] == bytes) << name << " differs";

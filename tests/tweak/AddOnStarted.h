@@ -25,6 +25,7 @@
 struct AddOnSetting {
     std::string theme = "dusk"; // empty: no theme key, so the built-in palette
     bool outsideAddOns = false; // the debugging tool's and the emoji bar's add-ons
+    std::string entries = {};   // more of the preference file's entries, as XML
 };
 
 class AddOnStarted : public testing::Environment {
@@ -40,7 +41,7 @@ public:
         device_.write("/var/mobile/Library/Preferences/com.larkspan.nyxtonesettings.plist",
                       "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>enabled</key>"
                       "<true/>" +
-                          theme + "</dict></plist>");
+                          theme + setting_.entries + "</dict></plist>");
         NSBundle::setMainBundlePath(messenger::kBundlePath);
         std::vector<MSLoadRecord> loaded = MSLoadAddOns(messenger::kBundleIdentifier);
         ASSERT_EQ(loaded.size(), setting_.outsideAddOns ? 3u : 1u);

@@ -102,6 +102,9 @@ TEST(ReplacementTable, TheAddOnsTableIsInItsFixedOrder) {
     EXPECT_EQ(rows,
               (std::vector<std::string>{
                   "UIViewController viewDidLoad",
+                  "FBRoundedRectImageSpec initWithTopLeftRadius:topRightRadius:bottomLeftRadius:"
+                  "bottomRightRadius:innerColor:outerColor:innerStrokeColor:innerStrokeWidth:"
+                  "contentInset:",
                   "FBRoundedCornerView setColor:",
                   "MNExpandableNavigationBar layoutSubviews",
                   "MNSettingsCell layoutSubviews",
@@ -140,6 +143,10 @@ TEST(ReplacementTable, TheAddOnsTableIsInItsFixedOrder) {
                   "UIImage imageNamed:inBundle:compatibleWithTraitCollection:",
                   "UIImage fb_imageColorizedWithColor:",
                   "FBCardStretchableImageBuilder getResult",
+                  "UIKBRenderConfig lightKeyboard",
+                  "DevicePINKeypad initWithFrame:",
+                  "UIKeyboardDockView layoutSubviews",
+                  "UITextInputTraits keyboardAppearance",
                   "FBRichTextLayer drawInContext:parameters:",
                   "FBRichTextState updateTextColor",
                   "UISearchBar layoutSubviews",

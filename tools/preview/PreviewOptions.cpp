@@ -28,7 +28,9 @@ constexpr Flag kFlags[] = {
     {"--out", "DIR", "the folder for the images (made if missing)"},
     {"--theme", "NAME", "only this installed theme (repeatable)"},
     {"--screen", "NAME",
-     "only this screen: inbox, conversation, settings, alert, actionsheet (repeatable)"},
+     "only this screen: inbox, conversation, mediatray, settings, alert, actionsheet, empty, "
+     "passcode "
+     "(repeatable)"},
     {"--custom", "KEY=COLOUR",
      "add a \"custom\" column with custom colours on and COLOUR stored under KEY, one of "
      "backgroundColor, secondaryColor, textColor, barColor, tintColor (repeatable, one key each)"},

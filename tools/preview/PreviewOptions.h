@@ -17,8 +17,8 @@
 namespace preview {
 
 // Messenger's screens, in the order the contact sheet's rows take.
-inline constexpr std::string_view kScreens[] = {"inbox", "conversation", "settings", "alert",
-                                                "actionsheet", "empty"};
+inline constexpr std::string_view kScreens[] = {"inbox", "conversation", "mediatray", "settings",
+                                                "alert", "actionsheet",  "empty",     "passcode"};
 
 // The preference keys of the custom palette, as the add-on reads them
 // (the background and text keys are the add-on's own choice, tweak/Palette.h).

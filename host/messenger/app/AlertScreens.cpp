@@ -34,8 +34,9 @@ void fillAlert(Screen& screen, UIView* root) {
     present(screen, alert.get());
 }
 
+// Presenting the sheet ends the typing: the keyboard is down under it.
 void fillActionSheet(Screen& screen, UIView* root) {
-    fillConversation(screen, root);
+    buildConversation(screen, root, false);
     Ref<UIAlertController> sheet = UIAlertController::alertControllerWithTitle(
         nullptr, NSString::make("Ada Moreau").get(), UIAlertControllerStyleActionSheet);
     sheet->addAction(action("Mute Conversation", UIAlertActionStyleDefault).get());

@@ -1,11 +1,12 @@
 // A conversation, under Messenger's compose controller: the navigation bar,
-// the list of messages with a card and an extension's header, a voice
+// the list of messages (bubbles) with a card and an extension's header, a voice
 // message's player controls, the emoji bar of
 // the outside add-on when it is loaded, the composer with its text views and
 // its drawer, the sticker input (tab bar, tray, search), the media tray in
 // front of it, whose gallery of photos is run by a controller of its own,
-// and a toast over the list.
+// and a toast over the list; the keyboard is up for the message field.
 #include "ConversationControls.h"
+#include "MessageBubbles.h"
 #include "ScreenParts.h"
 #include "Screens.h"
 #include "foundation/NSMutableAttributedString.h"
@@ -59,8 +60,8 @@ void setRichText(UIView* body, const char* sender) {
 void addMessages(UIView* list) {
     CGFloat y = 8;
     for (const char* sender : kSenders) {
-        Ref<UIView> bubble = add(list, "UIView", CGRectMake(12, y, 300, 64));
-        bubble->setBackgroundColor(rgb(kLightGrey).get());
+        const Sender from = sender[0] == 'Y' ? Sender::Outgoing : Sender::Incoming;
+        Ref<UIView> bubble = addBubble(list, from, CGRectMake(12, y, 300, 64));
         label(bubble.get(), "_FBLabel", sender, kBlack, CGRectMake(12, 4, 200, 16));
         Ref<UIView> body =
             add(bubble.get(), "FBRichTextComponentView", CGRectMake(12, 22, 276, 36));
@@ -81,11 +82,16 @@ void addCard(UIView* list, CGFloat y) {
     addImageView(list, card.get(), CGRectMake(12, y, 240, 80));
 }
 
-void addComposer(UIView* root) {
+void addComposer(UIView* root, bool typing) {
     Ref<UIView> composer = add(root, "UIView", CGRectMake(0, 548, 375, 48));
     composer->setBackgroundColor(rgb(kWhite).get());
     composer->setAccessibilityIdentifier(NSString::make("composer"));
-    label(composer.get(), "UITextView", "Aa", kBlack, CGRectMake(48, 6, 220, 36));
+    Ref<UIView> field =
+        label(composer.get(), "UITextView", "Aa", kBlack, CGRectMake(48, 6, 220, 36));
+    // While the person types, the keyboard is up, under the composer.
+    if (typing) {
+        send<bool>(field, NYX_SEL("becomeFirstResponder"));
+    }
     Ref<UIView> montage =
         add(composer.get(), "MNMontageComposerTextView", CGRectMake(276, 6, 60, 36));
     send<void>(montage.get(), NYX_SEL("setText:"), NSString::make("Story").get());
@@ -128,7 +134,10 @@ void addMediaTray(Screen& screen, UIView* root) {
 
 } // namespace
 
-void fillConversation(Screen& screen, UIView* root) {
+// The conversation; `typing` brings the keyboard up for the message field,
+// over the input views under the composer (the sticker input and the media
+// tray, which show when it is down).
+void buildConversation(Screen& screen, UIView* root, bool typing) {
     Ref<UIView> bar = add(root, "UINavigationBar", CGRectMake(0, 0, 375, 88));
     label(bar.get(), "UILabel", "Ada Moreau", kBlack, CGRectMake(100, 44, 175, 36));
     Ref<UIView> list = add(root, "MNCollectionView", CGRectMake(0, 88, 375, 380));
@@ -140,10 +149,18 @@ void fillConversation(Screen& screen, UIView* root) {
     }
     add(root, "MNAudioPlayerControlsView", CGRectMake(12, 472, 300, 36));
     add(root, "BarmojiCollectionView", CGRectMake(0, 512, 375, 36));
-    addComposer(root);
+    addComposer(root, typing);
     addStickerInput(root);
     addMediaTray(screen, root);
     addMessageToast(root);
+}
+
+void fillConversation(Screen& screen, UIView* root) {
+    buildConversation(screen, root, true);
+}
+
+void fillMediaTray(Screen& screen, UIView* root) {
+    buildConversation(screen, root, false);
 }
 
 } // namespace screen

@@ -16,10 +16,12 @@ namespace {
 constexpr std::array kDefinitions = {
     Definition{"inbox", "UIViewController", "UIViewController", &fillInbox},
     Definition{"conversation", "MNComposeViewController", "UIViewController", &fillConversation},
+    Definition{"mediatray", "MNComposeViewController", "UIViewController", &fillMediaTray},
     Definition{"settings", "UIViewController", "UIViewController", &fillSettings},
     Definition{"alert", "UIViewController", "UIViewController", &fillAlert},
     Definition{"actionsheet", "MNComposeViewController", "UIViewController", &fillActionSheet},
     Definition{"empty", "UIViewController", "UIViewController", &fillEmpty},
+    Definition{"passcode", "UIViewController", "UIViewController", &fillPasscode},
 };
 
 bool scrolls(UIView* view) {
@@ -76,6 +78,18 @@ Screen build(const Definition& definition) {
     screen.window->makeKeyAndVisible();
     UIApplicationRunLayoutPass();
     return screen;
+}
+
+std::vector<UIWindow*> shownWindows(const Screen& screen) {
+    std::vector<UIWindow*> windows{screen.window.get()};
+    Ref<NSArray> registered = UIApplication::sharedApplication()->windows();
+    for (const Ref<objc_object>& element : registered->elements()) {
+        auto* window = static_cast<UIWindow*>(element.get());
+        if (window != screen.window.get() && !window->isHidden()) {
+            windows.push_back(window);
+        }
+    }
+    return windows;
 }
 
 void runLayoutPasses(Screen& screen, long passes) {

@@ -1,7 +1,8 @@
-// Messenger's screens as the app builds them: the inbox, a conversation,
-// the settings, an alert, an action sheet and an inbox without conversations, each in a window
-// of its own with its controller, made from Messenger's view classes, UIKit's, and the outside
-// add-ons' when those are loaded.
+// Messenger's screens as the app builds them: the inbox, a conversation, the
+// settings, an alert, an action sheet, an inbox without conversations and
+// the passcode lock, each in a window of its own with its controller, made
+// from Messenger's view classes, UIKit's, and the outside add-ons' when
+// those are loaded.
 //
 //   const screen::Definition* d = screen::find("inbox");
 //   screen::Screen s = screen::build(*d);      // in a key window, laid out once
@@ -43,13 +44,18 @@ std::span<const Definition> definitions();
 // The screen called `name`, or nil.
 const Definition* find(std::string_view name);
 
-// "inbox, conversation, settings, alert, actionsheet, empty": for messages that
-// name the choices.
+// "inbox, conversation, mediatray, settings, alert, actionsheet, empty, passcode": for messages
+// that name the choices.
 std::string screenNames();
 
 // Makes the window and its controller, fills the controller's view, makes
 // the window key and visible and runs one layout pass.
 Screen build(const Definition& definition);
+
+// What is on screen while the screen shows: its own window, then every
+// other visible window of the app in the order they were made (the
+// keyboard's, while it is up).
+std::vector<UIWindow*> shownWindows(const Screen& screen);
 
 // Each turn marks what a scroll would (every table and collection view of
 // the screen) as needing layout, then runs UIKit's layout pass.
@@ -57,10 +63,15 @@ void runLayoutPasses(Screen& screen, long passes);
 
 void fillInbox(Screen& screen, UIView* root);
 void fillConversation(Screen& screen, UIView* root);
+// The conversation with the keyboard down: the media tray shows under the
+// composer. buildConversation makes either.
+void buildConversation(Screen& screen, UIView* root, bool typing);
+void fillMediaTray(Screen& screen, UIView* root);
 void fillSettings(Screen& screen, UIView* root);
 // Over the inbox and over the conversation (AlertScreens.cpp).
 void fillAlert(Screen& screen, UIView* root);
 void fillActionSheet(Screen& screen, UIView* root);
 void fillEmpty(Screen& screen, UIView* root);
+void fillPasscode(Screen& screen, UIView* root);
 
 } // namespace screen

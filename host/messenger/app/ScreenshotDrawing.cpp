@@ -3,10 +3,12 @@
 #include "Screenshot.h"
 #include "coregraphics/CGContextInternal.h"
 #include "foundation/AtomicWrite.h"
+#include "uikit/UIApplication.h"
 #include "uikit/UIGraphics.h"
 #include "uikit/UIImage.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIViewRendering.h"
+#include "uikit/UIWindow.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,9 +17,26 @@
 namespace screen {
 namespace {
 
+// The app's other visible windows over `window`, in the order they were
+// made, each where its frame puts it (the keyboard's, while it is up).
+void renderWindowsAbove(UIWindow* window, cairo_t* cr) {
+    Ref<NSArray> windows = UIApplication::sharedApplication()->windows();
+    for (const Ref<objc_object>& element : windows->elements()) {
+        auto* other = static_cast<UIWindow*>(element.get());
+        if (other == window || other->isHidden()) {
+            continue;
+        }
+        const CGRect frame = other->frame();
+        cairo_save(cr);
+        cairo_translate(cr, frame.origin.x, frame.origin.y);
+        UIViewRenderTree(other, cr);
+        cairo_restore(cr);
+    }
+}
+
 // The window at `scale` pixels per point, drawn into a UIKit image context
-// (top left, y down, in points) through the context's cairo layer; nil when
-// no image could be made.
+// (top left, y down, in points) through the context's cairo layer, with the
+// windows over it; nil when no image could be made.
 Ref<UIImage> render(UIWindow* window, CGFloat scale) {
     UIGraphicsBeginImageContextWithOptions(window->bounds().size, false, scale);
     CGContextRef ctx = UIGraphicsGetCurrentContext();
@@ -28,6 +47,7 @@ Ref<UIImage> render(UIWindow* window, CGFloat scale) {
         cg::ContextCairo layer(ctx);
         if (cairo_t* cr = layer.cairo()) {
             UIViewRenderTree(window, cr);
+            renderWindowsAbove(window, cr);
         }
     }
     Ref<UIImage> image = UIGraphicsGetImageFromCurrentImageContext();

@@ -92,6 +92,17 @@ void dumpViews(UIView* root, std::FILE* out) {
     walk(root, 0, [out](UIView* view, int depth) { dumpView(view, depth, out); });
 }
 
+ColourCounts& ColourCounts::operator+=(const ColourCounts& other) {
+    views += other.views;
+    for (const auto& [colour, n] : other.backgrounds) {
+        backgrounds[colour] += n;
+    }
+    for (const auto& [colour, n] : other.texts) {
+        texts[colour] += n;
+    }
+    return *this;
+}
+
 ColourCounts countColours(UIView* root) {
     ColourCounts counts;
     walk(root, 0, [&counts](UIView* view, int) {

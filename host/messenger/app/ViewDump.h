@@ -31,6 +31,8 @@ struct ColourCounts {
     size_t views = 0;
     std::map<std::string, size_t> backgrounds; // colour text or "-" -> views
     std::map<std::string, size_t> texts;       // of the views that have a text colour
+
+    ColourCounts& operator+=(const ColourCounts& other);
 };
 
 ColourCounts countColours(UIView* root);

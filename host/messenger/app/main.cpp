@@ -312,7 +312,10 @@ void reportMessenger() {
 void reportScreens() {
     for (const screen::Definition& d : screen::definitions()) {
         screen::Screen built = screen::build(d);
-        const screen::ColourCounts counts = screen::countColours(built.window.get());
+        screen::ColourCounts counts;
+        for (UIWindow* window : screen::shownWindows(built)) {
+            counts += screen::countColours(window);
+        }
         const std::string prefix = std::string("screen.") + d.name;
         line(prefix + ".views", std::to_string(counts.views));
         for (const auto& [colour, n] : counts.backgrounds) {
@@ -443,7 +446,9 @@ bool chooseDeviceRoot(const Options& options) {
 int runScreen(const screen::Definition& definition, const Options& options) {
     screen::Screen built = screen::build(definition);
     if (options.dumpScreen) {
-        screen::dumpViews(built.window.get(), stdout);
+        for (UIWindow* window : screen::shownWindows(built)) {
+            screen::dumpViews(window, stdout);
+        }
         return 0;
     }
     if (options.shotScreen) {

@@ -7,6 +7,7 @@
 #include "BarClasses.h"
 #include "MessengerClasses.h"
 #include "RichTextClasses.h"
+#include "RoundedRectClasses.h"
 #include "ViewClasses.h"
 #include "foundation/Device.h"
 #include "foundation/NSBundle.h"
@@ -68,6 +69,7 @@ bool defineClasses() {
     define(viewClassDefinitions(), missing);
     define(controlClassDefinitions(), missing);
     define(barClassDefinitions(), missing);
+    define(roundedRectClassDefinitions(), missing);
     addImageColorizing();
     return true;
 }
