@@ -146,6 +146,9 @@ def main():
                         help="also count instructions of one launch each under callgrind")
     parser.add_argument("--floor", action="store_true",
                         help="also launch the package with a library that does nothing")
+    parser.add_argument("--goal", type=float, default=None,
+                        help="the largest wall ratio the run is meant to reach; "
+                             "prints whether it did")
     parser.add_argument("--app-args", default="",
                         help="further arguments for Messenger, one string split as a shell "
                              "splits words; write it with '=': --app-args='--screen conversation "
@@ -193,6 +196,9 @@ def main():
         if r_cpu:
             print(f"{'ratio cpu':<16}{statistics.median(r_cpu):>10.3f}")
         print(f"{'ratio wall':<16}{statistics.median(r_wall):>10.3f}")
+        if args.goal is not None:
+            met = statistics.median(r_wall) <= args.goal
+            print(f"{'goal wall':<16}{args.goal:>10.3f}  {'met' if met else 'not met'}")
         if floor_root:
             print(row("floor wall", f_wall))
             print(f"{'ratio floor wall':<16}{statistics.median(rf_wall):>10.3f}")
