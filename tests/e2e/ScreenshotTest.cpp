@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -112,6 +113,18 @@ public:
         }
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         return runChild(argv);
+    }
+
+    // The screenshot of `screen` as the device's Messenger takes it at the
+    // device's scale; nullptr, with the failure recorded, when the app
+    // fails or writes no image it can read.
+    std::unique_ptr<Picture> screenshot(const std::string& screen) const {
+        OutputFolder out;
+        const ChildResult r = run({"--screenshot", screen, "--out", out / "shot.png"});
+        EXPECT_EQ(r.status, 0) << screen << ": " << r.err;
+        auto picture = std::make_unique<Picture>(out / "shot.png");
+        EXPECT_TRUE(picture->valid()) << screen;
+        return r.status == 0 && picture->valid() ? std::move(picture) : nullptr;
     }
 
     // The colour the palette gives backgrounds, as --report prints it.
@@ -219,14 +232,12 @@ class KeyboardScreenshot : public testing::TestWithParam<KeyboardPoint> {};
 
 TEST_P(KeyboardScreenshot, IsLightWithoutTheAddOnAndDarkWithIt) {
     const KeyboardPoint& p = GetParam();
-    OutputFolder out;
     for (const AddOn addOn : {AddOn::Removed, AddOn::Enabled}) {
         Device device(addOn, 2);
         ASSERT_EQ(device.installError(), "");
-        ChildResult r = device.run({"--screenshot", p.screen, "--out", out / "shot.png"});
-        ASSERT_EQ(r.status, 0) << r.err;
-        Picture picture(out / "shot.png");
-        ASSERT_TRUE(picture.valid());
+        const std::unique_ptr<Picture> shot = device.screenshot(p.screen);
+        ASSERT_TRUE(shot);
+        const Picture& picture = *shot;
         std::string expected = addOn == AddOn::Removed ? p.light : p.dark;
         if (addOn == AddOn::Enabled && expected == "keypad") {
             expected = keypadOver(device.paletteBackground());
@@ -281,11 +292,9 @@ TEST_P(AlertPixels, AreUIKitsLightOnesWithoutTheAddOnAndTheDarkerBackgroundWithI
     for (AddOn addOn : {AddOn::Removed, AddOn::Enabled}) {
         Device device(addOn, 2);
         ASSERT_EQ(device.installError(), "");
-        OutputFolder out;
-        ChildResult r = device.run({"--screenshot", c.screen, "--out", out / "shot.png"});
-        ASSERT_EQ(r.status, 0) << r.err;
-        Picture picture(out / "shot.png");
-        ASSERT_TRUE(picture.valid());
+        const std::unique_ptr<Picture> shot = device.screenshot(c.screen);
+        ASSERT_TRUE(shot);
+        const Picture& picture = *shot;
         std::string expected = addOn == AddOn::Removed ? c.light : c.dark;
         if (expected == "darker" || expected == "dimmed") {
             ChildResult report = device.run({"--report"});
@@ -444,12 +453,10 @@ const SurfacePoint kSurfaces[] = {
 // surface's screen.
 void checkSurfaces(const Device& device, Rgb (*behind)(const std::string& screen, Rgb palette),
                    Rgb palette) {
-    OutputFolder out;
     for (const SurfacePoint& s : kSurfaces) {
-        ChildResult r = device.run({"--screenshot", s.screen, "--out", out / "shot.png"});
-        ASSERT_EQ(r.status, 0) << r.err;
-        Picture picture(out / "shot.png");
-        ASSERT_TRUE(picture.valid());
+        const std::unique_ptr<Picture> shot = device.screenshot(s.screen);
+        ASSERT_TRUE(shot);
+        const Picture& picture = *shot;
         EXPECT_TRUE(near(picture.pixelAt(s.at.x, s.at.y, 2), s.shows(behind(s.screen, palette))))
             << s.what;
     }
@@ -678,11 +685,9 @@ TEST_P(ControlScreenshot, IsLightWithoutTheAddOnAndInThePalettesColoursWithIt) {
             ASSERT_EQ(r.status, 0) << r.err;
             report = parseReport(r.out);
         }
-        OutputFolder out;
-        ChildResult r = device.run({"--screenshot", GetParam().screen, "--out", out / "shot.png"});
-        ASSERT_EQ(r.status, 0) << r.err;
-        Picture picture(out / "shot.png");
-        ASSERT_TRUE(picture.valid());
+        const std::unique_ptr<Picture> shot = device.screenshot(GetParam().screen);
+        ASSERT_TRUE(shot);
+        const Picture& picture = *shot;
         for (const ShownPoint& p : GetParam().points) {
             const std::string expected = dark ? p.dark : p.light;
             const std::string colour =
@@ -722,11 +727,9 @@ TEST_P(ControlInk, IsDarkOrLightAsTheAddOnDecides) {
         SCOPED_TRACE(addOn == AddOn::Enabled ? "with the add-on" : "without the add-on");
         Device device(addOn, 2);
         ASSERT_EQ(device.installError(), "");
-        OutputFolder out;
-        ChildResult r = device.run({"--screenshot", c.screen, "--out", out / "shot.png"});
-        ASSERT_EQ(r.status, 0) << r.err;
-        Picture picture(out / "shot.png");
-        ASSERT_TRUE(picture.valid());
+        const std::unique_ptr<Picture> shot = device.screenshot(c.screen);
+        ASSERT_TRUE(shot);
+        const Picture& picture = *shot;
         const Ink ink = inkIn(picture, c.area, 2);
         const bool darkInk = addOn == AddOn::Enabled ? c.darkInkWithAddOn : c.darkInkWithoutAddOn;
         if (darkInk) {
