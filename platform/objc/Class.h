@@ -16,6 +16,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
@@ -82,7 +83,8 @@ public:
         using Value = typename Traits::Value;
         static_assert(std::is_base_of_v<Owner, T>, "the member belongs to the class's own type");
         if constexpr (std::is_base_of_v<RefBase, Value>) {
-            static_assert(sizeof(Value) == sizeof(id) && std::is_standard_layout_v<Value>,
+            static_assert(sizeof(Value) == sizeof(std::uintptr_t) &&
+                              std::is_standard_layout_v<Value>,
                           "an object variable is the object pointer alone");
             class_addNativeIvar(cls_, name, "@", objc::memberOffset<Member>());
         } else {
