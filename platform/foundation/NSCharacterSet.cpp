@@ -22,10 +22,11 @@ std::optional<std::u32string> codePoints(std::u16string_view units, bool loneSur
         const bool paired = unit >= 0xD800 && unit < 0xDC00 && i + 1 < units.size() &&
                             units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF;
         if (paired) {
-            out += 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00);
+            out += static_cast<char32_t>(0x10000 + ((char32_t{unit} - 0xD800) << 10) +
+                                         (char32_t{units[i + 1]} - 0xDC00));
             ++i;
         } else if (unit < 0xD800 || unit > 0xDFFF || loneSurrogates) {
-            out += unit;
+            out += char32_t{unit};
         } else {
             return std::nullopt;
         }

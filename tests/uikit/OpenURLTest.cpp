@@ -8,9 +8,12 @@
 #include "foundation/NSNumber.h"
 #include "uikit/UIApplication.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -208,6 +211,27 @@ TEST_F(OpenURL, FullJournalRefusesAndLogs) {
     EXPECT_NE(log.lines()[0].find("cannot deliver mailto:a@b to sim.mail"), std::string::npos)
         << log.lines()[0];
     EXPECT_EQ(dev_.read(path).size(), apps::kMaxOpenedURLsBytes - 3);
+}
+
+// Special files where an Info.plist or a journal should be are refused
+// without being opened, so that nothing waits on them.
+TEST_F(OpenURL, FifosAreRefusedWithoutWaiting) {
+    std::filesystem::create_directories(dev_.host("/Applications/Fifo.app"));
+    ASSERT_EQ(::mkfifo(dev_.host("/Applications/Fifo.app/Info.plist").c_str(), 0600), 0);
+    EXPECT_TRUE(canOpen("mailto:a@b"));
+    std::filesystem::create_directories(dev_.host(apps::dataFolderPath("sim.mail") + "/Library"));
+    ASSERT_EQ(::mkfifo(dev_.host(apps::openedURLsPath("sim.mail")).c_str(), 0600), 0);
+    testsupport::NSLogCapture log;
+    EXPECT_EQ(open("mailto:a@b"), "NO");
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(journal("sim.mail").empty());
+}
+
+// An Info.plist over the launch limit is not read, and its app not counted.
+TEST_F(OpenURL, OversizedInfoPlistIsPassedOver) {
+    dev_.write("/Applications/Mail.app/Info.plist",
+               infoPlist("sim.mail", schemes({"mailto"})) + std::string(4 << 20, ' '));
+    EXPECT_FALSE(canOpen("mailto:a@b"));
 }
 
 TEST(DeliverURL, RefusesLineBreaksAndBadIdentifiers) {
