@@ -1,6 +1,7 @@
 // The URL apps the installer lays out: the mail app and the browser on
 // every device, the four social clients on request, each answering its own
 // schemes and receiving its own URLs.
+#include "../support/ChildProcess.h"
 #include "../support/TempDevice.h"
 #include "foundation/InstalledApps.h"
 #include "host/install/Install.h"
@@ -80,6 +81,23 @@ TEST(InstalledURLApps, SocialClientsOnRequestEachOpeningItsOwn) {
     // Installing again keeps what the apps received.
     ASSERT_EQ(install::installDevice(dev.root(), options), "");
     EXPECT_EQ(apps::openedURLs(fs, "sim.social.twitter"), std::vector<std::string>{kSocial[0].url});
+}
+
+// The installer's command line asks for the clients the same way.
+TEST(InstalledURLApps, InstallerProgramTakesTheSocialClientsOption) {
+    TempDevice dev;
+    for (const bool social : {false, true}) {
+        std::vector<std::string> argv = {NYX_INSTALL_PROGRAM, "--device", dev.root()};
+        if (social) {
+            argv.emplace_back("--social-clients");
+        }
+        const ChildResult run = runChild(argv);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(canOpen("mailto:"));
+        for (const Probe& p : kSocial) {
+            EXPECT_EQ(canOpen(p.url), social) << p.url;
+        }
+    }
 }
 
 } // namespace
