@@ -3,6 +3,7 @@
 
 #include "PropertyList.h"
 #include "foundation/DeviceFs.h"
+#include "foundation/InstalledApps.h"
 #include "foundation/NSNumber.h"
 #include "foundation/PropertyListObjects.h"
 #include "host/messenger/MessengerPaths.h"
@@ -188,6 +189,71 @@ std::string installOutsideAddOns(const device::DeviceFs& onDevice) {
     return "";
 }
 
+// An app that opens URLs: its bundle, holding only the Info.plist that
+// declares its schemes (nothing runs it; a URL opened for it is recorded in
+// its journal), and its data folder.
+struct UrlApp {
+    const char* bundlePath;
+    const char* identifier;
+    const char* name;
+    std::vector<const char*> schemes;
+};
+
+std::string installUrlApp(const device::DeviceFs& onDevice, const UrlApp& app) {
+    std::vector<Ref<objc_object>> schemes;
+    for (const char* scheme : app.schemes) {
+        schemes.push_back(str(scheme));
+    }
+    Ref<NSDictionary> urlType =
+        info({{"CFBundleURLName", str(std::string(app.identifier) + ".url")},
+              {"CFBundleURLSchemes", NSArray::make(std::move(schemes))}});
+    std::string e = writePlist(onDevice,
+                               info({{"CFBundleIdentifier", str(app.identifier)},
+                                     {"CFBundleName", str(app.name)},
+                                     {"CFBundleURLTypes", NSArray::make({urlType})}}),
+                               std::string(app.bundlePath) + "/Info.plist");
+    return e.empty() ? makeFolders(onDevice, apps::dataFolderPath(app.identifier) + "/Library") : e;
+}
+
+std::string installUrlApps(const device::DeviceFs& onDevice, const std::vector<UrlApp>& list) {
+    for (const UrlApp& app : list) {
+        if (std::string e = installUrlApp(onDevice, app); !e.empty()) {
+            return e;
+        }
+    }
+    return "";
+}
+
+const std::vector<UrlApp>& systemApps() {
+    static const std::vector<UrlApp> list = {
+        {"/Applications/Mail.app", "sim.device.mail", "Mail", {"mailto"}},
+        {"/Applications/Browser.app", "sim.device.browser", "Browser", {"http", "https"}},
+    };
+    return list;
+}
+
+const std::vector<UrlApp>& socialClients() {
+    static const std::vector<UrlApp> list = {
+        {"/var/containers/Bundle/Application/5E1C0A7E-0000-4000-8000-0000000000C1/Twitter.app",
+         "sim.social.twitter",
+         "Twitter",
+         {"twitter"}},
+        {"/var/containers/Bundle/Application/5E1C0A7E-0000-4000-8000-0000000000C2/Tweetbot.app",
+         "sim.social.tweetbot",
+         "Tweetbot",
+         {"tweetbot"}},
+        {"/var/containers/Bundle/Application/5E1C0A7E-0000-4000-8000-0000000000C3/Twitterrific.app",
+         "sim.social.twitterrific",
+         "Twitterrific",
+         {"twitterrific"}},
+        {"/var/containers/Bundle/Application/5E1C0A7E-0000-4000-8000-0000000000C4/Tweetings.app",
+         "sim.social.tweetings",
+         "Tweetings",
+         {"tweetings"}},
+    };
+    return list;
+}
+
 // A preference file already there is the user's: it is kept.
 std::string installSamplePreferences(const device::DeviceFs& onDevice) {
     if (onDevice.status(nyxtone::kPreferencePath)) {
@@ -236,6 +302,12 @@ std::string installDevice(const std::string& root, const Options& options) {
     }
     if (e.empty() && options.outsideAddOns) {
         e = installOutsideAddOns(onDevice);
+    }
+    if (e.empty() && options.systemApps) {
+        e = installUrlApps(onDevice, systemApps());
+    }
+    if (e.empty() && options.socialClients) {
+        e = installUrlApps(onDevice, socialClients());
     }
     if (e.empty() && options.samplePreferences) {
         e = installSamplePreferences(onDevice);

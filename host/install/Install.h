@@ -10,6 +10,11 @@
 //   var/mobile/Library/Preferences/com.larkspan.nyxtonesettings.plist (sample, on request)
 //   Library/MobileSubstrate/DynamicLibraries/FLEX.dylib, Barmoji.dylib and their
 //       filters (outside add-ons, on request)
+//   Applications/Mail.app, Browser.app (the system's mail app for "mailto" and
+//       browser for "http" and "https"), and on request the four social clients
+//       under var/containers/Bundle/Application/ ("twitter", "tweetbot",
+//       "twitterrific", "tweetings"); each with its data folder under
+//       var/mobile/Containers/Data/Application/ (docs/urls.md)
 #pragma once
 
 #include <optional>
@@ -25,6 +30,8 @@ struct Options {
     std::vector<std::string> missingClasses; // classes the simulated Messenger build lacks
     bool samplePreferences = false;          // a preference file with the add-on enabled
     bool outsideAddOns = false;              // the debugging tool's and the emoji bar's add-ons
+    bool systemApps = true;                  // the mail app and the browser
+    bool socialClients = false;              // the four social-network clients
 };
 
 // Installs onto the device at `root` (a host folder, made if needed). Every

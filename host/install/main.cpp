@@ -3,6 +3,7 @@
 //
 //   nyxtone-install --device DIR [--sample-preferences] [--without-framework]
 //                   [--missing-class NAME]... [--package-only] [--outside-addons]
+//                   [--social-clients]
 //   nyxtone-install --help | --version
 #include "Install.h"
 #include "host/programs/CommandLine.h"
@@ -19,6 +20,7 @@ constexpr const char* kProgram = "nyxtone-install";
 constexpr const char* kSynopsis =
     "usage: nyxtone-install --device DIR [--sample-preferences] [--without-framework]\n"
     "                       [--missing-class NAME]... [--package-only] [--outside-addons]\n"
+    "                       [--social-clients]\n"
     "       nyxtone-install --help | --version\n";
 
 int run(int argc, char** argv) {
@@ -40,6 +42,8 @@ int run(int argc, char** argv) {
     app->add_flag("--package-only", packageOnly, "install the package without Messenger");
     app->add_flag("--outside-addons", options.outsideAddOns,
                   "install the outside add-ons beside the package");
+    app->add_flag("--social-clients", options.socialClients,
+                  "install the four social-network clients that open their URL schemes");
     if (std::optional<int> status = programs::parseCommandLine(*app, argc, argv)) {
         return *status;
     }

@@ -187,8 +187,12 @@ std::optional<struct stat> DeviceFs::status(std::string_view path) const {
     return st;
 }
 
+files::UniqueFd DeviceFs::openFolder(std::string_view path) const {
+    return resolve(path, O_RDONLY | O_DIRECTORY);
+}
+
 std::optional<std::vector<std::string>> DeviceFs::folderNames(std::string_view path) const {
-    files::UniqueFd folder = resolve(path, O_RDONLY | O_DIRECTORY);
+    files::UniqueFd folder = openFolder(path);
     if (!folder) {
         return std::nullopt;
     }

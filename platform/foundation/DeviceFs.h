@@ -45,6 +45,10 @@ public:
     // The names in a folder, without "." and "..", in no particular order.
     std::optional<std::vector<std::string>> folderNames(std::string_view devicePath) const;
 
+    // A folder opened for reading (O_RDONLY | O_DIRECTORY), for listing or
+    // as something to lock (flock) while its entries change.
+    files::UniqueFd openFolder(std::string_view devicePath) const;
+
     // Makes the folder and any missing parents. A link on the way is
     // followed inside the device; one that leads nowhere there fails.
     bool makeFolders(std::string_view devicePath) const;

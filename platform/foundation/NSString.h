@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+class NSCharacterSet;
+
 class NYX_EXPORT NSString : public NSObject {
 public:
     static Class class_();
@@ -42,6 +44,11 @@ public:
         return send<Ref<NSString>>(
             this, NYX_SEL("stringByReplacingOccurrencesOfString:withString:"), target, replacement);
     }
+    // Every character outside `allowed` becomes its UTF-8 bytes, each as "%"
+    // and two upper-case hexadecimal digits; the characters in `allowed` stay
+    // as they are. Nil when the string holds a lone surrogate, which has no
+    // UTF-8. (NSCharacterSet.cpp, with the sets.)
+    Ref<NSString> stringByAddingPercentEncodingWithAllowedCharacters(NSCharacterSet* allowed);
     bool boolValue() { return send<bool>(this, NYX_SEL("boolValue")); }
     int intValue() { return send<int>(this, NYX_SEL("intValue")); }
     long long longLongValue() { return send<long long>(this, NYX_SEL("longLongValue")); }

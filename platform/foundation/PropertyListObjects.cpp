@@ -304,12 +304,12 @@ namespace foundation {
 
 namespace {
 
-Ref<objc_object> readWithin(std::string_view devicePath, bool mutableRoot,
-                            const nyx::plist::Limits& limits) {
+Ref<objc_object> readWithin(const device::DeviceFs& fs, std::string_view devicePath,
+                            bool mutableRoot, const nyx::plist::Limits& limits) {
     std::optional<Node> node;
     {
         // The descriptor is closed before the tree becomes objects.
-        const files::UniqueFd fd = device::DeviceFs().openFile(devicePath);
+        const files::UniqueFd fd = fs.openFile(devicePath);
         node = fd ? nyx::plist::readFd(fd.get(), limits) : std::nullopt;
     }
     return node ? ObjectBuilder().build(*node, mutableRoot) : nullptr;
@@ -318,11 +318,15 @@ Ref<objc_object> readWithin(std::string_view devicePath, bool mutableRoot,
 } // namespace
 
 Ref<objc_object> readPropertyList(std::string_view devicePath, bool mutableRoot) {
-    return readWithin(devicePath, mutableRoot, nyx::plist::Limits{});
+    return readWithin(device::DeviceFs(), devicePath, mutableRoot, nyx::plist::Limits{});
 }
 
 Ref<NSDictionary> readLaunchDictionary(std::string_view devicePath) {
-    return objc_cast<NSDictionary>(readWithin(devicePath, false, nyx::plist::kLaunchLimits));
+    return readLaunchDictionary(device::DeviceFs(), devicePath);
+}
+
+Ref<NSDictionary> readLaunchDictionary(const device::DeviceFs& fs, std::string_view devicePath) {
+    return objc_cast<NSDictionary>(readWithin(fs, devicePath, false, nyx::plist::kLaunchLimits));
 }
 
 std::optional<std::string> xmlPropertyList(objc_object* root) {

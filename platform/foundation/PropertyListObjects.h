@@ -3,6 +3,7 @@
 // the codec in plist/ (docs/plist.md).
 #pragma once
 
+#include "DeviceFs.h"
 #include "NSDictionary.h"
 
 #include <optional>
@@ -24,6 +25,9 @@ NYX_EXPORT Ref<objc_object> readPropertyList(std::string_view devicePath, bool m
 // a dictionary. The platform's +dictionaryWithContentsOfFile: has no such
 // bound; this is the stand-in's form of reading a file of known small size.
 NYX_EXPORT Ref<NSDictionary> readLaunchDictionary(std::string_view devicePath);
+// The same, on the device that `fs` opens.
+NYX_EXPORT Ref<NSDictionary> readLaunchDictionary(const device::DeviceFs& fs,
+                                                  std::string_view devicePath);
 
 // The XML property list of `root`, or nullopt when the tree holds anything
 // a property list cannot carry (a non-string key, an object of another

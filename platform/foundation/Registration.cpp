@@ -4,6 +4,7 @@
 #include "NSArray.h"
 #include "NSBlock.h"
 #include "NSBundle.h"
+#include "NSCharacterSet.h"
 #include "NSData.h"
 #include "NSDate.h"
 #include "NSDictionary.h"
@@ -11,6 +12,7 @@
 #include "NSMutableAttributedString.h"
 #include "NSNumber.h"
 #include "NSScanner.h"
+#include "NSURL.h"
 
 void registerObjectDescription();
 void registerKeyValueCoding();
@@ -37,6 +39,9 @@ namespace {
     NSBlock::class_();
     NSFileManager::class_();
     NSBundle::class_();
+    NSURL::class_();
+    NSCharacterSet::class_();
+    NSMutableCharacterSet::class_();
     registerPropertyListMethods();
     return true;
 }();

@@ -3,10 +3,15 @@
 
 #include "UIStatusBarClasses.h"
 #include "UIWindow.h"
+#include "foundation/InstalledApps.h"
+#include "foundation/NSLog.h"
+#include "foundation/NSNumber.h"
 #include "objc/Class.h"
 #include "objc/NoDestructor.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -15,9 +20,30 @@ UIApplication* theApplication() {
     return app->get();
 }
 
+// The app that would open the URL on the current device.
+std::optional<apps::InstalledApp> appFor(NSURL* url) {
+    Ref<NSString> scheme = objc_cast<NSURL>(url) ? url->scheme() : nullptr;
+    return scheme ? apps::appForScheme(device::DeviceFs(), scheme->text()) : std::nullopt;
+}
+
 } // namespace
 
 struct UIApplicationImp {
+    static bool canOpenURL(UIApplication*, SEL, NSURL* url) { return appFor(url).has_value(); }
+    static void openURL(UIApplication*, SEL, NSURL* url, NSDictionary*, NSBlock* completion) {
+        bool delivered = false;
+        if (std::optional<apps::InstalledApp> app = appFor(url)) {
+            const std::string text = url->absoluteString()->text();
+            delivered = apps::deliverURL(device::DeviceFs(), *app, text);
+            if (!delivered) {
+                NSLog("openURL: cannot deliver %s to %s: %s", text.c_str(),
+                      app->bundleIdentifier.c_str(), std::strerror(errno));
+            }
+        }
+        if (completion) {
+            completion->invoke(NSNumber::numberWithBool(delivered));
+        }
+    }
     static Ref<UIApplication> sharedApplication(objc_object*, SEL) { return theApplication(); }
     static Ref<NSArray> windows(UIApplication* self, SEL) {
         return NSArray::make({self->windows_.begin(), self->windows_.end()});
@@ -65,6 +91,8 @@ Class UIApplication::class_() {
             .method("setDelegate:", &UIApplicationImp::setDelegate)
             .method("statusBar", &UIApplicationImp::statusBar)
             .method("nextResponder", &UIApplicationImp::nextResponder)
+            .method("canOpenURL:", &UIApplicationImp::canOpenURL)
+            .method("openURL:options:completionHandler:", &UIApplicationImp::openURL)
             .build();
     return cls;
 }

@@ -12,10 +12,22 @@
 // strong reference here, where UIKit's is weak: the stand-in has no weak
 // references, and the application outlives every delegate it is given).
 // Main thread only, but for sharedApplication, which any thread may ask.
+//
+// URLs are opened by the installed app that declares the URL's scheme in
+// its Info.plist (foundation/InstalledApps.h): the URL is delivered to that
+// app, recorded in its journal on the device; nothing on the host is opened.
+//
+//   Ref<NSURL> url = NSURL::URLWithString("mailto:help@larkspan.example"_ns);
+//   if (app->canOpenURL(url)) {
+//       app->openURL(url, NSDictionary::make({}), nullptr);
+//   }
 #pragma once
 
 #include "UIResponder.h"
 #include "foundation/NSArray.h"
+#include "foundation/NSBlock.h"
+#include "foundation/NSDictionary.h"
+#include "foundation/NSURL.h"
 
 #include <vector>
 
@@ -40,6 +52,18 @@ public:
     // (UIStatusBarClasses.h), made on first request; the key window shows it
     // over its content (UIWindow.h).
     Ref<UIView> statusBar() { return send<Ref<UIView>>(this, NYX_SEL("statusBar")); }
+
+    // Whether an installed app declares the URL's scheme (ASCII case aside).
+    // NO for nil and for a URL without a scheme.
+    bool canOpenURL(NSURL* url) { return send<bool>(this, NYX_SEL("canOpenURL:"), url); }
+    // Delivers the URL to the app canOpenURL: finds, appending it to that
+    // app's journal. The options are accepted and not consulted. The
+    // completion handler, when given, is called before this returns with an
+    // NSNumber: YES when the URL was delivered, NO when no app declares its
+    // scheme or the journal could not be written (which is logged).
+    void openURL(NSURL* url, NSDictionary* options, NSBlock* completion) {
+        send<void>(this, NYX_SEL("openURL:options:completionHandler:"), url, options, completion);
+    }
 
     // Used by UIWindow.
     static void registerWindow(UIWindow* window);
