@@ -238,6 +238,29 @@ TEST(ListTitle, ArraysOfDifferentLengthsGiveNoTitle) {
     EXPECT_EQ(PSListTitleForValue(s.get(), NSString::make("a").get()), nullptr);
 }
 
+// A pane whose class comes from a bundle's executable finds its pane lists
+// in that bundle without being given it.
+TEST(PaneBundle, IsTheBundleWhoseExecutableDefinesThePanesClass) {
+    TempDevice device;
+    const std::string bundle = "/Library/PreferenceBundles/Plugin.bundle";
+    std::filesystem::create_directories(device.host(bundle));
+    device.write(bundle + "/Info.plist",
+                 "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                 "<key>CFBundleExecutable</key><string>Plugin</string>"
+                 "<key>NSPrincipalClass</key><string>PluginPaneController</string>"
+                 "</dict></plist>");
+    std::filesystem::copy_file(NYX_PANES_FIXTURE "/Root.plist",
+                               device.host(bundle + "/Root.plist"));
+    std::filesystem::copy_file(NYX_TEST_PANE_PLUGIN, device.host(bundle + "/Plugin"));
+    testsupport::NSLogCapture log;
+    Class cls = NSBundle::bundleWithPath(NSString::make(bundle).get())->principalClass();
+    ASSERT_NE(cls, nullptr);
+    Ref<PSListController> pane = objc_new<PSListController>(cls);
+    ASSERT_NE(pane->bundle(), nullptr);
+    EXPECT_EQ(pane->bundle()->bundlePath()->text(), bundle);
+    EXPECT_EQ(pane->specifiers()->count(), 9u);
+}
+
 // --- The table ---------------------------------------------------------------
 
 UIView* cellFor(UITableView* table, const char* identifier) {
