@@ -124,7 +124,12 @@ bool PSPreferenceStore::setValue(std::string_view domain, std::string_view key,
               std::string(key).c_str(), path->c_str());
         return false;
     }
-    if (!fs_.makeFolders(kPreferencesFolder) || !fs_.writeFile(*path, *xml)) {
+    // The folder is made only for the first file, so that a change costs
+    // one write and no walk of the folders above it.
+    const bool written =
+        fs_.writeFile(*path, *xml) ||
+        (errno == ENOENT && fs_.makeFolders(kPreferencesFolder) && fs_.writeFile(*path, *xml));
+    if (!written) {
         NSLog("Preferences: writing %s failed (%s)", path->c_str(), std::strerror(errno));
         return false;
     }
