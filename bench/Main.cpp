@@ -49,6 +49,9 @@ constexpr Goal kGoals[] = {
     // Tinting a 1000 × 1000-pixel image against the same four pixel
     // operations done with pixman alone.
     {"BM_ImageWithTint1MP", "BM_TintPixmanBaseline", 1.25},
+    // A preference change reads, sets and writes the file; the write, synced
+    // to disk, is most of it.
+    {"BM_PreferenceStoreSetValue", "BM_WritePreferenceFile", 1.3},
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <stdio.h> // renameat2
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -241,6 +242,30 @@ bool DeviceFs::writeFile(std::string_view path, std::string_view bytes, mode_t n
         return false;
     }
     return true;
+}
+
+namespace {
+
+bool plainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+} // namespace
+
+bool DeviceFs::renameInFolder(std::string_view folderPath, std::string_view name,
+                              std::string_view newName) const {
+    if (!plainName(name) || !plainName(newName)) {
+        errno = EINVAL;
+        return false;
+    }
+    files::UniqueFd folder = resolve(folderPath, O_RDONLY | O_DIRECTORY);
+    if (!folder) {
+        return false;
+    }
+    const std::string from(name);
+    const std::string to(newName);
+    return ::renameat2(folder.get(), from.c_str(), folder.get(), to.c_str(), RENAME_NOREPLACE) == 0;
 }
 
 void* DeviceFs::loadLibrary(std::string_view path, int flags, std::string& error) const {

@@ -63,6 +63,13 @@ public:
     bool writeFile(std::string_view devicePath, std::string_view bytes,
                    mode_t newFileMode = 0600) const;
 
+    // Gives the entry `name` of the folder `devicePath` names the new name
+    // `newName` in the same folder, never replacing an entry already there
+    // (EEXIST). Neither name may be empty, ".", "..", or hold a "/" or a NUL
+    // (EINVAL). The entry itself is renamed, a link never followed.
+    bool renameInFolder(std::string_view folderPath, std::string_view name,
+                        std::string_view newName) const;
+
     // dlopen of a regular file of the device. On failure `error` says why,
     // naming the device path. A library of the device names the device
     // libraries it needs by their absolute device paths (the name each gives

@@ -75,6 +75,36 @@ TEST(DeviceFs, ListsAFolderAndReportsStatus) {
     EXPECT_EQ(fs.status("Library/a.plist")->st_size, 1) << "taken from the device's /";
 }
 
+// A rename stays in its folder, never replaces what is there, and renames a
+// link itself, never what it points to.
+TEST(DeviceFs, RenamesInAFolderWithoutReplacingOrFollowing) {
+    TempDevice dev;
+    dev.write("/Library/a.plist", "a");
+    dev.write("/Library/taken", "t");
+    const DeviceFs fs;
+    EXPECT_FALSE(fs.renameInFolder("/Library", "a.plist", "taken"));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(dev.read("/Library/taken"), "t");
+    ASSERT_TRUE(fs.renameInFolder("/Library", "a.plist", "a.plist.old"));
+    EXPECT_EQ(dev.read("/Library/a.plist.old"), "a");
+    EXPECT_FALSE(std::filesystem::exists(dev.host("/Library/a.plist")));
+
+    dev.write("/outside-target", "o");
+    std::filesystem::create_symlink("/outside-target", dev.host("/Library/link"));
+    ASSERT_TRUE(fs.renameInFolder("/Library", "link", "link2"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dev.host("/Library/link2")));
+    EXPECT_EQ(dev.read("/outside-target"), "o");
+
+    for (const std::string& bad : {std::string("../a.plist.old"), std::string(".."),
+                                   std::string(""), std::string("x\0y", 3)}) {
+        EXPECT_FALSE(fs.renameInFolder("/Library", "a.plist.old", bad)) << bad;
+        EXPECT_EQ(errno, EINVAL);
+        EXPECT_FALSE(fs.renameInFolder("/Library", bad, "fresh")) << bad;
+    }
+    EXPECT_EQ(dev.read("/Library/a.plist.old"), "a");
+    EXPECT_FALSE(fs.renameInFolder("/../Library", "a.plist.old", "b"));
+}
+
 // More names than one read of the folder returns, with names up to
 // NAME_MAX long: every one is listed once.
 TEST(DeviceFs, ListsAFolderLargerThanOneRead) {

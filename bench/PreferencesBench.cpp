@@ -1,0 +1,78 @@
+// A change through the Preferences framework's store on a preference file of
+// 200 entries (read, set, atomic write) against writing that dictionary
+// atomically once: the reading and the setting are what the store adds.
+#include "foundation/Device.h"
+#include "foundation/NSNumber.h"
+#include "foundation/PropertyListObjects.h"
+#include "preferences/PSPreferenceStore.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr const char* kDomain = "com.example.bench";
+constexpr const char* kFile = "/var/mobile/Library/Preferences/com.example.bench.plist";
+
+// A device of its own, with the domain's file of 200 entries of the kinds a
+// settings pane stores (switches, names, colour strings).
+class BenchDevice {
+public:
+    BenchDevice() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "nyxtone-bench-XXXXXX").string();
+        root_ = mkdtemp(pattern.data()) ? pattern : std::string();
+        previous_ = device::root();
+        device::setRoot(root_);
+        entries_ = NSMutableDictionary::dictionary();
+        for (int i = 0; i < 200; ++i) {
+            const std::string key = "key" + std::to_string(i);
+            if (i % 3 == 0) {
+                entries_->setObject(NSNumber::numberWithBool(i % 2 == 0).get(), key);
+            } else if (i % 3 == 1) {
+                entries_->setObject(NSString::make("#1C1C1E").get(), key);
+            } else {
+                entries_->setObject(NSString::make("midnight theme " + key).get(), key);
+            }
+        }
+        std::filesystem::create_directories(root_ + "/var/mobile/Library/Preferences");
+        (void)foundation::writePropertyList(entries_.get(), kFile);
+    }
+    ~BenchDevice() {
+        device::setRoot(previous_);
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    BenchDevice(const BenchDevice&) = delete;
+    BenchDevice& operator=(const BenchDevice&) = delete;
+
+    NSMutableDictionary* entries() { return entries_.get(); }
+
+private:
+    std::string root_;
+    std::string previous_;
+    Ref<NSMutableDictionary> entries_;
+};
+
+void BM_PreferenceStoreSetValue(benchmark::State& state) {
+    BenchDevice device;
+    const preferences::PSPreferenceStore store;
+    bool on = false;
+    for (auto _ : state) {
+        on = !on;
+        benchmark::DoNotOptimize(
+            store.setValue(kDomain, "key0", NSNumber::numberWithBool(on).get()));
+    }
+}
+BENCHMARK(BM_PreferenceStoreSetValue)->Unit(benchmark::kMicrosecond);
+
+void BM_WritePreferenceFile(benchmark::State& state) {
+    BenchDevice device;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(foundation::writePropertyList(device.entries(), kFile));
+    }
+}
+BENCHMARK(BM_WritePreferenceFile)->Unit(benchmark::kMicrosecond);
+
+} // namespace

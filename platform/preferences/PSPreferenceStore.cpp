@@ -1,0 +1,139 @@
+// The per-domain preference files of the Preferences framework.
+#include "PSPreferenceStore.h"
+
+#include "foundation/NSLog.h"
+#include "foundation/PropertyListObjects.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace preferences {
+
+namespace {
+
+// Enough to find a free name among the files a user could have set aside
+// by hand, few enough that a folder full of them costs nothing noticeable.
+constexpr int kAsideAttempts = 64;
+
+std::string asideName(const std::string& name, int attempt) {
+    std::string aside = name + ".unreadable";
+    return attempt == 0 ? aside : aside + "-" + std::to_string(attempt + 1);
+}
+
+} // namespace
+
+std::optional<std::string> preferenceFilePath(std::string_view domain) {
+    const bool refused = domain.empty() || domain.find('/') != std::string_view::npos ||
+                         domain.find('\0') != std::string_view::npos ||
+                         domain.find("..") != std::string_view::npos || domain == ".";
+    if (refused) {
+        return std::nullopt;
+    }
+    return std::string(kPreferencesFolder) + "/" + std::string(domain) + ".plist";
+}
+
+namespace {
+
+std::optional<std::string> checkedPath(std::string_view domain) {
+    std::optional<std::string> path = preferenceFilePath(domain);
+    if (!path) {
+        // The domain may hold a NUL; what is logged stops there.
+        NSLog("Preferences: refused the domain \"%s\": it names no file of %s",
+              std::string(domain).c_str(), std::string(kPreferencesFolder).c_str());
+    }
+    return path;
+}
+
+Ref<NSMutableDictionary> readDictionary(const std::string& path) {
+    return objc_cast<NSMutableDictionary>(foundation::readPropertyList(path, true));
+}
+
+} // namespace
+
+Ref<NSMutableDictionary> PSPreferenceStore::entries(std::string_view domain) const {
+    const std::optional<std::string> path = checkedPath(domain);
+    if (!path) {
+        return nullptr;
+    }
+    Ref<NSMutableDictionary> read = readDictionary(*path);
+    return read ? read : NSMutableDictionary::dictionary();
+}
+
+Ref<objc_object> PSPreferenceStore::value(std::string_view domain, std::string_view key) const {
+    Ref<NSMutableDictionary> all = entries(domain);
+    return all ? all->objectForKey(key) : nullptr;
+}
+
+bool PSPreferenceStore::keepAside(const std::string& path) const {
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = path.substr(0, slash);
+    const std::string name = path.substr(slash + 1);
+    for (int attempt = 0; attempt < kAsideAttempts; ++attempt) {
+        const std::string aside = asideName(name, attempt);
+        if (fs_.renameInFolder(folder, name, aside)) {
+            NSLog("Preferences: %s could not be read; kept as %s/%s", path.c_str(), folder.c_str(),
+                  aside.c_str());
+            return true;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    NSLog("Preferences: %s could not be read nor kept aside (%s); left as it is", path.c_str(),
+          std::strerror(errno));
+    return false;
+}
+
+bool PSPreferenceStore::readForChange(const std::string& path,
+                                      Ref<NSMutableDictionary>& read) const {
+    read = readDictionary(path);
+    if (read) {
+        return true;
+    }
+    read = NSMutableDictionary::dictionary();
+    if (!fs_.status(path)) {
+        if (errno == ENOENT) {
+            return true;
+        }
+        NSLog("Preferences: %s cannot be looked at (%s); left as it is", path.c_str(),
+              std::strerror(errno));
+        return false;
+    }
+    return keepAside(path);
+}
+
+bool PSPreferenceStore::setValue(std::string_view domain, std::string_view key,
+                                 objc_object* value) const {
+    const std::optional<std::string> path = checkedPath(domain);
+    if (!path) {
+        return false;
+    }
+    Ref<NSMutableDictionary> all;
+    if (!readForChange(*path, all)) {
+        return false;
+    }
+    if (value) {
+        all->setObject(value, key);
+    } else {
+        all->removeObjectForKey(NSString::make(key).get());
+    }
+    const std::optional<std::string> xml = foundation::xmlPropertyList(all.get());
+    if (!xml) {
+        NSLog("Preferences: the value for \"%s\" cannot be stored in a property list; %s is "
+              "unchanged",
+              std::string(key).c_str(), path->c_str());
+        return false;
+    }
+    // The folder is made only for the first file, so that a change costs
+    // one write and no walk of the folders above it.
+    const bool written =
+        fs_.writeFile(*path, *xml) ||
+        (errno == ENOENT && fs_.makeFolders(kPreferencesFolder) && fs_.writeFile(*path, *xml));
+    if (!written) {
+        NSLog("Preferences: writing %s failed (%s)", path->c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+} // namespace preferences
