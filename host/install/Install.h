@@ -4,6 +4,7 @@
 //   Library/MobileSubstrate/DynamicLibraries/nyxtone.dylib, nyxtone.plist,
 //       com.larkspan.nyxtone.bundle/themes.plist (both property lists in the binary form)
 //   usr/lib/libcolorpicker.dylib (the colour-picker library the add-on links)
+//   usr/bin/killall, usr/libexec/backboardd (the device's own programs)
 //   var/containers/Bundle/Application/.../Messenger.app/ (Info.plist, executable, the
 //       named icons NAME.png, NAME@2x.png, NAME@3x.png,
 //       Frameworks/FBSharedDynamicFramework.framework/)
@@ -25,6 +26,7 @@ struct Options {
     std::vector<std::string> missingClasses; // classes the simulated Messenger build lacks
     bool samplePreferences = false;          // a preference file with the add-on enabled
     bool outsideAddOns = false;              // the debugging tool's and the emoji bar's add-ons
+    bool systemPrograms = true;              // the device's killall and backboardd
 };
 
 // Installs onto the device at `root` (a host folder, made if needed). Every
