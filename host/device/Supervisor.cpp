@@ -8,6 +8,7 @@
 #include "system/DeviceSocket.h"
 #include "system/Spawn.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -288,8 +289,27 @@ bool locked(int fd) {
     return errno == EWOULDBLOCK;
 }
 
+// Every descriptor but the standard ones and `kept` is closed: what the
+// starting program inherited (a caller's pipes among them) must not be held
+// open for the supervisor's lifetime.
+void closeAllBut(std::vector<int> kept) {
+    kept.push_back(2);
+    std::sort(kept.begin(), kept.end());
+    int from = 3;
+    for (int fd : kept) {
+        if (fd >= from) {
+            if (fd > from) {
+                ::close_range(static_cast<unsigned>(from), static_cast<unsigned>(fd - 1), 0);
+            }
+            from = fd + 1;
+        }
+    }
+    ::close_range(static_cast<unsigned>(from), ~0U, 0);
+}
+
 // The background process: never returns.
 [[noreturn]] void becomeSupervisor(Record record, int ready) {
+    closeAllBut({record.folder.get(), record.file.get(), ready});
     ::setsid();
     const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     for (int fd = 0; fd <= 2; ++fd) {
