@@ -17,6 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::PrintTo;
 
 class DeviceSpawn : public testing::Test {
 protected:
