@@ -39,7 +39,7 @@ std::vector<std::string> childEnvironment(char* const envp[]) {
 namespace services {
 
 int spawnDeviceProgram(pid_t* pid, std::string_view path, char* const argv[], char* const envp[],
-                       bool endWithParent) {
+                       bool supervised) {
     if (!argv) {
         return EINVAL;
     }
@@ -70,7 +70,11 @@ int spawnDeviceProgram(pid_t* pid, std::string_view path, char* const argv[], ch
     }
     if (child == 0) {
         // Only async-signal-safe calls from here on.
-        if (endWithParent) {
+        if (supervised) {
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            ::signal(SIGPIPE, SIG_DFL);
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (::getppid() != parent) {
                 ::_exit(127); // the parent ended before the request took hold

@@ -44,11 +44,13 @@ inline constexpr int kWNOWAIT = 0x20;
 namespace services {
 
 // The device's spawn for the device's own supervisor: as
-// nyx_device_posix_spawn, and with `endWithParent` the child is killed
-// (SIGKILL) when the thread that spawned it ends, so that a supervisor that
-// dies leaves no process of the device behind.
+// nyx_device_posix_spawn, and a `supervised` child starts as a fresh
+// service does, whatever the supervisor blocks or ignores (an empty signal
+// mask, SIGPIPE at its default), and is killed (SIGKILL) when the thread
+// that spawned it ends, so that a supervisor that dies leaves no process of
+// the device behind.
 NYX_EXPORT int spawnDeviceProgram(pid_t* pid, std::string_view devicePath, char* const argv[],
-                                  char* const envp[], bool endWithParent);
+                                  char* const envp[], bool supervised);
 
 } // namespace services
 

@@ -67,6 +67,19 @@ TEST(DeviceProcesses, StartStatusStop) {
     EXPECT_TRUE(contains(report.at("backboardd"), "running ")) << running.out;
     EXPECT_TRUE(contains(report.at("Messenger"), "started 1 times")) << running.out;
 
+    // backboardd takes SIGTERM as a fresh daemon does, whatever the
+    // supervisor blocks for itself; the device's killall run by hand reaches it.
+    setenv("NYXTONE_DEVICE_ROOT", d.root().c_str(), 1);
+    const ChildResult term = runChild({d.root() + "/usr/bin/killall", "-TERM", "backboardd"});
+    unsetenv("NYXTONE_DEVICE_ROOT");
+    EXPECT_EQ(term.status, 0) << term.err;
+    std::string backboardd;
+    for (int i = 0; i < 200 && !contains(backboardd, "started 2 times"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        backboardd = d.status()["backboardd"];
+    }
+    EXPECT_TRUE(contains(backboardd, "started 2 times, last end signal 15")) << backboardd;
+
     const ChildResult stopped = d.command("stop");
     EXPECT_EQ(stopped.status, 0) << stopped.err;
     const ChildResult after = d.command("status");
