@@ -51,6 +51,7 @@ int spawnDeviceProgram(pid_t* pid, std::string_view path, char* const argv[], ch
     }
     const std::vector<std::string> environment = childEnvironment(envp);
     std::vector<char*> env;
+    env.reserve(environment.size() + 1);
     for (const std::string& e : environment) {
         env.push_back(const_cast<char*>(e.c_str()));
     }
