@@ -254,6 +254,13 @@ const std::vector<UrlApp>& socialClients() {
     return list;
 }
 
+// The device's own programs, which run inside the device and act on its
+// processes only (docs/device.md, "The device's processes").
+std::string installSystemPrograms(const device::DeviceFs& onDevice) {
+    std::string e = copy(onDevice, NYX_KILLALL_PROGRAM, "/usr/bin/killall");
+    return e.empty() ? copy(onDevice, NYX_BACKBOARDD_PROGRAM, "/usr/libexec/backboardd") : e;
+}
+
 // A preference file already there is the user's: it is kept.
 std::string installSamplePreferences(const device::DeviceFs& onDevice) {
     if (onDevice.status(nyxtone::kPreferencePath)) {
@@ -299,6 +306,9 @@ std::string installDevice(const std::string& root, const Options& options) {
     }
     if (e.empty() && options.messenger) {
         e = installMessenger(onDevice, options);
+    }
+    if (e.empty() && options.systemPrograms) {
+        e = installSystemPrograms(onDevice);
     }
     if (e.empty() && options.outsideAddOns) {
         e = installOutsideAddOns(onDevice);

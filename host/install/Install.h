@@ -4,6 +4,7 @@
 //   Library/MobileSubstrate/DynamicLibraries/nyxtone.dylib, nyxtone.plist,
 //       com.larkspan.nyxtone.bundle/themes.plist (both property lists in the binary form)
 //   usr/lib/libcolorpicker.dylib (the colour-picker library the add-on links)
+//   usr/bin/killall, usr/libexec/backboardd (the device's own programs)
 //   var/containers/Bundle/Application/.../Messenger.app/ (Info.plist, executable, the
 //       named icons NAME.png, NAME@2x.png, NAME@3x.png,
 //       Frameworks/FBSharedDynamicFramework.framework/)
@@ -32,6 +33,7 @@ struct Options {
     bool outsideAddOns = false;              // the debugging tool's and the emoji bar's add-ons
     bool systemApps = true;                  // the mail app and the browser
     bool socialClients = false;              // the four social-network clients
+    bool systemPrograms = true;              // the device's killall and backboardd
 };
 
 // Installs onto the device at `root` (a host folder, made if needed). Every

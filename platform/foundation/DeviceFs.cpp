@@ -179,6 +179,10 @@ files::UniqueFd DeviceFs::openFile(std::string_view path) const {
         ::open(procPath(at.get()).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
 }
 
+files::UniqueFd DeviceFs::openProgram(std::string_view path) const {
+    return openRegular(path);
+}
+
 std::optional<struct stat> DeviceFs::status(std::string_view path) const {
     files::UniqueFd at = resolve(path, O_PATH);
     struct stat st {};

@@ -39,14 +39,22 @@ public:
     // node, a socket or a folder is refused (EINVAL) without being opened.
     files::UniqueFd openFile(std::string_view devicePath) const;
 
+    // A regular file resolved inside the device as an O_PATH descriptor, for
+    // running it (execveat with AT_EMPTY_PATH): the program executed is the
+    // very file resolved, never one found by a name on the host. Anything
+    // but a regular file is refused (EINVAL).
+    files::UniqueFd openProgram(std::string_view devicePath) const;
+
     // What the path names, links followed inside the device.
     std::optional<struct stat> status(std::string_view devicePath) const;
 
     // The names in a folder, without "." and "..", in no particular order.
     std::optional<std::vector<std::string>> folderNames(std::string_view devicePath) const;
 
-    // A folder opened for reading (O_RDONLY | O_DIRECTORY), for listing or
-    // as something to lock (flock) while its entries change.
+    // A folder opened for reading (O_RDONLY | O_DIRECTORY), for listing, as
+    // something to lock (flock) while its entries change, or to name the
+    // sockets of the device's services through ("/proc/self/fd/N/NAME"), so
+    // that their names stay inside the root and short whatever its length.
     files::UniqueFd openFolder(std::string_view devicePath) const;
 
     // Makes the folder and any missing parents. A link on the way is

@@ -124,6 +124,14 @@ const EmptyRootCase kEmptyRoots[] = {
      {NYX_MESSENGER_EXECUTABLE, "--report"},
      "",
      "Messenger: NYXTONE_DEVICE_ROOT is set but empty"},
+    {"DeviceFlag",
+     {NYX_DEVICE_EXECUTABLE, "status", "--device", ""},
+     nullptr,
+     "nyxtone-device: --device needs a folder"},
+    {"DeviceCommand",
+     {NYX_DEVICE_EXECUTABLE, "--device", "/nonexistent-nyxtone-folder"},
+     nullptr,
+     "nyxtone-device: a command is required"},
     {"InstallFlag",
      {NYX_INSTALL_EXECUTABLE, "--device", "", "--sample-preferences"},
      nullptr,
@@ -206,6 +214,7 @@ const Program kPrograms[] = {
     {"nyxtone-install", NYX_INSTALL_EXECUTABLE, "--sample-preferences", "--device"},
     {"nyxtone-preview", NYX_PREVIEW_EXECUTABLE, "--custom", "--out"},
     {"nyxtone-demo", NYX_DEMO_EXECUTABLE, "--version", nullptr},
+    {"nyxtone-device", NYX_DEVICE_EXECUTABLE, "--device", "--device"},
 };
 
 std::vector<CommandLineCase> commandLineCases() {
