@@ -15,10 +15,15 @@ std::mutex lock;
 std::condition_variable changed;
 bool received = false;
 
+// Only the first post is printed: the poster goes on posting until this
+// process has ended, and a slow exit (under a sanitizer) may see another.
 void observed(CFNotificationCenterRef, void*, CFStringRef name, const void*, CFDictionaryRef) {
+    std::lock_guard guard(lock);
+    if (received) {
+        return;
+    }
     std::printf("received %s\n", NSStringFromCFString(name)->text().c_str());
     std::fflush(stdout);
-    std::lock_guard guard(lock);
     received = true;
     changed.notify_all();
 }
