@@ -23,7 +23,7 @@ constexpr Goal kGoals[] = {
     {"BM_DispatchCachedSendMixed", "BM_DispatchVirtualCallMixed", 1.5},
     {"BM_HexStringFromColor", "BM_HexStringSnprintf", 1.0},
     {"BM_ColorConstructorReplaced", "BM_ColorConstructorOriginal", 1.5},
-    // Messenger's bubble specification made (+alloc and the nine-argument
+    // Messenger's FBRoundedRectImageSpec for a bubble made (+alloc and the nine-argument
     // initialiser), with the replaced initialiser against Messenger's own.
     {"BM_RoundedRectSpecReplaced", "BM_RoundedRectSpecOriginal", 1.5},
     // The whole setter with the rule, on an ordinary view six responders

@@ -1,4 +1,4 @@
-// Messenger's rounded-rectangle specification made as it makes its message
+// Messenger's FBRoundedRectImageSpec made as it makes its message
 // bubbles (+alloc, then the nine-argument initialiser with an incoming
 // bubble's colours: inside "#F0F0F0", outside clear), with the initialiser
 // as the add-on replaces it against the initialiser as Messenger has it.

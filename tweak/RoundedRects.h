@@ -1,4 +1,4 @@
-// Messenger's rounded-rectangle image specifications (its message bubbles)
+// Messenger's FBRoundedRectImageSpec objects (its message bubbles)
 // given palette colours: a black or clear outside becomes the background,
 // and an inside in the background's colour, Messenger's dark grey or its
 // light incoming grey becomes the incoming bubble colour (lighter, where

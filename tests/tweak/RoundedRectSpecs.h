@@ -1,5 +1,5 @@
 // What the rounded-rectangle rows' programs share: the colours their cases
-// give, a specification made through Messenger's nine-argument initialiser,
+// give, an FBRoundedRectImageSpec made through Messenger's nine-argument initialiser,
 // and what a case expects a colour to become.
 #pragma once
 
@@ -68,7 +68,7 @@ struct SpecArguments {
     UIEdgeInsets inset{};
 };
 
-// A specification as Messenger makes one: +alloc, then the initialiser.
+// An FBRoundedRectImageSpec as Messenger makes one: +alloc, then the initialiser.
 inline Ref<NSObject> makeSpec(const SpecArguments& a) {
     Class cls = objc_getClass("FBRoundedRectImageSpec");
     EXPECT_NE(cls, nullptr);
@@ -78,7 +78,7 @@ inline Ref<NSObject> makeSpec(const SpecArguments& a) {
                                a.stroke, a.strokeWidth, a.inset);
 }
 
-// The identity text of the colour the specification holds, "nil" for none.
+// The identity text of the colour the FBRoundedRectImageSpec holds, "nil" for none.
 inline std::string colourOf(NSObject* spec, const char* getter) {
     return hex(send<Ref<UIColor>>(spec, sel_registerName(getter)).get());
 }

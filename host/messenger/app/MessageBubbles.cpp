@@ -1,4 +1,4 @@
-// Message bubbles built from rounded-rectangle image specifications.
+// Message bubbles built from FBRoundedRectImageSpec objects.
 #include "MessageBubbles.h"
 
 #include "ScreenParts.h"

@@ -61,7 +61,7 @@ UIEdgeInsets capsOf(const Spec& s) {
 }
 
 // Radii and insets past this many points are cut to it, so that no
-// specification asks for a bitmap larger than a screen.
+// FBRoundedRectImageSpec asks for a bitmap larger than a screen.
 constexpr CGFloat kLargest = 1000;
 
 Ref<UIImage> image(Spec* self, SEL) {
