@@ -32,9 +32,7 @@ std::optional<std::string> preferenceFilePath(std::string_view domain) {
     return std::string(kPreferencesFolder) + "/" + std::string(domain) + ".plist";
 }
 
-namespace {
-
-std::optional<std::string> checkedPath(std::string_view domain) {
+std::optional<std::string> checkedPreferenceFilePath(std::string_view domain) {
     std::optional<std::string> path = preferenceFilePath(domain);
     if (!path) {
         // The domain may hold a NUL; what is logged stops there.
@@ -44,6 +42,8 @@ std::optional<std::string> checkedPath(std::string_view domain) {
     return path;
 }
 
+namespace {
+
 Ref<NSMutableDictionary> readDictionary(const std::string& path) {
     return objc_cast<NSMutableDictionary>(foundation::readPropertyList(path, true));
 }
@@ -51,7 +51,7 @@ Ref<NSMutableDictionary> readDictionary(const std::string& path) {
 } // namespace
 
 Ref<NSMutableDictionary> PSPreferenceStore::entries(std::string_view domain) const {
-    const std::optional<std::string> path = checkedPath(domain);
+    const std::optional<std::string> path = checkedPreferenceFilePath(domain);
     if (!path) {
         return nullptr;
     }
@@ -91,6 +91,10 @@ bool PSPreferenceStore::readForChange(const std::string& path,
         return true;
     }
     read = NSMutableDictionary::dictionary();
+    return keepUnreadableAside(path);
+}
+
+bool PSPreferenceStore::keepUnreadableAside(const std::string& path) const {
     if (!fs_.status(path)) {
         if (errno == ENOENT) {
             return true;
@@ -104,7 +108,7 @@ bool PSPreferenceStore::readForChange(const std::string& path,
 
 bool PSPreferenceStore::setValue(std::string_view domain, std::string_view key,
                                  objc_object* value) const {
-    const std::optional<std::string> path = checkedPath(domain);
+    const std::optional<std::string> path = checkedPreferenceFilePath(domain);
     if (!path) {
         return false;
     }
