@@ -165,6 +165,22 @@ TEST_F(LarkPane, LoadsRootOnceAndKeepsItInTheInheritedStorage) {
     EXPECT_EQ(again->count(), 1u);
 }
 
+// Defined by name from the start, as a loaded bundle's classes are, so that a
+// pane list or a bundle's principal class can name it.
+TEST(LarkPrefsRootListControllerClass, IsAPaneOfItsOwnDeclaringNoFields) {
+    Class cls = objc_getClass("LarkPrefsRootListController");
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(cls, LarkPrefsRootListController::class_());
+    EXPECT_EQ(class_getSuperclass(cls), PSListController::class_());
+    EXPECT_EQ(sizeof(LarkPrefsRootListController), sizeof(PSListController));
+    for (const char* selector :
+         {"specifiers", "readPreferenceValue:", "setPreferenceValue:specifier:", "respring",
+          "openEmail", "openTwitter"}) {
+        EXPECT_NE(class_getOwnMethod(cls, sel_registerName(selector)), nullptr) << selector;
+    }
+    EXPECT_EQ(class_getOwnMethod(cls, sel_registerName("viewDidLoad")), nullptr);
+}
+
 TEST_F(LarkPane, AMissingRootGivesAnEmptyListThatIsKept) {
     fs::remove(device_.host(std::string(kBundle) + "/Root.plist"));
     Ref<NSArray> first = pane_->specifiers();
