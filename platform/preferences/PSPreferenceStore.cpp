@@ -48,6 +48,19 @@ Ref<NSMutableDictionary> readDictionary(const std::string& path) {
     return objc_cast<NSMutableDictionary>(foundation::readPropertyList(path, true));
 }
 
+// Whether the entry under `key` is already what storing `value` would
+// write (both missing, or the same property-list text), so that the file
+// needs no rewriting: a pane that writes the file itself before passing the
+// change on to the framework then costs one write, not two.
+bool holdsAlready(NSDictionary* entries, std::string_view key, objc_object* value) {
+    Ref<objc_object> stored = entries->objectForKey(key);
+    if (!stored || !value) {
+        return !stored && !value;
+    }
+    const std::optional<std::string> now = foundation::xmlPropertyList(stored.get());
+    return now && now == foundation::xmlPropertyList(value);
+}
+
 } // namespace
 
 Ref<NSMutableDictionary> PSPreferenceStore::entries(std::string_view domain) const {
@@ -115,6 +128,9 @@ bool PSPreferenceStore::setValue(std::string_view domain, std::string_view key,
     Ref<NSMutableDictionary> all;
     if (!readForChange(*path, all)) {
         return false;
+    }
+    if (holdsAlready(all.get(), key, value)) {
+        return true;
     }
     if (value) {
         all->setObject(value, key);
