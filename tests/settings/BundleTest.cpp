@@ -199,11 +199,22 @@ TEST_P(PaneSpecifiers, AreLoadedFromTheirListOnceAndKept) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(listLoads, (std::map<std::string, int>{{c.list, 1}}));
     EXPECT_NE(named(pane.get(), c.label), nullptr);
-    // The Settings app's command line addresses a cell by its label.
+    // The Settings app's command line addresses a cell by its label; a
+    // button's action is the pane's, and a link's pane is a class that exists.
     std::set<std::string> labels;
-    for (const Ref<objc_object>& s : first->elements()) {
-        Ref<NSString> name = objc_cast<PSSpecifier>(s.get())->name();
-        EXPECT_TRUE(!name || labels.insert(name->text()).second) << "two cells " << name->text();
+    for (const Ref<objc_object>& item : first->elements()) {
+        Ref<PSSpecifier> s = objc_cast<PSSpecifier>(item);
+        Ref<NSString> name = s->name();
+        const std::string label = name ? name->text() : "(no label)";
+        EXPECT_TRUE(!name || labels.insert(label).second) << "two cells " << label;
+        if (s->cellType() == PSButtonCell) {
+            EXPECT_EQ(s->target(), pane.get()) << label;
+            EXPECT_TRUE(send<bool>(pane.get(), NYX_SEL("respondsToSelector:"), s->buttonAction()))
+                << label << " sends " << sel_getName(s->buttonAction());
+        }
+        if (s->cellType() == PSLinkCell || s->cellType() == PSLinkListCell) {
+            EXPECT_NE(s->detailControllerClass(), nullptr) << label;
+        }
     }
     Ref<NSArray> second = pane->specifiers();
     EXPECT_EQ(second, first);
