@@ -368,12 +368,17 @@ TEST_F(SettingsBundle, ColoursSetInTheCustomColoursPaneReachTheFileAndTheAddOn) 
     }
     Ref<PSListController> colours = childPane("Custom Colours");
     ASSERT_NE(colours, nullptr);
-    const std::pair<const char*, const char*> set[] = {{"Background", "#102030"},
-                                                       {"Secondary Background", "#405060"},
-                                                       {"Text", "#E0D0C0"},
-                                                       {"Bars", "#0A0B0C"},
-                                                       {"Accent", "#FF9F0A"}};
-    for (const auto& [label, value] : set) {
+    // Each cell, the colour set in it, and the palette member it gives.
+    const struct {
+        const char* label;
+        const char* value;
+        const char* member;
+    } set[] = {{"Background", "#102030", "palette.bgColor"},
+               {"Secondary Background", "#405060", "palette.darkerBgColor"},
+               {"Text", "#E0D0C0", "palette.mainTextColor"},
+               {"Bars", "#0A0B0C", "palette.barColor"},
+               {"Accent", "#FF9F0A", "palette.tintColor"}};
+    for (const auto& [label, value, member] : set) {
         Ref<PSSpecifier> s = named(colours.get(), label);
         ASSERT_NE(s, nullptr);
         PSSpecifierSetValue(s.get(), NSString::make(value).get());
@@ -388,11 +393,9 @@ TEST_F(SettingsBundle, ColoursSetInTheCustomColoursPaneReachTheFileAndTheAddOn) 
         runChild({NYX_MESSENGER_EXECUTABLE, "--device-root", device->root(), "--report"});
     ASSERT_EQ(run.status, 0) << run.err;
     std::map<std::string, std::string> report = parseReport(run.out);
-    EXPECT_EQ(report["palette.bgColor"], "#102030");
-    EXPECT_EQ(report["palette.darkerBgColor"], "#405060");
-    EXPECT_EQ(report["palette.mainTextColor"], "#E0D0C0");
-    EXPECT_EQ(report["palette.barColor"], "#0A0B0C");
-    EXPECT_EQ(report["palette.tintColor"], "#FF9F0A");
+    for (const auto& [label, value, member] : set) {
+        EXPECT_EQ(report[member], value) << label;
+    }
     EXPECT_EQ(report["loader.nyxtone"], "loaded");
 }
 
