@@ -5,6 +5,7 @@
 // device's installed apps.
 #include "tweakutils/LarkPrefsRootListController.h"
 
+#include "../preferences/FileCases.h"
 #include "../preferences/Oracle.h"
 #include "../support/CaseNames.h"
 #include "foundation/AtomicWrite.h"
@@ -27,18 +28,18 @@ namespace {
 
 namespace fs = std::filesystem;
 using prefstest::anyLineHas;
+using prefstest::DomainCase;
+using prefstest::kRefused;
+using prefstest::kUnreadable;
 using prefstest::plistlibReads;
+using prefstest::UnreadableCase;
+using prefstest::xmlPlist;
 using testsupport::caseName;
 using testsupport::PrintTo;
 
 constexpr const char* kBundle = "/Library/PreferenceBundles/Lark.bundle";
 constexpr const char* kFolder = "/var/mobile/Library/Preferences";
 constexpr const char* kFile = "/var/mobile/Library/Preferences/com.example.lark.plist";
-
-std::string xmlPlist(const std::string& body) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n" + body +
-           "\n</plist>\n";
-}
 
 // A value as short text: nil, true, false, a number or a quoted string.
 std::string shown(objc_object* value) {
@@ -162,6 +163,22 @@ TEST_F(LarkPane, LoadsRootOnceAndKeepsItInTheInheritedStorage) {
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again.get(), first.get());
     EXPECT_EQ(again->count(), 1u);
+}
+
+// Defined by name from the start, as a loaded bundle's classes are, so that a
+// pane list or a bundle's principal class can name it.
+TEST(LarkPrefsRootListControllerClass, IsAPaneOfItsOwnDeclaringNoFields) {
+    Class cls = objc_getClass("LarkPrefsRootListController");
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(cls, LarkPrefsRootListController::class_());
+    EXPECT_EQ(class_getSuperclass(cls), PSListController::class_());
+    EXPECT_EQ(sizeof(LarkPrefsRootListController), sizeof(PSListController));
+    for (const char* selector :
+         {"specifiers", "readPreferenceValue:", "setPreferenceValue:specifier:", "respring",
+          "openEmail", "openTwitter"}) {
+        EXPECT_NE(class_getOwnMethod(cls, sel_registerName(selector)), nullptr) << selector;
+    }
+    EXPECT_EQ(class_getOwnMethod(cls, sel_registerName("viewDidLoad")), nullptr);
 }
 
 TEST_F(LarkPane, AMissingRootGivesAnEmptyListThatIsKept) {
@@ -317,19 +334,6 @@ TEST_F(LarkPane, AValueNoPropertyListCarriesLeavesTheFile) {
 
 // --- Files that exist but cannot be read -------------------------------------------
 
-struct UnreadableCase {
-    const char* name;
-    std::string bytes;
-};
-
-const UnreadableCase kUnreadable[] = {
-    {"Text", "enabled = NO\n"},
-    {"CutShort", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>enabled</key>"},
-    {"RootIsAnArray", xmlPlist("<array><string>enabled</string></array>")},
-    {"BadBinary", std::string("bplist00\xff\x00\x01", 11)},
-    {"Empty", ""},
-};
-
 class UnreadableFile : public LarkPane, public testing::WithParamInterface<UnreadableCase> {};
 
 TEST_P(UnreadableFile, IsKeptAsideBeforeTheNewFileIsWritten) {
@@ -371,22 +375,6 @@ TEST_F(LarkPane, AnUnreadableFileThatCannotBeKeptAsideIsNotOverwritten) {
 }
 
 // --- Domains that name no file of the Preferences folder ----------------------------
-
-struct DomainCase {
-    const char* name;
-    std::string domain;
-};
-
-const DomainCase kRefused[] = {
-    {"Empty", ""},
-    {"Dot", "."},
-    {"Parent", ".."},
-    {"ParentPath", "../../../../escaped"},
-    {"Slash", "com.example/lark"},
-    {"AbsolutePath", "/tmp/escaped"},
-    {"DotsInside", "com..example"},
-    {"Nul", std::string("com.example\0/../../escaped", 26)},
-};
 
 class RefusedDomain : public LarkPane, public testing::WithParamInterface<DomainCase> {};
 

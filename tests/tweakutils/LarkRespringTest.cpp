@@ -3,9 +3,7 @@
 // processes started it ends backboardd, which the supervisor starts again
 // with Messenger; without them it ends nothing; the host's killall is never
 // run, whatever the device holds at the path or the host's PATH says.
-#include "../support/ChildProcess.h"
-#include "../support/TempDevice.h"
-#include "host/install/Install.h"
+#include "../support/InstalledDevice.h"
 #include "tweakutils/LarkPrefsRootListController.h"
 
 #include <cerrno>
@@ -92,25 +90,8 @@ TEST(LarkRespring, NeverRunsTheHostsKillall) {
     EXPECT_FALSE(anyChildLeft());
 }
 
-// A device with Messenger and the device's programs, its processes stopped
-// at the end whatever the test did.
-class Device {
-public:
-    Device() { error_ = install::installDevice(dev_.root(), {}); }
-    ~Device() { command("stop"); }
-    const std::string& error() const { return error_; }
-    ChildResult command(const std::string& what) const {
-        return runChild({NYX_DEVICE_EXECUTABLE, what, "--device", dev_.root()});
-    }
-    std::map<std::string, std::string> status() const { return parseReport(command("status").out); }
-
-private:
-    TempDevice dev_;
-    std::string error_;
-};
-
 TEST(LarkRespring, EndsTheDevicesBackboarddWhichStartsAgainWithMessenger) {
-    Device d;
+    InstalledDevice d;
     ASSERT_EQ(d.error(), "");
     const ChildResult started = d.command("start");
     ASSERT_EQ(started.status, 0) << started.err;
@@ -118,14 +99,7 @@ TEST(LarkRespring, EndsTheDevicesBackboarddWhichStartsAgainWithMessenger) {
 
     makePane()->respring();
     EXPECT_FALSE(anyChildLeft());
-    std::map<std::string, std::string> after;
-    for (int i = 0; i < 300; ++i) {
-        after = d.status();
-        if (contains(after["Messenger"], "started 2 times")) {
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    std::map<std::string, std::string> after = d.statusOnceMessengerStarted(2);
     EXPECT_TRUE(contains(after["backboardd"], "started 2 times, last end signal 9"))
         << after["backboardd"];
     EXPECT_TRUE(contains(after["Messenger"], "started 2 times")) << after["Messenger"];
@@ -134,7 +108,7 @@ TEST(LarkRespring, EndsTheDevicesBackboarddWhichStartsAgainWithMessenger) {
 // Without the device's processes the device's killall finds nothing to end;
 // the respring returns and nothing starts.
 TEST(LarkRespring, WithoutTheDevicesProcessesNothingHappens) {
-    Device d;
+    InstalledDevice d;
     ASSERT_EQ(d.error(), "");
     makePane()->respring();
     EXPECT_FALSE(anyChildLeft());
