@@ -13,9 +13,9 @@
 
 namespace {
 
+using testsupport::NSLogCapture;
 using testsupport::caseName;
 using testsupport::coloursOf;
-using testsupport::NSLogCapture;
 using testsupport::PrintTo;
 using testsupport::sameColour;
 using testsupport::withoutColours;

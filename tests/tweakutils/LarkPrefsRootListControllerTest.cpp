@@ -20,8 +20,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -372,6 +374,32 @@ TEST_F(LarkPane, AnUnreadableFileThatCannotBeKeptAsideIsNotOverwritten) {
         "notified com.example.lark.changed, file no dictionary",
         "inherited set false, file no dictionary"};
     EXPECT_EQ(journal, expected);
+}
+
+// A pipe at the file's place is neither waited on nor read: the default
+// shows, and a change keeps the pipe aside like any unreadable file.
+TEST_F(LarkPane, APipeAtTheFilesPlaceIsNotWaitedOn) {
+    ASSERT_EQ(mkfifo(device_.host(kFile).c_str(), 0600), 0);
+    EXPECT_EQ(read("Enabled"), "true");
+    set("Enabled", boolean(false).get());
+    EXPECT_EQ(fs::status(device_.host(std::string(kFile) + ".unreadable")).type(),
+              fs::file_type::fifo);
+    EXPECT_EQ(plistlibReads(device_, kFile), R"({"enabled": false})");
+}
+
+// A link at the file's place that names a host file is taken inside the
+// device: the host file is neither read nor written.
+TEST_F(LarkPane, ALinkAtTheFilesPlaceNeverReachesTheHost) {
+    const std::string host = device_.root() + "-host.plist";
+    const std::string held = xmlPlist("<dict><key>enabled</key><false/></dict>");
+    std::ofstream(host) << held;
+    fs::create_symlink(host, device_.host(kFile));
+    EXPECT_EQ(read("Enabled"), "true");
+    set("Name", NSString::make("Lark").get());
+    std::ifstream in(host);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), held);
+    fs::remove(host);
+    EXPECT_EQ(plistlibReads(device_, kFile), R"({"name": "Lark"})");
 }
 
 // --- Domains that name no file of the Preferences folder ----------------------------
