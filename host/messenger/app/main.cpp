@@ -421,27 +421,6 @@ int screenshot(const screen::Screen& built, const char* out) {
     return 0;
 }
 
-// The device root the app runs on: the flag's, else the environment's, else
-// the build's own device. An empty flag or variable is refused rather than
-// taken for "unset", which would quietly run on the build's device instead of
-// the one a caller meant to name.
-bool chooseDeviceRoot(const Options& options) {
-    if (options.deviceRoot) {
-        if (options.deviceRoot->empty()) {
-            programs::refuseCommandLine(kProgram, "--device-root needs a folder");
-            return false;
-        }
-        device::setRoot(*options.deviceRoot);
-        return true;
-    }
-    if (const char* env = std::getenv("NYXTONE_DEVICE_ROOT"); env && !*env) {
-        programs::refuseCommandLine(kProgram, "NYXTONE_DEVICE_ROOT is set but empty; name a device "
-                                              "folder, or unset it for the build's own device");
-        return false;
-    }
-    return true;
-}
-
 // The app's screen, once the app has started.
 int runScreen(const screen::Definition& definition, const Options& options) {
     screen::Screen built = screen::build(definition);
@@ -463,7 +442,7 @@ int run(int argc, char** argv) {
     if (std::optional<int> status = parse(argc, argv, options)) {
         return *status;
     }
-    if (!chooseDeviceRoot(options)) {
+    if (!programs::chooseDeviceRoot(kProgram, options.deviceRoot)) {
         return programs::kCommandLineStatus;
     }
     if (options.out && options.out->empty()) {
