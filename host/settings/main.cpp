@@ -20,13 +20,11 @@
 #include "foundation/Device.h"
 #include "host/messenger/app/Screenshot.h"
 #include "host/programs/CommandLine.h"
-#include "host/programs/DrawingRoom.h"
 #include "host/programs/ProgramOutput.h"
 #include "uikit/UINavigationBar.h"
 #include "uikit/UINavigationItem.h"
 #include "uikit/UIScreen.h"
 
-#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -133,13 +131,6 @@ int list(const std::vector<settings::Entry>& entries) {
 // title over its grouped table, in a window of the device's screen.
 int screenshot(PSListController* pane, const std::string& out) {
     const CGRect bounds = UIScreen::mainScreen()->bounds();
-    const CGFloat scale = UIScreen::mainScreen()->scale();
-    const auto pixels = static_cast<uint64_t>(std::ceil(bounds.size.width * scale)) *
-                        static_cast<uint64_t>(std::ceil(bounds.size.height * scale));
-    if (const std::string refusal = programs::prepareDrawing(pixels); !refusal.empty()) {
-        std::fprintf(stderr, "%s: --screenshot %s\n", kProgram, refusal.c_str());
-        return programs::kNoRoomStatus;
-    }
     screen::Screen shown;
     shown.window = makeView<UIWindow>(UIWindow::class_(), bounds);
     Ref<UIViewController> container = objc_new<UIViewController>(UIViewController::class_());
@@ -155,13 +146,8 @@ int screenshot(PSListController* pane, const std::string& out) {
     bar->pushNavigationItem(
         UINavigationItem::initWithTitle(opener ? opener->name().get() : nullptr).get(), false);
     root->addSubview(bar.get());
-    shown.partControllers.push_back(Ref<UIViewController>(pane));
     shown.window->makeKeyAndVisible();
-    const programs::DrawingFaultGuard guard(
-        "Settings: --screenshot stopped: the drawing failed, most likely for want of memory; "
-        "no picture was written");
-    const std::string error = screen::writeScreenshot(shown, out);
-    return error.empty() ? 0 : refuse(error);
+    return screen::screenshotCommand(shown, out, kProgram);
 }
 
 int runCommand(const std::vector<settings::Entry>& entries, const Options& options) {
