@@ -71,6 +71,21 @@ TEST_F(PreferenceStore, ANilValueRemovesTheEntry) {
     EXPECT_EQ(plistlibReads(device_, kFile), R"({"b": true})");
 }
 
+// A change to the value the file holds already leaves the file as it is
+// (its own layout kept); a value of another property-list type is a change.
+TEST_F(PreferenceStore, StoringTheValueThereAlreadyWritesNothing) {
+    const std::string before = xmlPlist("<dict>\n\t<key>enabled</key> <true/>"
+                                        "<key>theme</key><string>oled</string></dict>");
+    device_.write(kFile, before);
+    EXPECT_TRUE(store_.setValue(kDomain, "enabled", NSNumber::numberWithBool(true).get()));
+    EXPECT_TRUE(store_.setValue(kDomain, "theme", NSString::make("oled").get()));
+    EXPECT_TRUE(store_.setValue(kDomain, "missing", nullptr));
+    EXPECT_EQ(device_.read(kFile), before);
+
+    EXPECT_TRUE(store_.setValue(kDomain, "enabled", NSNumber::numberWithInt(1).get()));
+    EXPECT_EQ(plistlibReads(device_, kFile), R"({"enabled": 1, "theme": "oled"})");
+}
+
 TEST_F(PreferenceStore, AFailedWriteIsLoggedAndLeavesTheFile) {
     const std::string before = xmlPlist("<dict><key>enabled</key><true/></dict>");
     device_.write(kFile, before);
