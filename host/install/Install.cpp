@@ -123,7 +123,8 @@ Ref<NSDictionary> info(std::initializer_list<std::pair<const char*, Ref<objc_obj
 
 std::string installPackage(const device::DeviceFs& onDevice) {
     const fs::path layout = NYX_LAYOUT_DIR;
-    for (const char* devicePath : {nyxtone::kFilterPath, nyxtone::kResourceBundlePath}) {
+    for (const char* devicePath :
+         {nyxtone::kFilterPath, nyxtone::kResourceBundlePath, nyxtone::kSettingsEntryPath}) {
         // The layout folder holds the package's files at their device paths.
         std::string e = copy(onDevice, layout / (devicePath + 1), devicePath);
         if (!e.empty()) {
@@ -133,7 +134,11 @@ std::string installPackage(const device::DeviceFs& onDevice) {
     // The add-on needs the colour-picker library at the device path it names
     // itself by; the package depends on it, so it comes with the package.
     std::string e = copy(onDevice, NYX_COLORPICKER_LIBRARY, NYX_COLORPICKER_INSTALL_NAME);
-    return e.empty() ? copy(onDevice, NYX_TWEAK_LIBRARY, nyxtone::kLibraryPath) : e;
+    if (e.empty()) {
+        e = copy(onDevice, NYX_TWEAK_LIBRARY, nyxtone::kLibraryPath);
+    }
+    // The build stages the settings bundle whole: executable, Info.plist, pane lists.
+    return e.empty() ? copy(onDevice, NYX_SETTINGS_BUNDLE_DIR, nyxtone::kSettingsBundlePath) : e;
 }
 
 std::string installMessenger(const device::DeviceFs& onDevice, const Options& options) {

@@ -3,6 +3,9 @@
 //
 //   Library/MobileSubstrate/DynamicLibraries/nyxtone.dylib, nyxtone.plist,
 //       com.larkspan.nyxtone.bundle/themes.plist (both property lists in the binary form)
+//   Library/PreferenceBundles/nyxtonesettings.bundle/ (the settings bundle: executable,
+//       Info.plist, pane lists) and Library/PreferenceLoader/Preferences/nyxtonesettings.plist
+//       (the Settings app's entry naming it)
 //   usr/lib/libcolorpicker.dylib (the colour-picker library the add-on links)
 //   usr/bin/killall, usr/libexec/backboardd (the device's own programs)
 //   var/containers/Bundle/Application/.../Messenger.app/ (Info.plist, executable, the

@@ -17,6 +17,12 @@ inline constexpr const char* kResourceBundlePath =
 inline constexpr const char* kThemePath =
     "/Library/MobileSubstrate/DynamicLibraries/com.larkspan.nyxtone.bundle/themes.plist";
 
+// The settings bundle, and the Settings app's entry that names it.
+inline constexpr const char* kSettingsBundlePath =
+    "/Library/PreferenceBundles/nyxtonesettings.bundle";
+inline constexpr const char* kSettingsEntryPath =
+    "/Library/PreferenceLoader/Preferences/nyxtonesettings.plist";
+
 // The settings the Settings app writes and the add-on reads.
 inline constexpr const char* kPreferenceFolder = "/var/mobile/Library/Preferences";
 inline constexpr const char* kPreferencePath =

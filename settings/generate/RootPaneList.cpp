@@ -1,0 +1,161 @@
+// Writes the root pane list of the settings bundle: the hand-written list
+// with the theme list's "validValues" and "validTitles" filled in from the
+// theme file the package installs, so that the pane offers exactly the
+// themes the add-on can find. Run by the build (settings/CMakeLists.txt).
+//
+//   nyxtonesettings-rootlist TEMPLATE THEMES OUT
+//
+// The values are the theme file's names in its own order; each title is its
+// name with the first letter in upper case. A build whose theme file or
+// template does not fit fails with one line on stderr naming the file:
+// a theme name the add-on can never find (it looks themes up in lower case),
+// no theme at all, a template without exactly one list of key "theme", or
+// a theme list whose "default" names no theme of the file.
+#include "PropertyList.h"
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nyx::plist::Kind;
+using nyx::plist::Node;
+
+struct Failure {
+    std::string what;
+};
+
+Node readList(const std::string& path) {
+    std::optional<Node> node = nyx::plist::readFile(path);
+    if (!node || node->kind() != Kind::Dictionary) {
+        throw Failure{path + ": not a property list with a dictionary at its root"};
+    }
+    return std::move(*node);
+}
+
+const Node* entry(const Node& dictionary, const std::string& key) {
+    for (const Node::Entry& e : dictionary.dictionary()) {
+        if (e.first == key) {
+            return &e.second;
+        }
+    }
+    return nullptr;
+}
+
+void put(Node& dictionary, const std::string& key, Node value) {
+    for (Node::Entry& e : dictionary.dictionary()) {
+        if (e.first == key) {
+            e.second = std::move(value);
+            return;
+        }
+    }
+    dictionary.dictionary().emplace_back(key, std::move(value));
+}
+
+bool hasUpperCaseLetter(const std::string& name) {
+    for (char c : name) {
+        if (c >= 'A' && c <= 'Z') {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string titleOf(std::string name) {
+    if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') {
+        name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    }
+    return name;
+}
+
+std::vector<std::string> themeNames(const std::string& path) {
+    const Node themes = readList(path);
+    std::vector<std::string> names;
+    for (const Node::Entry& e : themes.dictionary()) {
+        if (e.second.kind() != Kind::Dictionary) {
+            throw Failure{path + ": the theme \"" + e.first + "\" is not a dictionary"};
+        }
+        if (e.first.empty() || hasUpperCaseLetter(e.first)) {
+            throw Failure{path + ": the theme name \"" + e.first +
+                          "\" is not in lower case, so no setting can select it"};
+        }
+        names.push_back(e.first);
+    }
+    if (names.empty()) {
+        throw Failure{path + ": holds no theme"};
+    }
+    return names;
+}
+
+Node& themeList(Node& root, const std::string& path) {
+    Node* items = nullptr;
+    for (Node::Entry& e : root.dictionary()) {
+        if (e.first == "items" && e.second.kind() == Kind::Array) {
+            items = &e.second;
+        }
+    }
+    if (!items) {
+        throw Failure{path + ": has no \"items\" array"};
+    }
+    Node* found = nullptr;
+    for (Node& item : items->array()) {
+        const Node* key = item.kind() == Kind::Dictionary ? entry(item, "key") : nullptr;
+        if (key && key->kind() == Kind::String && key->string() == "theme") {
+            if (found) {
+                throw Failure{path + ": has more than one item of key \"theme\""};
+            }
+            found = &item;
+        }
+    }
+    if (!found) {
+        throw Failure{path + ": has no item of key \"theme\""};
+    }
+    return *found;
+}
+
+void fillThemeList(Node& list, const std::vector<std::string>& names, const std::string& path) {
+    const Node* fallback = entry(list, "default");
+    bool known = false;
+    Node::Array values;
+    Node::Array titles;
+    for (const std::string& name : names) {
+        known =
+            known || (fallback && fallback->kind() == Kind::String && fallback->string() == name);
+        values.push_back(Node::makeString(name));
+        titles.push_back(Node::makeString(titleOf(name)));
+    }
+    if (!known) {
+        throw Failure{path + ": the theme list's \"default\" names no theme of the theme file"};
+    }
+    put(list, "validValues", Node::makeArray(std::move(values)));
+    put(list, "validTitles", Node::makeArray(std::move(titles)));
+}
+
+void write(const Node& root, const std::string& path) {
+    const std::optional<std::string> xml = nyx::plist::toXml(root);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!xml || !(out << *xml) || !out.flush()) {
+        throw Failure{path + ": cannot be written"};
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fputs("usage: nyxtonesettings-rootlist TEMPLATE THEMES OUT\n", stderr);
+        return 2;
+    }
+    try {
+        Node root = readList(argv[1]);
+        fillThemeList(themeList(root, argv[1]), themeNames(argv[2]), argv[1]);
+        write(root, argv[3]);
+    } catch (const Failure& f) {
+        std::fprintf(stderr, "nyxtonesettings-rootlist: %s\n", f.what.c_str());
+        return 1;
+    }
+    return 0;
+}
