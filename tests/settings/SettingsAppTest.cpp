@@ -60,6 +60,10 @@ struct SetCase {
     const char* journal; // what the pane's setter was handed
     const char* shown;   // the row in `show` afterwards
 };
+void PrintTo(const SetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 
 class SetValue : public SettingsApp, public testing::WithParamInterface<SetCase> {};
 
@@ -145,6 +149,10 @@ struct Refusal {
     int status;
     const char* err;
 };
+void PrintTo(const Refusal& c, std::ostream* os) {
+    *os << c.name;
+}
+
 
 const char* const kHint = "\nRun with --help for more information.\n";
 
@@ -250,6 +258,10 @@ struct BrokenEntry {
     const char* entry;  // the "entry" dictionary's XML
     const char* reason; // after "Settings: /Library/PreferenceLoader/Preferences/Other.plist: "
 };
+void PrintTo(const BrokenEntry& c, std::ostream* os) {
+    *os << c.name;
+}
+
 
 // OUTSIDE stands for the host folder that holds the outside bundle.
 std::string withOutside(std::string text, const std::string& outside) {
