@@ -6,7 +6,6 @@
 #include "preferences/PSListTable.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <optional>
 

@@ -6,6 +6,7 @@
 //   "set KEY VALUE"       setPreferenceValue:specifier:, after the value is stored
 //   "ping"                the button action without an argument
 //   "openPage: LABEL"     the button action that takes the specifier
+//   "title LABEL"         the "label" of the specifier the pane was opened through
 // A row with "PostNotification" posts that Darwin notification once its
 // value is stored.
 #include "corefoundation/CFNotificationCenter.h"
@@ -62,6 +63,10 @@ void ping(PSListController*, SEL) {
 void openPage(PSListController*, SEL, PSSpecifier* s) {
     journal("openPage: " + textOf(s->name().get()));
 }
+void title(PSListController* self, SEL) {
+    Ref<PSSpecifier> opener = self->specifier();
+    journal("title " + (opener ? textOf(opener->propertyForKey("label").get()) : "(none)"));
+}
 
 Class rootClass() {
     static const Class cls = [] {
@@ -70,9 +75,11 @@ Class rootClass() {
         class_addMethod(c, sel_registerName("setPreferenceValue:specifier:"), &setPreferenceValue);
         class_addMethod(c, sel_registerName("ping"), &ping);
         class_addMethod(c, sel_registerName("openPage:"), &openPage);
+        class_addMethod(c, sel_registerName("title"), &title);
         objc_registerClassPair(c);
         Class child = objc_allocateClassPair(PSListController::class_(), "FixtureChildController");
         class_addMethod(child, sel_registerName("specifiers"), &childSpecifiers);
+        class_addMethod(child, sel_registerName("title"), &title);
         objc_registerClassPair(child);
         return c;
     }();

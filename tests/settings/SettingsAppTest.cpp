@@ -47,6 +47,7 @@ TEST_F(SettingsApp, ShowsTheRowsOfAPaneWithTheirValues) {
                      "  button \"Ping\"\n"
                      "  button \"Open Page\"\n"
                      "  button \"Broken\"\n"
+                     "  button \"Title\"\n"
                      "  static text \"Made by the fixture\"\n");
 }
 
@@ -63,7 +64,6 @@ struct SetCase {
 void PrintTo(const SetCase& c, std::ostream* os) {
     *os << c.name;
 }
-
 
 class SetValue : public SettingsApp, public testing::WithParamInterface<SetCase> {};
 
@@ -115,6 +115,15 @@ TEST_F(SettingsApp, AButtonSendsItsActionToThePane) {
     EXPECT_EQ(device_.journal(), "ping\nopenPage: Open Page\nopenPage: Open Page\n");
 }
 
+// The root pane is opened through a specifier whose "label" is the entry's
+// title, a child pane through the link's.
+TEST_F(SettingsApp, APaneKnowsTheTitleItWasOpenedUnder) {
+    EXPECT_EQ(device_.settings({"tap", "Fixture", "Title"}).status, 0);
+    EXPECT_EQ(device_.settings({"tap", "Fixture/More", "Title"}).status, 0);
+    EXPECT_EQ(device_.settings({"tap", "Fixture/More/Deeper", "Title"}).status, 0);
+    EXPECT_EQ(device_.journal(), "title Fixture\ntitle More\ntitle Deeper\n");
+}
+
 TEST_F(SettingsApp, ALinkOpensItsPaneAndPanesAreNamedByThePathOfLinks) {
     const ChildResult tapped = device_.settings({"tap", "Fixture", "More"});
     EXPECT_EQ(tapped.status, 0) << tapped.err;
@@ -123,7 +132,8 @@ TEST_F(SettingsApp, ALinkOpensItsPaneAndPanesAreNamedByThePathOfLinks) {
     EXPECT_EQ(deeper.status, 0) << deeper.err;
     EXPECT_EQ(deeper.out, "group \"Keyboard\"\n"
                           "  switch \"Dark keyboard\" = off\n"
-                          "  link \"Deeper\"\n");
+                          "  link \"Deeper\"\n"
+                          "  button \"Title\"\n");
     // A child pane stores through its own (the framework's) setter.
     ASSERT_EQ(device_.settings({"set", "Fixture/More", "Dark keyboard", "on"}).status, 0);
     EXPECT_EQ(plistlibReads(device_.temp(), kFile), R"({"darkKeyboard": true})");
@@ -152,7 +162,6 @@ struct Refusal {
 void PrintTo(const Refusal& c, std::ostream* os) {
     *os << c.name;
 }
-
 
 const char* const kHint = "\nRun with --help for more information.\n";
 
@@ -261,7 +270,6 @@ struct BrokenEntry {
 void PrintTo(const BrokenEntry& c, std::ostream* os) {
     *os << c.name;
 }
-
 
 // OUTSIDE stands for the host folder that holds the outside bundle.
 std::string withOutside(std::string text, const std::string& outside) {
