@@ -10,6 +10,7 @@
 #include <cairo.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -354,6 +355,28 @@ INSTANTIATE_TEST_SUITE_P(
                     ENTRY(LABEL "<key>bundle</key><string>Upward</string>"),
                     "no bundle /Library/PreferenceBundles/Upward.bundle"}),
     [](const testing::TestParamInfo<BrokenEntry>& c) { return std::string(c.param.name); });
+
+// An entry file that would block a reader, or one far larger than an entry,
+// is refused at once, without waiting on it or reading it whole.
+TEST_F(SettingsApp, AnEntryThatIsAFifoOrHugeIsLeftOutAtOnce) {
+    const std::string folder = device_.temp().host(settingstest::kEntryFolder);
+    ASSERT_EQ(mkfifo((folder + "/Fifo.plist").c_str(), 0644), 0);
+    std::ofstream(folder + "/Huge.plist")
+        << settingstest::plistXml("<key>entry</key><dict><key>label</key><string>" +
+                                  std::string(8 << 20, 'x') + "</string></dict>");
+    const ChildResult r =
+        runChild({NYX_SETTINGS_EXECUTABLE, "--device-root", device_.temp().root(), "list"},
+                 std::chrono::seconds(20));
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Fixture\tbundle /Library/PreferenceBundles/Fixture.bundle\tcontroller "
+                     "FixtureRootController\n");
+    const char* const kEnd =
+        ": not a property list with an \"entry\" dictionary; the entry is left out\n";
+    EXPECT_EQ(r.err, std::string("Settings: /Library/PreferenceLoader/Preferences/Fifo.plist") +
+                         kEnd + "Settings: /Library/PreferenceLoader/Preferences/Huge.plist" +
+                         kEnd);
+}
 
 // --- the picture -------------------------------------------------------------
 
