@@ -9,6 +9,7 @@
 #include "foundation/NSLog.h"
 #include "foundation/NSURL.h"
 #include "objc/Class.h"
+#include "objc/NoDestructor.h"
 #include "preferences/PSPreferenceStore.h"
 #include "system/Spawn.h"
 #include "uikit/UIApplication.h"
@@ -95,13 +96,13 @@ void openURLText(std::string_view text) {
 // a mail client may read as something else ("+" as a space, "/" and "?",
 // which a header value must encode). Everything else is percent-encoded.
 NSCharacterSet* subjectAllowedCharacters() {
-    static const Ref<NSMutableCharacterSet> allowed = [] {
+    static NoDestructor<Ref<NSMutableCharacterSet>> allowed([] {
         Ref<NSMutableCharacterSet> set =
             NSCharacterSet::URLQueryAllowedCharacterSet()->mutableCopy();
         set->removeCharactersInString(NSString::make("&=#+/?").get());
         return set;
-    }();
-    return allowed.get();
+    }());
+    return allowed->get();
 }
 
 struct SocialClient {
@@ -218,3 +219,14 @@ Class LarkPrefsRootListController::class_() {
             .build();
     return cls;
 }
+
+namespace {
+
+// As a loaded image's classes are, the class is defined by name once the
+// library that holds it is loaded, before anything asks for it.
+[[maybe_unused]] const bool registered = [] {
+    LarkPrefsRootListController::class_();
+    return true;
+}();
+
+} // namespace

@@ -48,8 +48,8 @@ public:
 
     // Stores `value` under `key` (nil removes the entry), keeping every other
     // entry of the file, and answers whether the file holds it now. A file
-    // whose entry is already that value (the same property-list text) is
-    // left as it is, unwritten. A file
+    // whose entry is already that value (the same property-list text), or
+    // for nil has no such entry, is left as it is, unwritten. A file
     // that exists but cannot be read as a dictionary is renamed aside first;
     // when that fails the file is left alone and nothing is written.
     bool setValue(std::string_view domain, std::string_view key, objc_object* value) const;

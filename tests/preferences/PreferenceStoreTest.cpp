@@ -1,6 +1,7 @@
 // The framework's per-domain store: what a read finds, what a write keeps,
 // and what it refuses or sets aside. plistlib reads every file written.
 #include "../support/CaseNames.h"
+#include "FileCases.h"
 #include "Oracle.h"
 #include "foundation/AtomicWrite.h"
 #include "foundation/NSNumber.h"
@@ -12,17 +13,17 @@
 namespace {
 
 using prefstest::anyLineHas;
+using prefstest::DomainCase;
+using prefstest::kRefused;
+using prefstest::kUnreadable;
 using prefstest::plistlibReads;
+using prefstest::UnreadableCase;
+using prefstest::xmlPlist;
 using testsupport::caseName;
 using testsupport::PrintTo;
 
 constexpr const char* kDomain = "com.example.panes";
 constexpr const char* kFile = "/var/mobile/Library/Preferences/com.example.panes.plist";
-
-std::string xmlPlist(const std::string& body) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n" + body +
-           "\n</plist>\n";
-}
 
 class PreferenceStore : public testing::Test {
 protected:
@@ -99,19 +100,6 @@ TEST_F(PreferenceStore, AFailedWriteIsLoggedAndLeavesTheFile) {
 
 // --- Files that exist but cannot be read -------------------------------------
 
-struct UnreadableCase {
-    const char* name;
-    std::string bytes;
-};
-
-const UnreadableCase kUnreadable[] = {
-    {"Text", "enabled = NO\n"},
-    {"CutShort", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>enabled</key>"},
-    {"RootIsAnArray", xmlPlist("<array><string>enabled</string></array>")},
-    {"BadBinary", std::string("bplist00\xff\x00\x01", 11)},
-    {"Empty", ""},
-};
-
 class UnreadableFile : public PreferenceStore,
                        public testing::WithParamInterface<UnreadableCase> {};
 
@@ -148,22 +136,6 @@ TEST_F(PreferenceStore, AnUnreadableFileWithNoNameLeftIsNotOverwritten) {
 }
 
 // --- Domains that name no file of the Preferences folder ---------------------
-
-struct DomainCase {
-    const char* name;
-    std::string domain;
-};
-
-const DomainCase kRefused[] = {
-    {"Empty", ""},
-    {"Dot", "."},
-    {"Parent", ".."},
-    {"ParentPath", "../../../../escaped"},
-    {"Slash", "com.example/panes"},
-    {"AbsolutePath", "/tmp/escaped"},
-    {"DotsInside", "com..example"},
-    {"Nul", std::string("com.example\0/../../escaped", 26)},
-};
 
 class RefusedDomain : public PreferenceStore, public testing::WithParamInterface<DomainCase> {};
 
