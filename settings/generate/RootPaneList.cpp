@@ -24,16 +24,17 @@ namespace {
 using nyx::plist::Kind;
 using nyx::plist::Node;
 
-struct Failure {
-    std::string what;
-};
+// What stops the build: a line naming the file and the reason; empty when
+// all is well.
+using Failure = std::string;
 
-Node readList(const std::string& path) {
+Failure readList(const std::string& path, Node& out) {
     std::optional<Node> node = nyx::plist::readFile(path);
     if (!node || node->kind() != Kind::Dictionary) {
-        throw Failure{path + ": not a property list with a dictionary at its root"};
+        return path + ": not a property list with a dictionary at its root";
     }
-    return std::move(*node);
+    out = std::move(*node);
+    return {};
 }
 
 const Node* entry(const Node& dictionary, const std::string& key) {
@@ -71,26 +72,25 @@ std::string titleOf(std::string name) {
     return name;
 }
 
-std::vector<std::string> themeNames(const std::string& path) {
-    const Node themes = readList(path);
-    std::vector<std::string> names;
+Failure themeNames(const std::string& path, std::vector<std::string>& names) {
+    Node themes;
+    if (Failure f = readList(path, themes); !f.empty()) {
+        return f;
+    }
     for (const Node::Entry& e : themes.dictionary()) {
         if (e.second.kind() != Kind::Dictionary) {
-            throw Failure{path + ": the theme \"" + e.first + "\" is not a dictionary"};
+            return path + ": the theme \"" + e.first + "\" is not a dictionary";
         }
         if (e.first.empty() || hasUpperCaseLetter(e.first)) {
-            throw Failure{path + ": the theme name \"" + e.first +
-                          "\" is not in lower case, so no setting can select it"};
+            return path + ": the theme name \"" + e.first +
+                   "\" is not in lower case, so no setting can select it";
         }
         names.push_back(e.first);
     }
-    if (names.empty()) {
-        throw Failure{path + ": holds no theme"};
-    }
-    return names;
+    return names.empty() ? path + ": holds no theme" : Failure();
 }
 
-Node& themeList(Node& root, const std::string& path) {
+Failure findThemeList(Node& root, const std::string& path, Node*& found) {
     Node* items = nullptr;
     for (Node::Entry& e : root.dictionary()) {
         if (e.first == "items" && e.second.kind() == Kind::Array) {
@@ -98,25 +98,23 @@ Node& themeList(Node& root, const std::string& path) {
         }
     }
     if (!items) {
-        throw Failure{path + ": has no \"items\" array"};
+        return path + ": has no \"items\" array";
     }
-    Node* found = nullptr;
+    found = nullptr;
     for (Node& item : items->array()) {
         const Node* key = item.kind() == Kind::Dictionary ? entry(item, "key") : nullptr;
-        if (key && key->kind() == Kind::String && key->string() == "theme") {
-            if (found) {
-                throw Failure{path + ": has more than one item of key \"theme\""};
-            }
-            found = &item;
+        if (!key || key->kind() != Kind::String || key->string() != "theme") {
+            continue;
         }
+        if (found) {
+            return path + ": has more than one item of key \"theme\"";
+        }
+        found = &item;
     }
-    if (!found) {
-        throw Failure{path + ": has no item of key \"theme\""};
-    }
-    return *found;
+    return found ? Failure() : path + ": has no item of key \"theme\"";
 }
 
-void fillThemeList(Node& list, const std::vector<std::string>& names, const std::string& path) {
+Failure fillThemeList(Node& list, const std::vector<std::string>& names, const std::string& path) {
     const Node* fallback = entry(list, "default");
     bool known = false;
     Node::Array values;
@@ -128,18 +126,38 @@ void fillThemeList(Node& list, const std::vector<std::string>& names, const std:
         titles.push_back(Node::makeString(titleOf(name)));
     }
     if (!known) {
-        throw Failure{path + ": the theme list's \"default\" names no theme of the theme file"};
+        return path + ": the theme list's \"default\" names no theme of the theme file";
     }
     put(list, "validValues", Node::makeArray(std::move(values)));
     put(list, "validTitles", Node::makeArray(std::move(titles)));
+    return {};
 }
 
-void write(const Node& root, const std::string& path) {
+Failure write(const Node& root, const std::string& path) {
     const std::optional<std::string> xml = nyx::plist::toXml(root);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!xml || !(out << *xml) || !out.flush()) {
-        throw Failure{path + ": cannot be written"};
+        return path + ": cannot be written";
     }
+    return {};
+}
+
+Failure writeRootList(const std::string& templatePath, const std::string& themesPath,
+                      const std::string& outPath) {
+    Node root;
+    std::vector<std::string> names;
+    Node* list = nullptr;
+    Failure f = readList(templatePath, root);
+    if (f.empty()) {
+        f = themeNames(themesPath, names);
+    }
+    if (f.empty()) {
+        f = findThemeList(root, templatePath, list);
+    }
+    if (f.empty()) {
+        f = fillThemeList(*list, names, templatePath);
+    }
+    return f.empty() ? write(root, outPath) : f;
 }
 
 } // namespace
@@ -149,12 +167,9 @@ int main(int argc, char** argv) {
         std::fputs("usage: nyxtonesettings-rootlist TEMPLATE THEMES OUT\n", stderr);
         return 2;
     }
-    try {
-        Node root = readList(argv[1]);
-        fillThemeList(themeList(root, argv[1]), themeNames(argv[2]), argv[1]);
-        write(root, argv[3]);
-    } catch (const Failure& f) {
-        std::fprintf(stderr, "nyxtonesettings-rootlist: %s\n", f.what.c_str());
+    const Failure f = writeRootList(argv[1], argv[2], argv[3]);
+    if (!f.empty()) {
+        std::fprintf(stderr, "nyxtonesettings-rootlist: %s\n", f.c_str());
         return 1;
     }
     return 0;
