@@ -3,11 +3,9 @@
 // Messenger's next start, with and without the device's processes running;
 // the master switch turns the add-on off; a setting's notification is seen
 // by another process of the device after the file holds the new value.
-#include "../support/ChildProcess.h"
-#include "../support/TempDevice.h"
+#include "../support/InstalledDevice.h"
 #include "corefoundation/CFNotificationCenter.h"
 #include "foundation/PropertyListObjects.h"
-#include "host/install/Install.h"
 #include "host/messenger/MessengerPaths.h"
 #include "nyxtone/AddOnPaths.h"
 
@@ -34,14 +32,13 @@ std::string upper(std::string text) {
     return text;
 }
 
-// A device with Messenger and the package; its processes, if started, are
-// stopped at the end whatever the test did.
+// A device with Messenger and the package (InstalledDevice: its processes,
+// if started, are stopped at the end whatever the test did), and the apps
+// run on it.
 class Device {
 public:
-    Device() { error_ = install::installDevice(dev_.root(), {}); }
-    ~Device() { device("stop"); }
-    const std::string& error() const { return error_; }
-    const TempDevice& temp() const { return dev_; }
+    const std::string& error() const { return dev_.error(); }
+    const TempDevice& temp() const { return dev_.device(); }
 
     ChildResult settings(const std::vector<std::string>& args) const {
         return run(NYX_SETTINGS_EXECUTABLE, args);
@@ -52,10 +49,8 @@ public:
     ChildResult messenger(const std::vector<std::string>& args) const {
         return run(NYX_MESSENGER_EXECUTABLE, args);
     }
-    ChildResult device(const std::string& what) const {
-        return runChild({NYX_DEVICE_EXECUTABLE, what, "--device", dev_.root()});
-    }
-    std::map<std::string, std::string> status() const { return parseReport(device("status").out); }
+    ChildResult device(const std::string& what) const { return dev_.command(what); }
+    std::map<std::string, std::string> status() const { return dev_.status(); }
     // Whether the status of the device's Messenger comes to hold `state`
     // within ten seconds.
     bool waitForMessenger(const std::string& state) const {
@@ -89,8 +84,7 @@ private:
         return runChild(argv);
     }
 
-    TempDevice dev_;
-    std::string error_;
+    InstalledDevice dev_;
 };
 
 // The report and the inbox's views show the theme's colours.
