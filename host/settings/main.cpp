@@ -21,6 +21,7 @@
 #include "host/messenger/app/Screenshot.h"
 #include "host/programs/CommandLine.h"
 #include "host/programs/ProgramOutput.h"
+#include "uikit/UIApplication.h"
 #include "uikit/UINavigationBar.h"
 #include "uikit/UINavigationItem.h"
 #include "uikit/UIScreen.h"
@@ -128,7 +129,8 @@ int list(const std::vector<settings::Entry>& entries) {
 }
 
 // The pane drawn as the app shows it: a navigation bar with the pane's
-// title over its grouped table, in a window of the device's screen.
+// title (the label it was opened under) over its grouped table, in a window
+// of the device's screen.
 int screenshot(PSListController* pane, const std::string& out) {
     const CGRect bounds = UIScreen::mainScreen()->bounds();
     screen::Screen shown;
@@ -146,7 +148,9 @@ int screenshot(PSListController* pane, const std::string& out) {
     bar->pushNavigationItem(
         UINavigationItem::initWithTitle(opener ? opener->name().get() : nullptr).get(), false);
     root->addSubview(bar.get());
+    // Shown and laid out once, as a run loop's first turn does.
     shown.window->makeKeyAndVisible();
+    UIApplicationRunLayoutPass();
     return screen::screenshotCommand(shown, out, kProgram);
 }
 
