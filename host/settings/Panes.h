@@ -5,7 +5,7 @@
 //
 // A pane's name is the path of titles that leads to it: the entry's label
 // for a root pane ("nyxtone"), then the label of each link, or list of
-// values, tapped on the way, "/"-separated ("nyxtone/Custom Colors",
+// values, tapped on the way, "/"-separated ("nyxtone/Custom Colours",
 // "nyxtone/Theme").
 //
 //   std::string why;

@@ -45,7 +45,7 @@ constexpr const char* kSynopsis =
 
 constexpr const char* kFooter =
     "PANE is an entry's label (\"nyxtone\"), then the labels of the links on the way to a\n"
-    "child pane, \"/\"-separated (\"nyxtone/Custom Colors\"). A switch is set with on, off,\n"
+    "child pane, \"/\"-separated (\"nyxtone/Custom Colours\"). A switch is set with on, off,\n"
     "true, false, 1 or 0; a list with one of its titles or values; an edit text with any\n"
     "text. Status 1 when the app refuses what is asked, 2 for a command line it does not take.";
 
