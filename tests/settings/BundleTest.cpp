@@ -36,7 +36,7 @@ constexpr const char* kBrowser = "sim.device.browser";
 
 TempDevice* device = nullptr;
 
-class InstalledDevice : public testing::Environment {
+class SettingsDevice : public testing::Environment {
 public:
     void SetUp() override {
         device_ = std::make_unique<TempDevice>();
@@ -53,7 +53,7 @@ private:
 };
 
 [[maybe_unused]] testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new InstalledDevice);
+    testing::AddGlobalTestEnvironment(new SettingsDevice);
 
 // Every pane list read, by name, through the framework's own method.
 std::map<std::string, int> listLoads;
