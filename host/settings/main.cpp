@@ -26,9 +26,11 @@
 #include "uikit/UINavigationItem.h"
 #include "uikit/UIScreen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -44,6 +46,7 @@ constexpr const char* kSynopsis =
     "       Settings --help | --version\n";
 
 constexpr const char* kFooter =
+    "Words after \"--\" are the command's, options or not (a VALUE that starts with \"-\").\n"
     "PANE is an entry's label (\"nyxtone\"), then the labels of the links on the way to a\n"
     "child pane, \"/\"-separated (\"nyxtone/Custom Colours\"). A switch is set with on, off,\n"
     "true, false, 1 or 0; a list with one of its titles or values; an edit text with any\n"
@@ -80,9 +83,15 @@ std::optional<int> parse(int argc, char** argv, Options& options) {
         ->type_name("PANE");
     app->add_option("--out", options.out, "the PNG file of --screenshot (a host path)")
         ->type_name("FILE.png");
-    if (std::optional<int> status = programs::parseCommandLine(*app, argc, argv)) {
+    // After "--" every word is the command's, so that a value may start with "-".
+    int optionsEnd = 1;
+    while (optionsEnd < argc && std::string_view(argv[optionsEnd]) != "--") {
+        ++optionsEnd;
+    }
+    if (std::optional<int> status = programs::parseCommandLine(*app, optionsEnd, argv)) {
         return status;
     }
+    options.words.insert(options.words.end(), argv + std::min(optionsEnd + 1, argc), argv + argc);
     if (options.shotPane.has_value() != options.out.has_value()) {
         return programs::refuseCommandLine(kProgram, options.out
                                                          ? "--out needs --screenshot PANE"

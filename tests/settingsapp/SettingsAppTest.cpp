@@ -107,6 +107,16 @@ TEST_F(SettingsApp, ASetKeepsTheOtherEntriesOfTheFile) {
     EXPECT_EQ(plistlibReads(device_.temp(), kFile), R"({"enabled": false, "theme": "oled"})");
 }
 
+// After "--" the words are the command's, so that a value may look like an option.
+TEST_F(SettingsApp, AValueThatLooksLikeAnOptionFollowsTheSeparator) {
+    const ChildResult r = device_.settings({"--", "set", "Fixture", "Nickname", "--out"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(plistlibReads(device_.temp(), kFile), R"({"nickname": "--out"})");
+    const ChildResult in = device_.settings({"set", "Fixture", "Nickname", "--", "-v"});
+    ASSERT_EQ(in.status, 0) << in.err;
+    EXPECT_EQ(plistlibReads(device_.temp(), kFile), R"({"nickname": "-v"})");
+}
+
 // --- tap ---------------------------------------------------------------------
 
 TEST_F(SettingsApp, AButtonSendsItsActionToThePane) {
