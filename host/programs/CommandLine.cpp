@@ -1,7 +1,10 @@
 // The shared command-line set-up of the programs.
 #include "CommandLine.h"
 
+#include "foundation/Device.h"
+
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #ifndef NYXTONE_VERSION
@@ -52,6 +55,23 @@ int refuseCommandLine(const std::string& program, const std::string& why) {
     std::fprintf(stderr, "%s: %s\nRun with --help for more information.\n", program.c_str(),
                  why.c_str());
     return kCommandLineStatus;
+}
+
+bool chooseDeviceRoot(const std::string& program, const std::optional<std::string>& flag) {
+    if (flag) {
+        if (flag->empty()) {
+            refuseCommandLine(program, "--device-root needs a folder");
+            return false;
+        }
+        device::setRoot(*flag);
+        return true;
+    }
+    if (const char* env = std::getenv("NYXTONE_DEVICE_ROOT"); env && !*env) {
+        refuseCommandLine(program, "NYXTONE_DEVICE_ROOT is set but empty; name a device "
+                                   "folder, or unset it for the build's own device");
+        return false;
+    }
+    return true;
 }
 
 std::optional<int> parseCommandLine(CLI::App& app, int argc, const char* const* argv) {

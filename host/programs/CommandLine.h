@@ -45,4 +45,12 @@ std::optional<int> parseCommandLine(CLI::App& app, int argc, const char* const* 
 // that do not go together, a value it checks itself).
 int refuseCommandLine(const std::string& program, const std::string& why);
 
+// Sets the process's current device from a program's --device-root: the
+// flag's folder, else NYXTONE_DEVICE_ROOT's, else the build's own device
+// (left as it is). An empty flag or variable is refused rather than taken
+// for "unset", which would quietly run on the build's device instead of the
+// one a caller meant to name. Answers false after refusing the line; only a
+// program's main calls it.
+bool chooseDeviceRoot(const std::string& program, const std::optional<std::string>& flag);
+
 } // namespace programs

@@ -77,6 +77,7 @@ const ProgramCase kOutputs[] = {
     {"InstallHelp", {NYX_INSTALL_EXECUTABLE, "--help"}},
     {"Demo", {NYX_DEMO_EXECUTABLE}},
     {"PreviewHelp", {NYX_PREVIEW_EXECUTABLE, "--help"}},
+    {"SettingsShow", {NYX_SETTINGS_EXECUTABLE, "--device-root", "DEVICE", "show", "nyxtone"}},
 };
 INSTANTIATE_TEST_SUITE_P(Table, OutputThatCannotBeWritten, testing::ValuesIn(kOutputs),
                          caseName<ProgramCase>);
@@ -124,6 +125,14 @@ const EmptyRootCase kEmptyRoots[] = {
      {NYX_MESSENGER_EXECUTABLE, "--report"},
      "",
      "Messenger: NYXTONE_DEVICE_ROOT is set but empty"},
+    {"SettingsFlag",
+     {NYX_SETTINGS_EXECUTABLE, "--device-root", "", "list"},
+     nullptr,
+     "Settings: --device-root needs a folder"},
+    {"SettingsEnvironment",
+     {NYX_SETTINGS_EXECUTABLE, "list"},
+     "",
+     "Settings: NYXTONE_DEVICE_ROOT is set but empty"},
     {"DeviceFlag",
      {NYX_DEVICE_EXECUTABLE, "status", "--device", ""},
      nullptr,
@@ -215,6 +224,7 @@ const Program kPrograms[] = {
     {"nyxtone-preview", NYX_PREVIEW_EXECUTABLE, "--custom", "--out"},
     {"nyxtone-demo", NYX_DEMO_EXECUTABLE, "--version", nullptr},
     {"nyxtone-device", NYX_DEVICE_EXECUTABLE, "--device", "--device"},
+    {"Settings", NYX_SETTINGS_EXECUTABLE, "--screenshot", "--device-root"},
 };
 
 std::vector<CommandLineCase> commandLineCases() {

@@ -107,6 +107,9 @@ const BadLine kBadLines[] = {
     {"MessengerTwice",
      {"--out", "a", "--messenger", "x", "--messenger", "y"},
      "--messenger given twice"},
+    {"PaneWithoutALetterOrDigit",
+     {"--out", "a", "--pane", " / "},
+     "--pane needs a pane's name with a letter or a digit, not \" / \""},
 };
 
 class RefusedLine : public testing::TestWithParam<BadLine> {};
@@ -159,6 +162,12 @@ const GoodLine kGoodLines[] = {
          o.messengerExecutable = "/tmp/m";
          o.timeoutSeconds = 7;
      })},
+    {"PanesAsAskedEachOnce",
+     {"--out", "out", "--pane", "nyxtone/Custom Colours", "--pane", "nyxtone", "--pane",
+      "nyxtone/Custom Colours"},
+     with([](Options& o) {
+         o.panes = {"nyxtone/Custom Colours", "nyxtone"};
+     })},
     {"Jobs", {"--out", "out", "--jobs", "3"}, with([](Options& o) { o.jobs = 3; })},
     {"OneJob", {"--jobs", "1", "--out", "out"}, with([](Options& o) { o.jobs = 1; })},
     {"MostJobs", {"--out", "out", "--jobs", "256"}, with([](Options& o) { o.jobs = 256; })},
@@ -174,6 +183,7 @@ TEST_P(AcceptedLine, AsksForWhatItSays) {
     EXPECT_EQ(got.outDir, want.outDir);
     EXPECT_EQ(got.themes, want.themes);
     EXPECT_EQ(got.screens, want.screens);
+    EXPECT_EQ(got.panes, want.panes);
     ASSERT_EQ(got.custom.size(), want.custom.size());
     for (size_t i = 0; i < got.custom.size(); ++i) {
         EXPECT_EQ(got.custom[i].key, want.custom[i].key);
@@ -194,6 +204,25 @@ TEST(ScreensToRender, AreAllScreensUnlessNarrowed) {
                                         "actionsheet", "empty", "passcode"}));
     o.screens = {"conversation"};
     EXPECT_EQ(preview::screensToRender(o), std::vector<std::string>{"conversation"});
+}
+
+TEST(PanesToRender, AreTheAddOnsPanesUnlessScreensNarrowThePreviewOrPanesAreNamed) {
+    Options o;
+    EXPECT_EQ(preview::panesToRender(o),
+              (std::vector<std::string>{"nyxtone", "nyxtone/Custom Colours"}));
+    o.screens = {"inbox"};
+    EXPECT_EQ(preview::panesToRender(o), std::vector<std::string>{});
+    o.panes = {"nyxtone/Theme"};
+    EXPECT_EQ(preview::panesToRender(o), std::vector<std::string>{"nyxtone/Theme"});
+    o.screens.clear();
+    EXPECT_EQ(preview::panesToRender(o), std::vector<std::string>{"nyxtone/Theme"});
+}
+
+TEST(PaneFileName, IsTheNameInLowerCaseWithRunsOfOtherCharactersAsOneDash) {
+    EXPECT_EQ(preview::paneFileName("nyxtone"), "pane-nyxtone.png");
+    EXPECT_EQ(preview::paneFileName("nyxtone/Custom Colours"), "pane-nyxtone-custom-colours.png");
+    EXPECT_EQ(preview::paneFileName("/../A  b/./C\u00e9/"), "pane-a-b-c.png");
+    EXPECT_EQ(preview::paneFileName("./.."), "");
 }
 
 TEST(JobsFor, IsWhatWasAskedOrOnePerProcessorThisProcessMayUse) {

@@ -208,18 +208,40 @@ TEST(PreviewCommandLine, JobsOutsideOneTo256AreRefusedWithOneLine) {
     }
 }
 
+// The Settings app's panes come after the screens, drawn on the device of
+// the first theme; one that cannot be drawn is said with the app's reason.
+TEST_F(Preview, DrawsTheSettingsPanesAfterTheScreens) {
+    const ChildResult r =
+        preview({"--jobs", "3", "--theme", "oled", "--screen", "inbox", "--pane",
+                 "nyxtone/Custom Colours", "--pane", "nyxtone/Nowhere", "--pane", "nyxtone"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(lines(r.out).at(2), "[3/6] " + out_ + "/pane-nyxtone-custom-colours.png");
+    EXPECT_EQ(lines(r.out).at(3), "[4/6] " + out_ + "/pane-nyxtone-nowhere.png not written");
+    EXPECT_EQ(lines(r.out).at(4), "[5/6] " + out_ + "/pane-nyxtone.png");
+    EXPECT_EQ(r.err, "nyxtone-preview: the Settings pane nyxtone/Nowhere: Settings exited with "
+                     "status 1; its standard error:\n"
+                     "Settings: nyxtone: no link \"Nowhere\"\n"
+                     "nyxtone-preview: 1 image(s) not written\n");
+    for (const char* n : {"pane-nyxtone.png", "pane-nyxtone-custom-colours.png"}) {
+        const preview::PngRead png = preview::readPng(out_ + "/" + n);
+        ASSERT_TRUE(png.surface) << n;
+        EXPECT_EQ(cairo_image_surface_get_width(png.surface.get()), 750) << n;
+        EXPECT_EQ(cairo_image_surface_get_height(png.surface.get()), 1624) << n;
+    }
+}
+
 TEST_F(Preview, AFailingScreenIsReportedAndTheOthersAreStillWritten) {
     const ScopedEnv fail("NYX_FAKE_FAIL", "conversation/oled");
     const ChildResult r = preview({"--theme", "oled"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("[4/17] " + out_ + "/conversation-oled.png not written\n"),
+    EXPECT_NE(r.out.find("[4/19] " + out_ + "/conversation-oled.png not written\n"),
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.err, "nyxtone-preview: the conversation screen (oled): Messenger exited with "
                      "status 3; its standard error:\n"
                      "fake Messenger: the conversation screen cannot be drawn\n"
                      "nyxtone-preview: 1 image(s) not written\n");
-    EXPECT_NE(r.out.find("Wrote 16 of 17 images:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Wrote 18 of 19 images:"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("  " + out_ + "/conversation-oled.png"), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(out_ + "/conversation-oled.png"));
     for (const char* n :

@@ -124,7 +124,8 @@ TEST(PreviewScreenshots, AtOnceWriteTheSameFilesAsOneAtATime) {
             files[i][e.path().filename().string()] = fileBytes(e.path().string());
         }
     }
-    EXPECT_EQ(files[0].size(), 17u) << "eight screens before and under the theme, and the sheet";
+    EXPECT_EQ(files[0].size(), 19u)
+        << "eight screens before and under the theme, the two Settings panes, and the sheet";
     ASSERT_EQ(files[0].size(), files[1].size());
     for (const auto& [name, bytes] : files[0]) {
         EXPECT_TRUE(files[1][name] == bytes) << name << " differs";

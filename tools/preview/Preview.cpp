@@ -105,9 +105,12 @@ public:
 
 private:
     bool stageColumns(const Workspace& workspace, const std::vector<Column>& columns);
+    Shot shoot(const std::string& path, const std::string& which, const char* program,
+               const std::vector<std::string>& argv) const;
     Shot screenshot(const std::string& screen, const Column& column, const fs::path& root) const;
+    Shot paneShot(const std::string& pane, const fs::path& root) const;
     bool screenshots(const std::vector<std::string>& screens, const std::vector<Column>& columns,
-                     std::vector<std::vector<Cell>>& cells);
+                     const std::vector<std::string>& panes, std::vector<std::vector<Cell>>& cells);
     void report(Shot& shot);
     void contactSheet(const std::vector<std::string>& screens, const std::vector<Column>& columns,
                       std::vector<std::vector<Cell>>& cells);
@@ -130,50 +133,66 @@ private:
     size_t failures_ = 0;
 };
 
-std::string childFailure(const ChildOutcome& child, std::chrono::seconds timeout) {
+std::string childFailure(const char* program, const ChildOutcome& child,
+                         std::chrono::seconds timeout) {
     std::string stderrText = child.err.empty() ? "" : "; its standard error:\n" + child.err;
     while (!stderrText.empty() && stderrText.back() == '\n') {
         stderrText.pop_back();
     }
-    return "Messenger " + child.describe(timeout) + stderrText;
+    return program + (" " + child.describe(timeout)) + stderrText;
 }
 
 // Runs on a worker thread: it writes nothing to the streams, so that what
 // the preview prints keeps the cells' order whichever shot ends first.
-Shot Run::screenshot(const std::string& screen, const Column& column, const fs::path& root) const {
+// `argv` writes the image at `path`; `which` names it in a failure.
+Shot Run::shoot(const std::string& path, const std::string& which, const char* program,
+                const std::vector<std::string>& argv) const {
     Shot shot;
     Cell& cell = shot.cell;
-    cell.path = (outDir_ / (screen + "-" + column.name + ".png")).string();
-    const std::string which = "the " + screen + " screen (" + column.name + "): ";
+    cell.path = path;
     const std::chrono::seconds timeout(options_.timeoutSeconds);
     if (interrupted()) {
         ChildOutcome stopped;
         stopped.interrupted = true;
-        shot.failure = which + childFailure(stopped, timeout);
+        shot.failure = which + childFailure(program, stopped, timeout);
         return shot;
     }
     const std::optional<FileIdentity> earlier = identityOf(cell.path);
-    const ChildOutcome child = runChild({messengerOnDevice(root.string()), "--device-root",
-                                         root.string(), "--screenshot", screen, "--out", cell.path},
-                                        timeout);
+    const ChildOutcome child = runChild(argv, timeout);
     if (!child.succeeded()) {
-        shot.failure = which + childFailure(child, timeout);
+        shot.failure = which + childFailure(program, child, timeout);
         return shot;
     }
     // An image of an earlier run left in place is not this run's: the
     // screenshot mode writes a new file and renames it over the old one.
     if (earlier && identityOf(cell.path) == earlier) {
-        shot.failure = which + "Messenger exited with status 0 but did not write " + cell.path;
+        shot.failure = which + program + " exited with status 0 but did not write " + cell.path;
         return shot;
     }
     PngRead png = readPng(cell.path);
     if (!png.surface) {
-        shot.failure = which + "Messenger exited with status 0 but " + cell.path +
+        shot.failure = which + program + " exited with status 0 but " + cell.path +
                        " cannot be read: " + png.error;
         return shot;
     }
     cell.image = scaleToHeight(png.surface.get());
     return shot;
+}
+
+Shot Run::screenshot(const std::string& screen, const Column& column, const fs::path& root) const {
+    const std::string path = (outDir_ / (screen + "-" + column.name + ".png")).string();
+    return shoot(path, "the " + screen + " screen (" + column.name + "): ", "Messenger",
+                 {messengerOnDevice(root.string()), "--device-root", root.string(), "--screenshot",
+                  screen, "--out", path});
+}
+
+// The Settings app built here, on a column's device, as the device's own
+// Settings app would run there.
+Shot Run::paneShot(const std::string& pane, const fs::path& root) const {
+    const std::string path = (outDir_ / paneFileName(pane)).string();
+    return shoot(path, "the Settings pane " + pane + ": ", "Settings",
+                 {NYX_SETTINGS_EXECUTABLE, "--device-root", root.string(), "--screenshot", pane,
+                  "--out", path});
 }
 
 void Run::report(Shot& shot) {
@@ -186,22 +205,29 @@ void Run::report(Shot& shot) {
     progress(shot.cell.path);
 }
 
-// Every cell's screenshot, several at once, each reported in the cells'
-// order (row by row) as soon as it and those before it are done. Stops,
+// Every cell's screenshot, then each pane's (on the first theme's device),
+// several at once, each reported in that order (the cells row by row) as
+// soon as it and those before it are done. Stops,
 // answering false, at the first cell reported once the preview is
 // interrupted; the shots still running are stopped before it returns.
 bool Run::screenshots(const std::vector<std::string>& screens, const std::vector<Column>& columns,
+                      const std::vector<std::string>& panes,
                       std::vector<std::vector<Cell>>& cells) {
-    std::vector<Shot> shots(screens.size() * columns.size());
+    const size_t grid = screens.size() * columns.size();
+    std::vector<Shot> shots(grid + panes.size());
     const size_t width = columns.size();
     atOnce(
         shots.size(), jobsFor(options_),
         [&](size_t i) {
-            shots[i] = screenshot(screens[i / width], columns[i % width], roots_[i % width]);
+            shots[i] = i < grid
+                           ? screenshot(screens[i / width], columns[i % width], roots_[i % width])
+                           : paneShot(panes[i - grid], roots_[1]);
         },
         [&](size_t i) {
             report(shots[i]);
-            cells[i / width].push_back(std::move(shots[i].cell));
+            if (i < grid) {
+                cells[i / width].push_back(std::move(shots[i].cell));
+            }
             return !interrupted();
         });
     return !interrupted();
@@ -338,9 +364,11 @@ int Run::operator()() {
     if (!stageColumns(*workspace, columns)) {
         return 1;
     }
-    total_ = screens.size() * columns.size() + 1;
+    // Columns after "before" have the package, and with it the Settings app's panes.
+    const std::vector<std::string> panes = panesToRender(options_);
+    total_ = screens.size() * columns.size() + panes.size() + 1;
     std::vector<std::vector<Cell>> cells(screens.size());
-    if (!screenshots(screens, columns, cells)) {
+    if (!screenshots(screens, columns, panes, cells)) {
         err_ << kTool << "interrupted; the images written so far stay in " << outDir_.string()
              << std::endl;
         return kInterrupted;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <sched.h>
 #include <thread>
@@ -31,6 +32,9 @@ constexpr Flag kFlags[] = {
      "only this screen: inbox, conversation, mediatray, settings, alert, actionsheet, empty, "
      "passcode "
      "(repeatable)"},
+    {"--pane", "PANE",
+     "also this Settings pane, as the Settings app names it (repeatable; by default the "
+     "add-on's root and custom colours panes unless --screen is given)"},
     {"--custom", "KEY=COLOUR",
      "add a \"custom\" column with custom colours on and COLOUR stored under KEY, one of "
      "backgroundColor, secondaryColor, textColor, barColor, tintColor (repeatable, one key each)"},
@@ -140,6 +144,15 @@ std::string apply(std::string_view flag, std::string_view value, Options& option
     if (flag == "--screen") {
         return addScreen(value, options.screens);
     }
+    if (flag == "--pane") {
+        if (paneFileName(value).empty()) {
+            return "--pane needs a pane's name with a letter or a digit, not " + inQuotes(value);
+        }
+        if (!contains(options.panes, value)) {
+            options.panes.emplace_back(value);
+        }
+        return "";
+    }
     if (flag == "--custom") {
         return addCustom(value, options.custom);
     }
@@ -166,7 +179,7 @@ ParsedOptions refuse(std::string error) {
 }
 
 constexpr const char* kSynopsis =
-    "usage: nyxtone-preview --out DIR [--theme NAME]... [--screen NAME]...\n"
+    "usage: nyxtone-preview --out DIR [--theme NAME]... [--screen NAME]... [--pane PANE]...\n"
     "                       [--custom KEY=COLOUR]... [--messenger FILE] [--timeout SECONDS]\n"
     "                       [--jobs N]\n"
     "       nyxtone-preview --help | --version\n";
@@ -174,7 +187,8 @@ constexpr const char* kSynopsis =
 constexpr const char* kFooter =
     "Renders Messenger's screens without the add-on (\"before\") and with it under each\n"
     "installed theme, into DIR/SCREEN-before.png, DIR/SCREEN-THEME.png and\n"
-    "DIR/contact-sheet.png (one row per screen, one column per theme).\n"
+    "DIR/contact-sheet.png (one row per screen, one column per theme), and the add-on's\n"
+    "Settings panes under the first theme into DIR/pane-PANE.png.\n"
     "\n"
     "Exit status: 0 when every image was written, 1 when one or more were not,\n"
     "2 when the command line is refused.";
@@ -244,6 +258,29 @@ std::vector<std::string> screensToRender(const Options& options) {
         return options.screens;
     }
     return {std::begin(kScreens), std::end(kScreens)};
+}
+
+std::vector<std::string> panesToRender(const Options& options) {
+    if (!options.panes.empty() || !options.screens.empty()) {
+        return options.panes;
+    }
+    return {std::begin(kPanes), std::end(kPanes)};
+}
+
+std::string paneFileName(std::string_view pane) {
+    std::string slug;
+    bool gap = false;
+    for (const char c : pane) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) && u < 0x80) {
+            slug += gap && !slug.empty() ? "-" : "";
+            slug += static_cast<char>(std::tolower(u));
+            gap = false;
+        } else {
+            gap = true;
+        }
+    }
+    return slug.empty() ? "" : "pane-" + slug + ".png";
 }
 
 int jobsFor(const Options& options) {

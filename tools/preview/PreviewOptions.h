@@ -20,6 +20,10 @@ namespace preview {
 inline constexpr std::string_view kScreens[] = {"inbox", "conversation", "mediatray", "settings",
                                                 "alert", "actionsheet",  "empty",     "passcode"};
 
+// The add-on's Settings panes drawn by default, by the Settings app's names
+// for them: the entry's label, then the links' labels.
+inline constexpr std::string_view kPanes[] = {"nyxtone", "nyxtone/Custom Colours"};
+
 // The preference keys of the custom palette, as the add-on reads them
 // (the background and text keys are the add-on's own choice, tweak/Palette.h).
 inline constexpr std::string_view kCustomColourKeys[] = {"backgroundColor", "secondaryColor",
@@ -35,6 +39,7 @@ struct Options {
     std::vector<std::string> themes;  // as asked, each once; empty: every installed theme
     std::vector<std::string> screens; // in the order of kScreens; empty means all of them
     std::vector<CustomColour> custom; // non-empty: an extra "custom" column
+    std::vector<std::string> panes;   // Settings panes asked for, each once, in that order
     std::string messengerExecutable;  // staged in place of the Messenger built here
     int timeoutSeconds = 120;         // per screenshot
     int jobs = 0;                     // screenshots at once; 0: one per processor
@@ -52,6 +57,16 @@ ParsedOptions parseOptions(std::span<const std::string_view> args);
 
 // The screens to render: those asked for, or all of them.
 std::vector<std::string> screensToRender(const Options& options);
+
+// The Settings panes to draw: those asked for; else, unless --screen
+// narrowed the preview to some of Messenger's screens, kPanes.
+std::vector<std::string> panesToRender(const Options& options);
+
+// The image of a pane in DIR: "pane-" and the pane's name in lower case,
+// each run of characters other than letters and digits made one "-"
+// ("nyxtone/Custom Colours" is "pane-nyxtone-custom-colours.png"); empty
+// when the name has no letter or digit.
+std::string paneFileName(std::string_view pane);
 
 // How many screenshots are taken at once: those asked for, or one per
 // processor (at least one).

@@ -1,8 +1,12 @@
 // Loading the screenshot plug-in and handing it the screen's window.
 #include "Screenshot.h"
 
+#include "host/programs/DrawingRoom.h"
+#include "uikit/UIScreen.h"
 #include "uikit/UIView.h"
 
+#include <cmath>
+#include <cstdio>
 #include <dlfcn.h>
 #include <string>
 
@@ -43,6 +47,27 @@ std::string writeScreenshot(const Screen& screen, const std::string& path) {
         return error;
     }
     return "";
+}
+
+int screenshotCommand(const Screen& screen, const std::string& path, const char* program) {
+    const CGSize size = screen.window->bounds().size;
+    const CGFloat scale = UIScreen::mainScreen()->scale();
+    const auto pixels = static_cast<uint64_t>(std::ceil(size.width * scale)) *
+                        static_cast<uint64_t>(std::ceil(size.height * scale));
+    if (const std::string refusal = programs::prepareDrawing(pixels); !refusal.empty()) {
+        std::fprintf(stderr, "%s: --screenshot %s\n", program, refusal.c_str());
+        return programs::kNoRoomStatus;
+    }
+    const std::string fault = std::string(program) +
+                              ": --screenshot stopped: the drawing failed, most likely for want "
+                              "of memory; no picture was written";
+    const programs::DrawingFaultGuard guard(fault.c_str());
+    const std::string error = writeScreenshot(screen, path);
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace screen

@@ -26,6 +26,16 @@ namespace screen {
 // Answers an empty string, or one line saying why no file was written.
 std::string writeScreenshot(const Screen& screen, const std::string& path);
 
+// A program's --screenshot of `screen` into `path`, answering the status to
+// exit with. The drawing libraries end the process when memory runs out
+// rather than fail, so the drawing is refused when the process's limits
+// leave it too little room ("PROGRAM: --screenshot needs about ...",
+// programs::kNoRoomStatus), and a fault while it draws ends the program
+// with a message and programs::kDrawingFaultStatus; the file is written only
+// once the drawing is done, so neither leaves a file behind. A file that
+// cannot be written is "PROGRAM: why", status 1.
+int screenshotCommand(const Screen& screen, const std::string& path, const char* program);
+
 } // namespace screen
 
 // The plug-in's entry, looked up by name: draws `window` and writes the PNG

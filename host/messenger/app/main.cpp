@@ -20,7 +20,6 @@
 #include "foundation/NSNumber.h"
 #include "host/messenger/MessengerPaths.h"
 #include "host/programs/CommandLine.h"
-#include "host/programs/DrawingRoom.h"
 #include "host/programs/ProgramOutput.h"
 #include "substrate/Loader.h"
 #include "substrate/Substrate.h"
@@ -32,7 +31,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -396,52 +394,6 @@ std::optional<int> parse(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
-// The picture of a screen. The drawing libraries end the process when
-// memory runs out rather than fail, so the drawing is refused when the
-// process's limits leave it too little room, and a fault while it draws ends
-// the app with a message and a status of its own; the file is written only
-// once the drawing is done, so neither leaves a file behind.
-int screenshot(const screen::Screen& built, const char* out) {
-    const CGSize size = built.window->bounds().size;
-    const CGFloat scale = UIScreen::mainScreen()->scale();
-    const auto pixels = static_cast<uint64_t>(std::ceil(size.width * scale)) *
-                        static_cast<uint64_t>(std::ceil(size.height * scale));
-    if (const std::string refusal = programs::prepareDrawing(pixels); !refusal.empty()) {
-        std::fprintf(stderr, "Messenger: --screenshot %s\n", refusal.c_str());
-        return programs::kNoRoomStatus;
-    }
-    const programs::DrawingFaultGuard guard(
-        "Messenger: --screenshot stopped: the drawing failed, most likely for want of memory; "
-        "no picture was written");
-    const std::string error = screen::writeScreenshot(built, out);
-    if (!error.empty()) {
-        std::fprintf(stderr, "Messenger: %s\n", error.c_str());
-        return 1;
-    }
-    return 0;
-}
-
-// The device root the app runs on: the flag's, else the environment's, else
-// the build's own device. An empty flag or variable is refused rather than
-// taken for "unset", which would quietly run on the build's device instead of
-// the one a caller meant to name.
-bool chooseDeviceRoot(const Options& options) {
-    if (options.deviceRoot) {
-        if (options.deviceRoot->empty()) {
-            programs::refuseCommandLine(kProgram, "--device-root needs a folder");
-            return false;
-        }
-        device::setRoot(*options.deviceRoot);
-        return true;
-    }
-    if (const char* env = std::getenv("NYXTONE_DEVICE_ROOT"); env && !*env) {
-        programs::refuseCommandLine(kProgram, "NYXTONE_DEVICE_ROOT is set but empty; name a device "
-                                              "folder, or unset it for the build's own device");
-        return false;
-    }
-    return true;
-}
-
 // The app's screen, once the app has started.
 int runScreen(const screen::Definition& definition, const Options& options) {
     screen::Screen built = screen::build(definition);
@@ -452,7 +404,7 @@ int runScreen(const screen::Definition& definition, const Options& options) {
         return 0;
     }
     if (options.shotScreen) {
-        return screenshot(built, options.out->c_str());
+        return screen::screenshotCommand(built, *options.out, kProgram);
     }
     screen::runLayoutPasses(built, *options.layoutPasses);
     return 0;
@@ -463,7 +415,7 @@ int run(int argc, char** argv) {
     if (std::optional<int> status = parse(argc, argv, options)) {
         return *status;
     }
-    if (!chooseDeviceRoot(options)) {
+    if (!programs::chooseDeviceRoot(kProgram, options.deviceRoot)) {
         return programs::kCommandLineStatus;
     }
     if (options.out && options.out->empty()) {
