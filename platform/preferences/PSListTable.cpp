@@ -11,11 +11,34 @@
 #include "uikit/UITableView.h"
 #include "uikit/UITableViewCell.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace {
 
 constexpr CGFloat kInset = 15;
 constexpr CGFloat kGroupGap = 35;
-constexpr CGFloat kFooterHeight = 40;
+constexpr CGFloat kFooterFontSize = 13;
+constexpr CGFloat kFooterLineHeight = 16;
+constexpr CGFloat kFooterPadding = 12;
+constexpr CGFloat kFooterMinimumHeight = 28;
+// A footer's lines are counted before anything is drawn (the pane is laid
+// out without the drawing library), from a glyph advance wider than the
+// average of the system font's text, so that a footer wraps onto every line
+// it needs and at worst keeps a little room around it.
+constexpr CGFloat kFooterAdvance = 0.6 * kFooterFontSize;
+
+// The lines a footer of `text` takes at `width`: its characters (UTF-8
+// sequences) at the advance above, which leaves room for the ends of lines
+// that word wrapping leaves empty.
+long footerLines(std::string_view text, CGFloat width) {
+    long characters = 0;
+    for (const char c : text) {
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }
+    const long perLine = std::max(1L, static_cast<long>(width / kFooterAdvance));
+    return std::max(1L, (characters + perLine - 1) / perLine);
+}
 
 // The grouped table's background and secondary text, as the system's
 // settings draw them.
@@ -67,9 +90,15 @@ private:
 
     void footer() {
         if (footer_) {
-            addLabel(table_, CGRectMake(kInset, y_ + 6, width_ - 2 * kInset, kFooterHeight - 12),
-                     footer_.get(), secondaryText().get(), 13);
-            y_ += kFooterHeight;
+            const CGFloat width = width_ - 2 * kInset;
+            const CGFloat height = std::max(
+                kFooterMinimumHeight,
+                static_cast<CGFloat>(footerLines(footer_->text(), width)) * kFooterLineHeight);
+            Ref<UILabel> label =
+                addLabel(table_, CGRectMake(kInset, y_ + kFooterPadding / 2, width, height),
+                         footer_.get(), secondaryText().get(), kFooterFontSize);
+            label->setNumberOfLines(0);
+            y_ += height + kFooterPadding;
         }
         footer_ = nullptr;
     }

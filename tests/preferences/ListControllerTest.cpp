@@ -345,4 +345,80 @@ TEST_F(Pane, ThePaneIsDrawnAsAGroupedTable) {
     EXPECT_EQ(canvas.pixel(trackX, 35 + 22), (Pixel{255, 0x4C, 0xD9, 0x64}));
 }
 
+struct FooterCase {
+    const char* name;
+    const char* text;
+};
+
+class FooterLength : public Pane, public ::testing::WithParamInterface<FooterCase> {};
+
+// The rows of ink a label of the footer's text, font and width draws at
+// `height`: the same count at the footer's own height and at twice it when
+// no line of the footer was left out.
+int inkRows(UILabel* footer, CGFloat height) {
+    const CGSize size = footer->frame().size;
+    Ref<UILabel> copy = makeView<UILabel>(UILabel::class_(), CGRectMake(0, 0, size.width, height));
+    copy->setText(footer->text().get());
+    copy->setFont(footer->font().get());
+    copy->setNumberOfLines(footer->numberOfLines());
+    Canvas canvas(static_cast<int>(size.width), static_cast<int>(height), 1);
+    canvas.draw(copy.get());
+    int rows = 0;
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            if (canvas.pixel(x, y).a != 0) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+UILabel* labelWithText(UIView* view, const std::string& text) {
+    Ref<NSArray> views = view->subviews();
+    for (unsigned long i = 0; i < views->count(); ++i) {
+        UILabel* label = objc_cast<UILabel>(views->objectAtIndex(i).get());
+        if (label && label->text() && label->text()->text() == text) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+// A footer is given the lines its text needs, however long, and the rows
+// below it move down by as much.
+TEST_P(FooterLength, AFooterShowsEveryLineOfItsText) {
+    Ref<NSArray> specifiers = root_->specifiers();
+    const std::string text = GetParam().text;
+    named(root_.get(), "General")
+        ->setProperty(NSString::make(text).get(), NSString::make("footerText").get());
+    root_->setSpecifiers(specifiers.get());
+    root_->view();
+    UILabel* footer = labelWithText(root_->table(), text);
+    ASSERT_NE(footer, nullptr);
+    const CGFloat height = footer->frame().size.height;
+    const int rows = inkRows(footer, height);
+    EXPECT_GT(rows, 0);
+    EXPECT_EQ(rows, inkRows(footer, 2 * height)) << "a line of the footer is left out";
+    UIView* more = cellFor(root_->table(), "More");
+    ASSERT_NE(more, nullptr);
+    EXPECT_GE(more->frame().origin.y, footer->frame().origin.y + height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pane, FooterLength,
+    ::testing::Values(
+        FooterCase{"OneLine", "Takes effect after a respring."},
+        FooterCase{"ThreeLines",
+                   "nyxtone repaints Messenger in the colours of one palette. Messenger takes a "
+                   "change when it next starts; Respring restarts it now, and every other app "
+                   "keeps its own colours."},
+        FooterCase{"LongWords", "Colours: #0b0f14:0.5, #fdfdfd, #63a9c3, #121d27, "
+                                "#FFFFFFFF-and-a-very-long-unbroken-word-that-must-wrap-somewhere"},
+        FooterCase{"NonAscii", "Die Farben \u00e4ndern sich beim n\u00e4chsten Start \u2014 "
+                               "\u00e9l\u00e9gant, s\u00fbr et pr\u00eat \u00e0 l'emploi, "
+                               "\u00fcberall und jederzeit gut lesbar."}),
+    [](const ::testing::TestParamInfo<FooterCase>& c) { return c.param.name; });
+
 } // namespace
