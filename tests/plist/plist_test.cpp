@@ -773,7 +773,8 @@ TEST(DuplicateKeys, LastValueWinsAtTheFirstPosition) {
               expected);
 }
 
-// Past sixteen entries the readers index keys; the rule stays the same.
+// Large dictionaries, keys given three times and repeats of neighbouring
+// keys: the rule stays the same, and the other entries keep their order.
 TEST(DuplicateKeys, LargeDictionariesFollowTheSameRule) {
     std::string xml;
     Node::Dictionary expected;
@@ -784,13 +785,17 @@ TEST(DuplicateKeys, LargeDictionariesFollowTheSameRule) {
     for (int i = 0; i < 30; ++i) {
         const std::string key = "k" + std::to_string(i);
         xml += "<key>" + key + "</key><integer>" + std::to_string(i) + "</integer>";
-        expected.emplace_back(key, Node::makeInteger(i == 5 ? 99 : i));
+        const int last = i == 5 ? 99 : i == 6 ? 66 : i == 29 ? 29 * 29 : i;
+        expected.emplace_back(key, Node::makeInteger(last));
         keys.push_back(builder.add(asciiObject(key)));
         values.push_back(builder.add(intObject(i)));
     }
-    xml += "<key>k5</key><integer>99</integer>";
-    keys.push_back(keys[5]);
-    values.push_back(builder.add(intObject(99)));
+    for (const auto& [key, value] : {std::pair{5, 98}, {6, 66}, {29, 29 * 29}, {5, 99}}) {
+        xml += "<key>k" + std::to_string(key) + "</key><integer>" + std::to_string(value) +
+               "</integer>";
+        keys.push_back(keys[static_cast<size_t>(key)]);
+        values.push_back(builder.add(intObject(value)));
+    }
     EXPECT_EQ(parseText(xmlDocument("<dict>" + xml + "</dict>")), Node::makeDictionary(expected));
     builder.replace(dictionary, dictObject(keys, values, 1));
     EXPECT_EQ(parse(builder.build(dictionary)), Node::makeDictionary(expected));

@@ -1,6 +1,9 @@
 // The tree builder shared by the XML and binary readers.
 #include "TreeBuilder.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace nyx::plist::detail {
 
 bool TreeBuilder::count() {
@@ -14,7 +17,7 @@ bool TreeBuilder::open(Node&& container) {
     if (inDictionary() && !awaitingValue()) {
         return false;
     }
-    open_.push_back(Frame{std::move(container), std::nullopt, nullptr});
+    open_.push_back(Frame{std::move(container), std::nullopt});
     return true;
 }
 
@@ -56,6 +59,9 @@ bool TreeBuilder::close() {
     }
     Node finished = std::move(open_.back().node);
     open_.pop_back();
+    if (finished.kind() == Kind::Dictionary) {
+        mergeRepeatedKeys(finished.dictionary());
+    }
     return place(std::move(finished));
 }
 
@@ -74,38 +80,65 @@ bool TreeBuilder::place(Node&& value) {
     if (!frame.key) {
         return false;
     }
-    Node::Dictionary& entries = frame.node.dictionary();
-    if (const std::optional<size_t> at = findKey(frame, *frame.key)) {
-        entries[*at].second = std::move(value);
-        frame.key.reset();
-        return true;
-    }
-    if (frame.positions) {
-        frame.positions->emplace(*frame.key, entries.size());
-    }
-    entries.emplace_back(std::move(*frame.key), std::move(value));
+    frame.node.dictionary().emplace_back(std::move(*frame.key), std::move(value));
     frame.key.reset();
-    if (!frame.positions && entries.size() == kIndexedSize) {
-        frame.positions = std::make_unique<Index>();
-        for (size_t i = 0; i < entries.size(); ++i) {
-            frame.positions->emplace(entries[i].first, i);
-        }
-    }
     return true;
 }
 
-std::optional<size_t> TreeBuilder::findKey(Frame& frame, const std::string& key) {
-    const Node::Dictionary& entries = frame.node.dictionary();
-    if (!frame.positions) {
-        for (size_t i = 0; i < entries.size(); ++i) {
-            if (entries[i].first == key) {
-                return i;
-            }
-        }
-        return std::nullopt;
+// Keeps each key at its first position with its last value.
+void TreeBuilder::mergeRepeatedKeys(Node::Dictionary& entries) {
+    if (entries.size() < 2) {
+        return;
     }
-    const auto at = frame.positions->find(key);
-    return at == frame.positions->end() ? std::nullopt : std::optional<size_t>(at->second);
+    // Positions fit 32 bits: a dictionary has fewer entries than maxNodes.
+    std::vector<uint32_t> order(entries.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = static_cast<uint32_t>(i);
+    }
+    // Any strict order of the keys groups equal ones; lengths first spares
+    // most comparisons of bytes.
+    const auto before = [&entries](uint32_t a, uint32_t b) {
+        const std::string& ka = entries[a].first;
+        const std::string& kb = entries[b].first;
+        if (ka.size() != kb.size()) {
+            return ka.size() < kb.size();
+        }
+        const int bytes = ka.compare(kb);
+        return bytes != 0 ? bytes < 0 : a < b;
+    };
+    std::sort(order.begin(), order.end(), before);
+    std::vector<bool> dropped;
+    for (size_t i = 1; i < order.size(); ++i) {
+        const uint32_t first = order[i - 1];
+        if (entries[order[i]].first != entries[first].first) {
+            continue;
+        }
+        if (dropped.empty()) {
+            dropped.resize(entries.size());
+        }
+        // Within a run of one key, positions ascend: the run's first entry
+        // takes each later value in turn, ending with the last.
+        size_t run = i;
+        while (run < order.size() && entries[order[run]].first == entries[first].first) {
+            entries[first].second = std::move(entries[order[run]].second);
+            dropped[order[run]] = true;
+            ++run;
+        }
+        i = run;
+    }
+    if (dropped.empty()) {
+        return;
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!dropped[i]) {
+            if (kept != i) {
+                entries[kept] = std::move(entries[i]);
+            }
+            ++kept;
+        }
+    }
+    entries.erase(entries.begin() + static_cast<long>(kept), entries.end());
 }
 
 std::optional<Node> TreeBuilder::finish() {
