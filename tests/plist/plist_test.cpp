@@ -1161,5 +1161,34 @@ TEST_F(Files, ReadRefusesWhatIsNotASmallRegularFile) {
     EXPECT_FALSE(readFile(small, Limits{.maxBytes = 8}).has_value());
 }
 
+// Small files are read into the heap and large ones into pages of their
+// own; a file of any size around that boundary, or its end cut off, reads
+// as its bytes parse.
+class FileSizes : public Files, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(FileSizes, ReadAsTheirBytesParse) {
+    const size_t size = GetParam();
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist><string>";
+    const std::string tail = "</string></plist>\n";
+    ASSERT_GT(size, head.size() + tail.size());
+    std::string xml = head + std::string(size - head.size() - tail.size(), 'e') + tail;
+    xml.replace(xml.size() - tail.size() - 2, 2, "\xc3\xa9");
+    ASSERT_EQ(xml.size(), size);
+    const std::string file = path("sized.plist");
+    std::ofstream(file, std::ios::binary) << xml;
+    const std::optional<Node> read = readFile(file);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->string().size(), size - head.size() - tail.size());
+    EXPECT_TRUE(read->string().ends_with("e\xc3\xa9"));
+    // Cut short inside its closing tag, the same file is refused.
+    std::filesystem::resize_file(file, size - 2);
+    EXPECT_FALSE(readFile(file).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(AroundTheHeapLimit, FileSizes,
+                         ::testing::Values(size_t{200}, size_t{65534}, size_t{65535}, size_t{65536},
+                                           size_t{65537}, size_t{200000}),
+                         [](const auto& testInfo) { return std::to_string(testInfo.param); });
+
 } // namespace
 } // namespace nyx::plist
