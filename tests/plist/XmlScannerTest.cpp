@@ -2,6 +2,8 @@
 // plain-document scanner reads, expat must read as the same tree, and what
 // the scanner declines must still read as expat reads it. expat is the
 // oracle throughout; the scanner may only be faster, never different.
+#include "XmlScanner.h"
+
 #include "../support/CaseNames.h"
 #include "Codec.h"
 #include "PropertyList.h"
@@ -45,6 +47,23 @@ Node dictionaryOf(std::string key, Node value) {
     Node::Dictionary entries;
     entries.emplace_back(std::move(key), std::move(value));
     return Node::makeDictionary(std::move(entries));
+}
+
+TEST(ElementNames, OnlyThePropertyListElementsAreKnown) {
+    const std::pair<const char*, detail::Element> known[] = {
+        {"plist", detail::Element::Plist},   {"array", detail::Element::Array},
+        {"dict", detail::Element::Dict},     {"key", detail::Element::Key},
+        {"string", detail::Element::String}, {"integer", detail::Element::Integer},
+        {"real", detail::Element::Real},     {"date", detail::Element::Date},
+        {"data", detail::Element::Data},     {"true", detail::Element::True},
+        {"false", detail::Element::False}};
+    for (const auto& [name, element] : known) {
+        EXPECT_EQ(detail::elementNamed(name), element) << name;
+    }
+    for (const char* name : {"", "d", "da", "dat", "dati", "datas", "dicts", "dic", "plis",
+                             "plistx", "Plist", "truE", "keys", "k", "ke", "xml", "dbta"}) {
+        EXPECT_EQ(detail::elementNamed(name), std::nullopt) << name;
+    }
 }
 
 // ---------------------------------------------------------------------------

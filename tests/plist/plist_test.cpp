@@ -801,6 +801,25 @@ TEST(DuplicateKeys, LargeDictionariesFollowTheSameRule) {
     EXPECT_EQ(parse(builder.build(dictionary)), Node::makeDictionary(expected));
 }
 
+// Keys that share a long beginning, or differ only in their length, are
+// told apart; only those given twice are merged.
+TEST(DuplicateKeys, KeysSharingTheirBeginningAreToldApart) {
+    std::string xml;
+    Node::Dictionary expected;
+    for (int i = 0; i < 40; ++i) {
+        const std::string key = "com.example.setting." + std::to_string(i);
+        xml += "<key>" + key + "</key><integer>" + std::to_string(i) + "</integer>";
+        expected.emplace_back(key, Node::makeInteger(i == 3 ? -3 : i == 17 ? -17 : i));
+    }
+    for (const std::string key : {"com.exam", "com.exa", "com.example", "com.example.setting."}) {
+        xml += "<key>" + key + "</key><true/>";
+        expected.emplace_back(key, Node::makeBoolean(true));
+    }
+    xml += "<key>com.example.setting.17</key><integer>-17</integer>"
+           "<key>com.example.setting.3</key><integer>-3</integer>";
+    EXPECT_EQ(parseText(xmlDocument("<dict>" + xml + "</dict>")), Node::makeDictionary(expected));
+}
+
 TEST(DuplicateKeys, WritersWriteWhatAReaderWouldSee) {
     const Node given = Node::makeDictionary(
         {{"k", Node::makeInteger(1)}, {"j", Node::makeInteger(2)}, {"k", Node::makeInteger(3)}});

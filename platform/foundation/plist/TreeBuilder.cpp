@@ -90,27 +90,49 @@ void TreeBuilder::mergeRepeatedKeys(Node::Dictionary& entries) {
     if (entries.size() < 2) {
         return;
     }
-    // Positions fit 32 bits: a dictionary has fewer entries than maxNodes.
-    std::vector<uint32_t> order(entries.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        order[i] = static_cast<uint32_t>(i);
-    }
-    // Any strict order of the keys groups equal ones; lengths first spares
-    // most comparisons of bytes.
-    const auto before = [&entries](uint32_t a, uint32_t b) {
-        const std::string& ka = entries[a].first;
-        const std::string& kb = entries[b].first;
-        if (ka.size() != kb.size()) {
-            return ka.size() < kb.size();
-        }
-        const int bytes = ka.compare(kb);
-        return bytes != 0 ? bytes < 0 : a < b;
+    // Any strict order of the keys groups equal ones. Each key is sorted by
+    // its first eight bytes (as a big-endian number, so that the order is
+    // that of the bytes) and its length: keys of up to eight bytes, the
+    // usual kind, compare as two integers, and only longer keys that share
+    // both are compared byte by byte. Positions fit 32 bits: a dictionary
+    // has fewer entries than maxNodes.
+    struct Sorted {
+        uint64_t prefix;
+        uint32_t size;
+        uint32_t position;
     };
-    std::sort(order.begin(), order.end(), before);
+    std::vector<Sorted> sorted(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string& key = entries[i].first;
+        uint64_t prefix = 0;
+        for (size_t b = 0; b < 8; ++b) {
+            prefix = prefix << 8 | (b < key.size() ? static_cast<uint8_t>(key[b]) : 0);
+        }
+        // Keys longer than 4 GiB cannot be read (maxBytes is far smaller).
+        sorted[i] = {prefix, static_cast<uint32_t>(key.size()), static_cast<uint32_t>(i)};
+    }
+    // The order of the bytes after the first eight, for keys that agree in
+    // those and in length.
+    const auto rest = [&entries](const Sorted& a, const Sorted& b) {
+        return a.size <= 8 ? 0
+                           : entries[a.position].first.compare(8, std::string::npos,
+                                                               entries[b.position].first, 8);
+    };
+    const auto before = [&rest](const Sorted& a, const Sorted& b) {
+        if (a.prefix != b.prefix || a.size != b.size) {
+            return a.prefix != b.prefix ? a.prefix < b.prefix : a.size < b.size;
+        }
+        const int order = rest(a, b);
+        return order != 0 ? order < 0 : a.position < b.position;
+    };
+    const auto same = [&rest](const Sorted& a, const Sorted& b) {
+        return a.prefix == b.prefix && a.size == b.size && rest(a, b) == 0;
+    };
+    std::sort(sorted.begin(), sorted.end(), before);
     std::vector<bool> dropped;
-    for (size_t i = 1; i < order.size(); ++i) {
-        const uint32_t first = order[i - 1];
-        if (entries[order[i]].first != entries[first].first) {
+    for (size_t i = 1; i < sorted.size(); ++i) {
+        const Sorted& first = sorted[i - 1];
+        if (!same(first, sorted[i])) {
             continue;
         }
         if (dropped.empty()) {
@@ -119,10 +141,9 @@ void TreeBuilder::mergeRepeatedKeys(Node::Dictionary& entries) {
         // Within a run of one key, positions ascend: the run's first entry
         // takes each later value in turn, ending with the last.
         size_t run = i;
-        while (run < order.size() && entries[order[run]].first == entries[first].first) {
-            entries[first].second = std::move(entries[order[run]].second);
-            dropped[order[run]] = true;
-            ++run;
+        for (; run < sorted.size() && same(first, sorted[run]); ++run) {
+            entries[first.position].second = std::move(entries[sorted[run].position].second);
+            dropped[sorted[run].position] = true;
         }
         i = run;
     }

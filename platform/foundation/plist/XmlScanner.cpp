@@ -25,6 +25,15 @@ bool isXmlSpace(uint8_t c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// Bytes that end a name in a tag.
+constexpr std::array<bool, 256> kNameStops = [] {
+    std::array<bool, 256> stops{};
+    for (const uint8_t c : {' ', '\t', '\n', '\r', '/', '>'}) {
+        stops[c] = true;
+    }
+    return stops;
+}();
+
 // Bytes that end a run of plain text: markup and references, bytes that
 // start a multi-byte character (validated one by one), and bytes the
 // scanner leaves to expat: controls (a carriage return, which XML turns into
@@ -182,7 +191,7 @@ private:
     // knows, or nothing it reads.
     std::string_view name() {
         const uint8_t* start = at_;
-        while (at_ != end_ && !isXmlSpace(*at_) && *at_ != '/' && *at_ != '>') {
+        while (at_ != end_ && !kNameStops[*at_]) {
             ++at_;
         }
         return {reinterpret_cast<const char*>(start), static_cast<size_t>(at_ - start)};
@@ -309,12 +318,47 @@ private:
 } // namespace
 
 std::optional<Element> elementNamed(std::string_view name) {
-    for (size_t i = 0; i < std::size(kElementNames); ++i) {
-        if (kElementNames[i] == name) {
-            return static_cast<Element>(i);
-        }
+    // The names differ in their first two letters ("data" and "date" in
+    // their last), so one candidate is compared at most.
+    if (name.size() < 3) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    Element candidate;
+    switch (name[0]) {
+    case 'p':
+        candidate = Element::Plist;
+        break;
+    case 'a':
+        candidate = Element::Array;
+        break;
+    case 'k':
+        candidate = Element::Key;
+        break;
+    case 's':
+        candidate = Element::String;
+        break;
+    case 'i':
+        candidate = Element::Integer;
+        break;
+    case 'r':
+        candidate = Element::Real;
+        break;
+    case 't':
+        candidate = Element::True;
+        break;
+    case 'f':
+        candidate = Element::False;
+        break;
+    case 'd':
+        candidate = name[1] == 'i'                        ? Element::Dict
+                    : (name.size() > 3 && name[3] == 'e') ? Element::Date
+                                                          : Element::Data;
+        break;
+    default:
+        return std::nullopt;
+    }
+    return kElementNames[static_cast<size_t>(candidate)] == name ? std::optional(candidate)
+                                                                 : std::nullopt;
 }
 
 bool scanPlainXml(std::span<const uint8_t> bytes, XmlEvents& events) {
