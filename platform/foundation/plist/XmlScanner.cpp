@@ -318,47 +318,15 @@ private:
 } // namespace
 
 std::optional<Element> elementNamed(std::string_view name) {
-    // The names differ in their first two letters ("data" and "date" in
-    // their last), so one candidate is compared at most.
-    if (name.size() < 3) {
-        return std::nullopt;
+    // Length and first letter leave at most one name to compare in full
+    // ("data" and "date" two), without a call to compare bytes for the rest.
+    for (size_t i = 0; i < std::size(kElementNames); ++i) {
+        const std::string_view candidate = kElementNames[i];
+        if (candidate.size() == name.size() && candidate[0] == name[0] && candidate == name) {
+            return static_cast<Element>(i);
+        }
     }
-    Element candidate;
-    switch (name[0]) {
-    case 'p':
-        candidate = Element::Plist;
-        break;
-    case 'a':
-        candidate = Element::Array;
-        break;
-    case 'k':
-        candidate = Element::Key;
-        break;
-    case 's':
-        candidate = Element::String;
-        break;
-    case 'i':
-        candidate = Element::Integer;
-        break;
-    case 'r':
-        candidate = Element::Real;
-        break;
-    case 't':
-        candidate = Element::True;
-        break;
-    case 'f':
-        candidate = Element::False;
-        break;
-    case 'd':
-        candidate = name[1] == 'i'                        ? Element::Dict
-                    : (name.size() > 3 && name[3] == 'e') ? Element::Date
-                                                          : Element::Data;
-        break;
-    default:
-        return std::nullopt;
-    }
-    return kElementNames[static_cast<size_t>(candidate)] == name ? std::optional(candidate)
-                                                                 : std::nullopt;
+    return std::nullopt;
 }
 
 bool scanPlainXml(std::span<const uint8_t> bytes, XmlEvents& events) {
