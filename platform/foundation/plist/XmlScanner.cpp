@@ -277,9 +277,9 @@ private:
 
     // At '&': a predefined entity or a character reference, decoded.
     bool reference() {
-        // "&#x10FFFF;" is the longest a reference needs; longer ones (with
-        // leading zeros) are expat's.
-        constexpr size_t kLongest = 10;
+        // In "&#x10FFFF;", the longest a reference needs, the ';' is nine
+        // bytes after the '&'; longer ones (with leading zeros) are expat's.
+        constexpr size_t kLongest = 9;
         const uint8_t* start = at_ + 1;
         const uint8_t* semicolon = start;
         while (semicolon != end_ && *semicolon != ';' &&
