@@ -52,6 +52,9 @@ constexpr Goal kGoals[] = {
     // A preference change reads, sets and writes the file; the write, synced
     // to disk, is most of it.
     {"BM_PreferenceStoreSetValue", "BM_WritePreferenceFile", 1.3},
+    // A settings pane's change: the same, the notification posted, and the
+    // value passed on to the framework.
+    {"BM_SetPreferenceValue", "BM_WritePreferenceFile", 1.3},
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {

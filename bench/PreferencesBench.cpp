@@ -1,11 +1,15 @@
-// A change through the Preferences framework's store on a preference file of
-// 200 entries (read, set, atomic write) against writing that dictionary
-// atomically once: the reading and the setting are what the store adds.
-// Reading the file alone is reported on its own, without a goal.
+// A change through the Preferences framework's store, and through a settings
+// pane's setPreferenceValue:specifier: (LarkPrefsRootListController), on a
+// preference file of 200 entries (read, set, atomic write; the pane also
+// posts the specifier's notification and passes the value on to the
+// framework) against writing that dictionary atomically once: the reading
+// and the setting are what the store adds. Reading the file alone is
+// reported on its own, without a goal.
 #include "foundation/Device.h"
 #include "foundation/NSNumber.h"
 #include "foundation/PropertyListObjects.h"
 #include "preferences/PSPreferenceStore.h"
+#include "tweakutils/LarkPrefsRootListController.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -67,6 +71,27 @@ void BM_PreferenceStoreSetValue(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PreferenceStoreSetValue)->Unit(benchmark::kMicrosecond);
+
+// The specifier of a switch as the pane list gives it, its notification
+// included.
+void BM_SetPreferenceValue(benchmark::State& state) {
+    BenchDevice device;
+    Ref<LarkPrefsRootListController> pane =
+        objc_new<LarkPrefsRootListController>(LarkPrefsRootListController::class_());
+    Ref<PSSpecifier> s = PSSpecifier::preferenceSpecifierNamed(
+        NSString::make("Enabled").get(), pane.get(), NYX_SEL("setPreferenceValue:specifier:"),
+        NYX_SEL("readPreferenceValue:"), nullptr, PSSwitchCell, false);
+    s->setProperty(NSString::make(kDomain).get(), NSString::make("defaults").get());
+    s->setProperty(NSString::make("key0").get(), NSString::make("key").get());
+    s->setProperty(NSString::make("com.example.bench.changed").get(),
+                   NSString::make("PostNotification").get());
+    bool on = false;
+    for (auto _ : state) {
+        on = !on;
+        pane->setPreferenceValue(NSNumber::numberWithBool(on).get(), s.get());
+    }
+}
+BENCHMARK(BM_SetPreferenceValue)->Unit(benchmark::kMicrosecond);
 
 void BM_WritePreferenceFile(benchmark::State& state) {
     BenchDevice device;

@@ -32,9 +32,7 @@ std::optional<std::string> preferenceFilePath(std::string_view domain) {
     return std::string(kPreferencesFolder) + "/" + std::string(domain) + ".plist";
 }
 
-namespace {
-
-std::optional<std::string> checkedPath(std::string_view domain) {
+std::optional<std::string> checkedPreferenceFilePath(std::string_view domain) {
     std::optional<std::string> path = preferenceFilePath(domain);
     if (!path) {
         // The domain may hold a NUL; what is logged stops there.
@@ -44,14 +42,29 @@ std::optional<std::string> checkedPath(std::string_view domain) {
     return path;
 }
 
+namespace {
+
 Ref<NSMutableDictionary> readDictionary(const device::DeviceFs& fs, const std::string& path) {
     return objc_cast<NSMutableDictionary>(foundation::readPropertyList(fs, path, true));
+}
+
+// Whether the entry under `key` is already what storing `value` would
+// write (both missing, or the same property-list text), so that the file
+// needs no rewriting: a pane that writes the file itself before passing the
+// change on to the framework then costs one write, not two.
+bool holdsAlready(NSDictionary* entries, std::string_view key, objc_object* value) {
+    Ref<objc_object> stored = entries->objectForKey(key);
+    if (!stored || !value) {
+        return !stored && !value;
+    }
+    const std::optional<std::string> now = foundation::xmlPropertyList(stored.get());
+    return now && now == foundation::xmlPropertyList(value);
 }
 
 } // namespace
 
 Ref<NSMutableDictionary> PSPreferenceStore::entries(std::string_view domain) const {
-    const std::optional<std::string> path = checkedPath(domain);
+    const std::optional<std::string> path = checkedPreferenceFilePath(domain);
     if (!path) {
         return nullptr;
     }
@@ -91,6 +104,10 @@ bool PSPreferenceStore::readForChange(const std::string& path,
         return true;
     }
     read = NSMutableDictionary::dictionary();
+    return keepUnreadableAside(path);
+}
+
+bool PSPreferenceStore::keepUnreadableAside(const std::string& path) const {
     if (!fs_.status(path)) {
         if (errno == ENOENT) {
             return true;
@@ -104,13 +121,16 @@ bool PSPreferenceStore::readForChange(const std::string& path,
 
 bool PSPreferenceStore::setValue(std::string_view domain, std::string_view key,
                                  objc_object* value) const {
-    const std::optional<std::string> path = checkedPath(domain);
+    const std::optional<std::string> path = checkedPreferenceFilePath(domain);
     if (!path) {
         return false;
     }
     Ref<NSMutableDictionary> all;
     if (!readForChange(*path, all)) {
         return false;
+    }
+    if (holdsAlready(all.get(), key, value)) {
+        return true;
     }
     if (value) {
         all->setObject(value, key);

@@ -29,6 +29,8 @@ inline constexpr std::string_view kPreferencesFolder = "/var/mobile/Library/Pref
 // The device path of `domain`'s file, or nullopt for a domain that could
 // name a file outside the Preferences folder or no file at all.
 NYX_EXPORT std::optional<std::string> preferenceFilePath(std::string_view domain);
+// The same, and a refused domain is logged with NSLog.
+NYX_EXPORT std::optional<std::string> checkedPreferenceFilePath(std::string_view domain);
 
 class NYX_EXPORT PSPreferenceStore {
 public:
@@ -45,10 +47,20 @@ public:
     Ref<objc_object> value(std::string_view domain, std::string_view key) const;
 
     // Stores `value` under `key` (nil removes the entry), keeping every other
-    // entry of the file, and answers whether the file was written. A file
+    // entry of the file, and answers whether the file holds it now. A file
+    // whose entry is already that value (the same property-list text), or
+    // for nil has no such entry, is left as it is, unwritten. A file
     // that exists but cannot be read as a dictionary is renamed aside first;
     // when that fails the file is left alone and nothing is written.
     bool setValue(std::string_view domain, std::string_view key, objc_object* value) const;
+
+    // For a writer of its own that could not read the preference file at
+    // `path` (a device path) as a dictionary, before it writes a new one:
+    // true when there is no file there, or when the file is now renamed
+    // aside as a change through the store would rename it; false (logged)
+    // when it is there and could be neither looked at nor moved, in which
+    // case nothing should be written.
+    bool keepUnreadableAside(const std::string& path) const;
 
 private:
     // Whether the file at `path` was missing, readable (its entries in

@@ -2,8 +2,7 @@
 // start, status and stop, a stale record, the respring through the device's
 // killall (which reaches the device's processes and nothing else), and a
 // Darwin notification observed by another process of the same device only.
-#include "../support/ChildProcess.h"
-#include "../support/TempDevice.h"
+#include "../support/InstalledDevice.h"
 #include "Respring.h"
 #include "corefoundation/CFNotificationCenter.h"
 #include "host/install/Install.h"
@@ -20,29 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A device with Messenger and the device's programs; its processes are
-// stopped at the end whatever the test did.
-class Device {
-public:
-    Device() { error_ = install::installDevice(dev_.root(), {}); }
-    ~Device() { command("stop"); }
-    const std::string& error() const { return error_; }
-    const std::string& root() const { return dev_.root(); }
-    ChildResult command(const std::string& what) const {
-        return runChild({NYX_DEVICE_EXECUTABLE, what, "--device", dev_.root()});
-    }
-    std::map<std::string, std::string> status() const { return parseReport(command("status").out); }
-    pid_t supervisor() const {
-        std::ifstream in(dev_.host("/var/run/nyxtone/supervisor.pid"));
-        pid_t pid = 0;
-        in >> pid;
-        return pid;
-    }
-
-private:
-    TempDevice dev_;
-    std::string error_;
-};
+using Device = InstalledDevice;
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -164,14 +141,7 @@ TEST(DeviceProcesses, RespringEndsThisDevicesBackboarddOnly) {
     ASSERT_EQ(respring(&killall), 0);
     EXPECT_TRUE(WIFEXITED(killall) && WEXITSTATUS(killall) == 0) << killall;
 
-    std::map<std::string, std::string> after;
-    for (int i = 0; i < 200; ++i) {
-        after = d.status();
-        if (contains(after["Messenger"], "started 2 times")) {
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    std::map<std::string, std::string> after = d.statusOnceMessengerStarted(2);
     EXPECT_TRUE(contains(after["backboardd"], "started 2 times, last end signal 9"))
         << after["backboardd"];
     EXPECT_NE(after["backboardd"].substr(0, 20), before.substr(0, 20));

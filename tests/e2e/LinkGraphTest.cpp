@@ -182,6 +182,19 @@ TEST(LinkGraph, TheAddOnNeedsTheDevicesColourPickerAndExportsOnlyThePalette) {
     EXPECT_EQ(addOn.symbols(SHT_DYNSYM), palette);
 }
 
+// The settings bundle's base pane needs the Preferences framework,
+// CoreFoundation's notify centre and the device's spawn; it lives in a
+// target of its own, so the add-on neither carries it nor maps them.
+TEST(LinkGraph, TheAddOnCarriesNoSettingsCode) {
+    ElfFile addOn = open(NYX_TWEAK_LIBRARY);
+    for (const char* library : {"libpreferences.so", "libcorefoundation.so", "libnyxsystem.so"}) {
+        EXPECT_FALSE(contains(addOn.needed(), library)) << library;
+    }
+    const std::set<std::string> names = addOn.symbols(SHT_SYMTAB, false);
+    ASSERT_TRUE(names.count("UIColor+Larkspan.cpp")) << "no symbol table to read";
+    EXPECT_FALSE(names.count("LarkPrefsRootListController.cpp"));
+}
+
 // The file this process mapped for a library it knows by `soname`, or "".
 std::string mappedPath(const std::string& soname) {
     struct Search {

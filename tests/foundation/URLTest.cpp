@@ -41,8 +41,10 @@ constexpr Encoding kEncodings[] = {
     {"Empty", "", ""},
     {"MailText", "mailto:help@larkspan.example?subject=Nyxtone Support&body=",
      "mailto:help@larkspan.example?subject=Nyxtone%20Support&body="},
-    // The query set keeps "&" and "=": a label holding them reads as more
-    // query fields once the whole text is encoded.
+    // The query set keeps "&" and "=": a label holding them would read as
+    // more query fields were a whole mail text encoded with it, which is why
+    // the settings pane encodes a mail subject's value on its own, with a
+    // narrower set (docs/settings.md).
     {"LabelWithSeparators", "subject=R&D = fun Support", "subject=R&D%20=%20fun%20Support"},
 };
 

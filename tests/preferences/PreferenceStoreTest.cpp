@@ -1,6 +1,7 @@
 // The framework's per-domain store: what a read finds, what a write keeps,
 // and what it refuses or sets aside. plistlib reads every file written.
 #include "../support/CaseNames.h"
+#include "FileCases.h"
 #include "Oracle.h"
 #include "foundation/AtomicWrite.h"
 #include "foundation/NSNumber.h"
@@ -12,17 +13,17 @@
 namespace {
 
 using prefstest::anyLineHas;
+using prefstest::DomainCase;
+using prefstest::kRefused;
+using prefstest::kUnreadable;
 using prefstest::plistlibReads;
+using prefstest::UnreadableCase;
+using prefstest::xmlPlist;
 using testsupport::caseName;
 using testsupport::PrintTo;
 
 constexpr const char* kDomain = "com.example.panes";
 constexpr const char* kFile = "/var/mobile/Library/Preferences/com.example.panes.plist";
-
-std::string xmlPlist(const std::string& body) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n" + body +
-           "\n</plist>\n";
-}
 
 class PreferenceStore : public testing::Test {
 protected:
@@ -85,6 +86,21 @@ TEST_F(PreferenceStore, ANilValueRemovesTheEntry) {
     EXPECT_EQ(plistlibReads(device_, kFile), R"({"b": true})");
 }
 
+// A change to the value the file holds already leaves the file as it is
+// (its own layout kept); a value of another property-list type is a change.
+TEST_F(PreferenceStore, StoringTheValueThereAlreadyWritesNothing) {
+    const std::string before = xmlPlist("<dict>\n\t<key>enabled</key> <true/>"
+                                        "<key>theme</key><string>oled</string></dict>");
+    device_.write(kFile, before);
+    EXPECT_TRUE(store_.setValue(kDomain, "enabled", NSNumber::numberWithBool(true).get()));
+    EXPECT_TRUE(store_.setValue(kDomain, "theme", NSString::make("oled").get()));
+    EXPECT_TRUE(store_.setValue(kDomain, "missing", nullptr));
+    EXPECT_EQ(device_.read(kFile), before);
+
+    EXPECT_TRUE(store_.setValue(kDomain, "enabled", NSNumber::numberWithInt(1).get()));
+    EXPECT_EQ(plistlibReads(device_, kFile), R"({"enabled": 1, "theme": "oled"})");
+}
+
 TEST_F(PreferenceStore, AFailedWriteIsLoggedAndLeavesTheFile) {
     const std::string before = xmlPlist("<dict><key>enabled</key><true/></dict>");
     device_.write(kFile, before);
@@ -97,19 +113,6 @@ TEST_F(PreferenceStore, AFailedWriteIsLoggedAndLeavesTheFile) {
 }
 
 // --- Files that exist but cannot be read -------------------------------------
-
-struct UnreadableCase {
-    const char* name;
-    std::string bytes;
-};
-
-const UnreadableCase kUnreadable[] = {
-    {"Text", "enabled = NO\n"},
-    {"CutShort", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>enabled</key>"},
-    {"RootIsAnArray", xmlPlist("<array><string>enabled</string></array>")},
-    {"BadBinary", std::string("bplist00\xff\x00\x01", 11)},
-    {"Empty", ""},
-};
 
 class UnreadableFile : public PreferenceStore,
                        public testing::WithParamInterface<UnreadableCase> {};
@@ -147,22 +150,6 @@ TEST_F(PreferenceStore, AnUnreadableFileWithNoNameLeftIsNotOverwritten) {
 }
 
 // --- Domains that name no file of the Preferences folder ---------------------
-
-struct DomainCase {
-    const char* name;
-    std::string domain;
-};
-
-const DomainCase kRefused[] = {
-    {"Empty", ""},
-    {"Dot", "."},
-    {"Parent", ".."},
-    {"ParentPath", "../../../../escaped"},
-    {"Slash", "com.example/panes"},
-    {"AbsolutePath", "/tmp/escaped"},
-    {"DotsInside", "com..example"},
-    {"Nul", std::string("com.example\0/../../escaped", 26)},
-};
 
 class RefusedDomain : public PreferenceStore, public testing::WithParamInterface<DomainCase> {};
 
