@@ -3,7 +3,8 @@
 // preference file of 200 entries (read, set, atomic write; the pane also
 // posts the specifier's notification and passes the value on to the
 // framework) against writing that dictionary atomically once: the reading
-// and the setting are what the store adds.
+// and the setting are what the store adds. Reading the file alone is
+// reported on its own, without a goal.
 #include "foundation/Device.h"
 #include "foundation/NSNumber.h"
 #include "foundation/PropertyListObjects.h"
@@ -99,5 +100,21 @@ void BM_WritePreferenceFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WritePreferenceFile)->Unit(benchmark::kMicrosecond);
+
+// What a change reads first: the file as a mutable dictionary, through the
+// path every reader of a preference file shares.
+void BM_ReadPreferenceFile(benchmark::State& state) {
+    BenchDevice device;
+    const Ref<NSString> path = NSString::make(kFile);
+    for (auto _ : state) {
+        Ref<NSMutableDictionary> read =
+            NSMutableDictionary::dictionaryWithContentsOfFile(path.get());
+        if (!read || read->count() != 200) {
+            state.SkipWithError("the preference file did not read back");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ReadPreferenceFile)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -174,9 +174,15 @@ files::UniqueFd DeviceFs::openFile(std::string_view path) const {
     if (!at) {
         return {};
     }
-    // Reopening through /proc reaches the very inode resolved above.
-    return files::UniqueFd(
-        ::open(procPath(at.get()).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // Reopening through /proc reaches the very inode resolved above. The
+    // kernel lets only the file's owner leave its access time alone.
+    const std::string reopened = procPath(at.get());
+    constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    files::UniqueFd fd(::open(reopened.c_str(), kFlags | O_NOATIME));
+    if (!fd && errno == EPERM) {
+        fd = files::UniqueFd(::open(reopened.c_str(), kFlags));
+    }
+    return fd;
 }
 
 files::UniqueFd DeviceFs::openProgram(std::string_view path) const {

@@ -37,6 +37,12 @@ public:
 
     // A regular file opened for reading, non-blocking. A FIFO, a device
     // node, a socket or a folder is refused (EINVAL) without being opened.
+    // Reading it leaves its access time as it was wherever the kernel allows
+    // (a file of this process's user): nothing on a device looks at access
+    // times, and on a file system mounted "relatime" the first read of a
+    // freshly written file would otherwise dirty its inode, which the next
+    // synced write of the folder then pays for (a preference change reads
+    // the file it is about to replace).
     files::UniqueFd openFile(std::string_view devicePath) const;
 
     // A regular file resolved inside the device as an O_PATH descriptor, for

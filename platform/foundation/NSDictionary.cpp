@@ -122,12 +122,30 @@ Class NSMutableDictionary::class_() {
     return cls;
 }
 
-Ref<NSDictionary>
-NSDictionary::make(std::vector<std::pair<Ref<objc_object>, Ref<objc_object>>> entries) {
-    Ref<NSDictionary> d = objc_new<NSDictionary>(class_());
+namespace {
+
+// Room for every entry first, so that the table is never rehashed while it fills.
+template <class Dictionary>
+Ref<Dictionary> dictionaryOf(Class cls,
+                             std::vector<std::pair<Ref<objc_object>, Ref<objc_object>>> entries) {
+    Ref<Dictionary> d = objc_new<Dictionary>(cls);
+    foundation::detail::Table& table = NSDictionaryImp::table(d.get());
+    table.reserve(entries.size());
     for (auto& [k, v] : entries) {
         NSDictionaryImp::require(v.get(), k.get(), "dictionaryWithObjects:forKeys:");
-        NSDictionaryImp::table(d.get()).insert_or_assign(std::move(k), std::move(v));
+        table.insert_or_assign(std::move(k), std::move(v));
     }
     return d;
+}
+
+} // namespace
+
+Ref<NSDictionary>
+NSDictionary::make(std::vector<std::pair<Ref<objc_object>, Ref<objc_object>>> entries) {
+    return dictionaryOf<NSDictionary>(class_(), std::move(entries));
+}
+
+Ref<NSMutableDictionary>
+NSMutableDictionary::make(std::vector<std::pair<Ref<objc_object>, Ref<objc_object>>> entries) {
+    return dictionaryOf<NSMutableDictionary>(class_(), std::move(entries));
 }

@@ -73,6 +73,10 @@ public:
     static Ref<NSMutableDictionary> dictionary() {
         return send<Ref<NSMutableDictionary>>(class_(), NYX_SEL("dictionary"));
     }
+    // A new mutable dictionary of these entries (C++ convenience, as
+    // NSDictionary::make); nil keys or values raise.
+    static Ref<NSMutableDictionary>
+    make(std::vector<std::pair<Ref<objc_object>, Ref<objc_object>>> entries);
     static Ref<NSMutableDictionary> dictionaryWithDictionary(NSDictionary* other) {
         return send<Ref<NSMutableDictionary>>(class_(), NYX_SEL("dictionaryWithDictionary:"),
                                               other);

@@ -138,11 +138,7 @@ private:
             return array;
         }
         if (isMutable) {
-            Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionary();
-            for (const auto& [key, value] : frame.pairs) {
-                dictionary->setObject(value.get(), key.get());
-            }
-            return dictionary;
+            return NSMutableDictionary::make(std::move(frame.pairs));
         }
         return NSDictionary::make(std::move(frame.pairs));
     }
@@ -318,7 +314,12 @@ Ref<objc_object> readWithin(const device::DeviceFs& fs, std::string_view deviceP
 } // namespace
 
 Ref<objc_object> readPropertyList(std::string_view devicePath, bool mutableRoot) {
-    return readWithin(device::DeviceFs(), devicePath, mutableRoot, nyx::plist::Limits{});
+    return readPropertyList(device::DeviceFs(), devicePath, mutableRoot);
+}
+
+Ref<objc_object> readPropertyList(const device::DeviceFs& fs, std::string_view devicePath,
+                                  bool mutableRoot) {
+    return readWithin(fs, devicePath, mutableRoot, nyx::plist::Limits{});
 }
 
 Ref<NSDictionary> readLaunchDictionary(std::string_view devicePath) {

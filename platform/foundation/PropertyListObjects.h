@@ -16,6 +16,9 @@ namespace foundation {
 // Containers come back immutable; `mutableRoot` makes the root dictionary or
 // array mutable, as +[NSMutableDictionary dictionaryWithContentsOfFile:] does.
 NYX_EXPORT Ref<objc_object> readPropertyList(std::string_view devicePath, bool mutableRoot);
+// The same, on the device that `fs` opens.
+NYX_EXPORT Ref<objc_object> readPropertyList(const device::DeviceFs& fs,
+                                             std::string_view devicePath, bool mutableRoot);
 
 // The immutable dictionary of a file that an app reads while it launches
 // (the loader's filters, an add-on's preference and theme files), under the

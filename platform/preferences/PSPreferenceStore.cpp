@@ -44,8 +44,8 @@ std::optional<std::string> checkedPreferenceFilePath(std::string_view domain) {
 
 namespace {
 
-Ref<NSMutableDictionary> readDictionary(const std::string& path) {
-    return objc_cast<NSMutableDictionary>(foundation::readPropertyList(path, true));
+Ref<NSMutableDictionary> readDictionary(const device::DeviceFs& fs, const std::string& path) {
+    return objc_cast<NSMutableDictionary>(foundation::readPropertyList(fs, path, true));
 }
 
 // Whether the entry under `key` is already what storing `value` would
@@ -68,7 +68,7 @@ Ref<NSMutableDictionary> PSPreferenceStore::entries(std::string_view domain) con
     if (!path) {
         return nullptr;
     }
-    Ref<NSMutableDictionary> read = readDictionary(*path);
+    Ref<NSMutableDictionary> read = readDictionary(fs_, *path);
     return read ? read : NSMutableDictionary::dictionary();
 }
 
@@ -99,7 +99,7 @@ bool PSPreferenceStore::keepAside(const std::string& path) const {
 
 bool PSPreferenceStore::readForChange(const std::string& path,
                                       Ref<NSMutableDictionary>& read) const {
-    read = readDictionary(path);
+    read = readDictionary(fs_, path);
     if (read) {
         return true;
     }

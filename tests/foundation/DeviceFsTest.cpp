@@ -10,12 +10,14 @@
 #include <csignal>
 #include <cstddef>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -73,6 +75,24 @@ TEST(DeviceFs, ListsAFolderAndReportsStatus) {
     ASSERT_TRUE(fs.status("/"));
     EXPECT_TRUE(S_ISDIR(fs.status("/")->st_mode));
     EXPECT_EQ(fs.status("Library/a.plist")->st_size, 1) << "taken from the device's /";
+}
+
+// A read leaves the file's access time alone: under "relatime" the kernel
+// would otherwise set it, since it is older than the file's last change.
+TEST(DeviceFs, ReadingLeavesTheAccessTimeAsItWas) {
+    TempDevice dev;
+    dev.write("/Library/a.plist", "abc");
+    const std::string host = dev.host("/Library/a.plist");
+    const timespec times[2] = {{.tv_sec = 946684800, .tv_nsec = 0},
+                               {.tv_sec = 0, .tv_nsec = UTIME_OMIT}};
+    ASSERT_EQ(utimensat(AT_FDCWD, host.c_str(), times, 0), 0);
+    const files::UniqueFd fd = DeviceFs().openFile("/Library/a.plist");
+    ASSERT_TRUE(fd);
+    char bytes[4];
+    ASSERT_EQ(read(fd.get(), bytes, sizeof bytes), 3);
+    struct stat after {};
+    ASSERT_EQ(stat(host.c_str(), &after), 0);
+    EXPECT_EQ(after.st_atim.tv_sec, 946684800);
 }
 
 // A rename stays in its folder, never replaces what is there, and renames a

@@ -773,7 +773,8 @@ TEST(DuplicateKeys, LastValueWinsAtTheFirstPosition) {
               expected);
 }
 
-// Past sixteen entries the readers index keys; the rule stays the same.
+// Large dictionaries, keys given three times and repeats of neighbouring
+// keys: the rule stays the same, and the other entries keep their order.
 TEST(DuplicateKeys, LargeDictionariesFollowTheSameRule) {
     std::string xml;
     Node::Dictionary expected;
@@ -784,16 +785,39 @@ TEST(DuplicateKeys, LargeDictionariesFollowTheSameRule) {
     for (int i = 0; i < 30; ++i) {
         const std::string key = "k" + std::to_string(i);
         xml += "<key>" + key + "</key><integer>" + std::to_string(i) + "</integer>";
-        expected.emplace_back(key, Node::makeInteger(i == 5 ? 99 : i));
+        const int last = i == 5 ? 99 : i == 6 ? 66 : i == 29 ? 29 * 29 : i;
+        expected.emplace_back(key, Node::makeInteger(last));
         keys.push_back(builder.add(asciiObject(key)));
         values.push_back(builder.add(intObject(i)));
     }
-    xml += "<key>k5</key><integer>99</integer>";
-    keys.push_back(keys[5]);
-    values.push_back(builder.add(intObject(99)));
+    for (const auto& [key, value] : {std::pair{5, 98}, {6, 66}, {29, 29 * 29}, {5, 99}}) {
+        xml += "<key>k" + std::to_string(key) + "</key><integer>" + std::to_string(value) +
+               "</integer>";
+        keys.push_back(keys[static_cast<size_t>(key)]);
+        values.push_back(builder.add(intObject(value)));
+    }
     EXPECT_EQ(parseText(xmlDocument("<dict>" + xml + "</dict>")), Node::makeDictionary(expected));
     builder.replace(dictionary, dictObject(keys, values, 1));
     EXPECT_EQ(parse(builder.build(dictionary)), Node::makeDictionary(expected));
+}
+
+// Keys that share a long beginning, or differ only in their length, are
+// told apart; only those given twice are merged.
+TEST(DuplicateKeys, KeysSharingTheirBeginningAreToldApart) {
+    std::string xml;
+    Node::Dictionary expected;
+    for (int i = 0; i < 40; ++i) {
+        const std::string key = "com.example.setting." + std::to_string(i);
+        xml += "<key>" + key + "</key><integer>" + std::to_string(i) + "</integer>";
+        expected.emplace_back(key, Node::makeInteger(i == 3 ? -3 : i == 17 ? -17 : i));
+    }
+    for (const std::string key : {"com.exam", "com.exa", "com.example", "com.example.setting."}) {
+        xml += "<key>" + key + "</key><true/>";
+        expected.emplace_back(key, Node::makeBoolean(true));
+    }
+    xml += "<key>com.example.setting.17</key><integer>-17</integer>"
+           "<key>com.example.setting.3</key><integer>-3</integer>";
+    EXPECT_EQ(parseText(xmlDocument("<dict>" + xml + "</dict>")), Node::makeDictionary(expected));
 }
 
 TEST(DuplicateKeys, WritersWriteWhatAReaderWouldSee) {
@@ -1155,6 +1179,35 @@ TEST_F(Files, ReadRefusesWhatIsNotASmallRegularFile) {
     EXPECT_TRUE(readFile(small).has_value());
     EXPECT_FALSE(readFile(small, Limits{.maxBytes = 8}).has_value());
 }
+
+// Small files are read into the heap and large ones into pages of their
+// own; a file of any size around that boundary, or its end cut off, reads
+// as its bytes parse.
+class FileSizes : public Files, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(FileSizes, ReadAsTheirBytesParse) {
+    const size_t size = GetParam();
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist><string>";
+    const std::string tail = "</string></plist>\n";
+    ASSERT_GT(size, head.size() + tail.size());
+    std::string xml = head + std::string(size - head.size() - tail.size(), 'e') + tail;
+    xml.replace(xml.size() - tail.size() - 2, 2, "\xc3\xa9");
+    ASSERT_EQ(xml.size(), size);
+    const std::string file = path("sized.plist");
+    std::ofstream(file, std::ios::binary) << xml;
+    const std::optional<Node> read = readFile(file);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->string().size(), size - head.size() - tail.size());
+    EXPECT_TRUE(read->string().ends_with("e\xc3\xa9"));
+    // Cut short inside its closing tag, the same file is refused.
+    std::filesystem::resize_file(file, size - 2);
+    EXPECT_FALSE(readFile(file).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(AroundTheHeapLimit, FileSizes,
+                         ::testing::Values(size_t{200}, size_t{65534}, size_t{65535}, size_t{65536},
+                                           size_t{65537}, size_t{200000}),
+                         [](const auto& testInfo) { return std::to_string(testInfo.param); });
 
 } // namespace
 } // namespace nyx::plist

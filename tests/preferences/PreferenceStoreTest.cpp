@@ -38,6 +38,20 @@ TEST_F(PreferenceStore, AMissingFileOrEntryReadsAsNil) {
     EXPECT_EQ(store_.value(kDomain, "enabled"), nullptr);
 }
 
+// A store made for another device reads and writes that device's files only.
+TEST(PreferenceStoreOfADevice, ReadsAndWritesThatDeviceOnly) {
+    const TempDevice other;
+    other.write(kFile, xmlPlist("<dict><key>theme</key><string>midnight</string></dict>"));
+    const TempDevice current;
+    const preferences::PSPreferenceStore store{device::DeviceFs(other.root())};
+    Ref<NSString> theme = objc_cast<NSString>(store.value(kDomain, "theme"));
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(theme->text(), "midnight");
+    ASSERT_TRUE(store.setValue(kDomain, "enabled", NSNumber::numberWithBool(true).get()));
+    EXPECT_EQ(plistlibReads(other, kFile), R"({"enabled": true, "theme": "midnight"})");
+    EXPECT_FALSE(std::filesystem::exists(current.host(kFile)));
+}
+
 TEST_F(PreferenceStore, AStoredFalseIsAValue) {
     device_.write(kFile, xmlPlist("<dict><key>enabled</key><false/></dict>"));
     Ref<NSNumber> v = objc_cast<NSNumber>(store_.value(kDomain, "enabled"));

@@ -16,6 +16,13 @@ inline constexpr std::string_view kBinaryMagic = "bplist00";
 std::optional<Node> parseBinary(std::span<const uint8_t> bytes, const Limits& limits);
 std::optional<Node> parseXml(std::span<const uint8_t> bytes, const Limits& limits);
 
+// parseXml's two ways of reading, apart, so that tests can hold one against
+// the other: the scanner's reading of a plain document (nullopt as well when
+// it declines one), and expat's reading of any document. parseXml answers
+// the first, or else the second.
+std::optional<Node> parsePlainXml(std::span<const uint8_t> bytes, const Limits& limits);
+std::optional<Node> parseXmlWithExpat(std::span<const uint8_t> bytes, const Limits& limits);
+
 // How far a binary file may expand through shared references: nodes and
 // string, key and data bytes, proportional to the file's size.
 size_t expandedNodeBudget(size_t fileSize, const Limits& limits);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <span>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -14,14 +15,24 @@
 namespace nyx::plist {
 namespace {
 
-// A file's bytes while they are parsed, in pages of their own rather than
-// from malloc: they go back to the system the moment the read is over. A
-// large block that malloc maps and frees would raise glibc's threshold for
-// mapping blocks to its size, so that the large blocks of later reads would
-// come from the heap and stay resident once freed.
+// Files up to this size are read into the heap: far below glibc's lowest
+// threshold for mapping a block, so their buffers never move it, and a read
+// of a small file costs no mapping, unmapping and page faults.
+constexpr size_t kHeapBufferLimit = size_t{64} << 10;
+
+// A file's bytes while they are parsed. A large file's are in pages of their
+// own rather than from malloc: they go back to the system the moment the
+// read is over. A large block that malloc maps and frees would raise glibc's
+// threshold for mapping blocks to its size, so that the large blocks of
+// later reads would come from the heap and stay resident once freed.
 class PageBuffer {
 public:
     explicit PageBuffer(size_t size) : size_(size) {
+        if (size <= kHeapBufferLimit) {
+            heap_ = std::make_unique_for_overwrite<uint8_t[]>(size);
+            data_ = heap_.get();
+            return;
+        }
         void* pages =
             ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         data_ = pages == MAP_FAILED ? nullptr : static_cast<uint8_t*>(pages);
@@ -29,7 +40,7 @@ public:
     PageBuffer(const PageBuffer&) = delete;
     PageBuffer& operator=(const PageBuffer&) = delete;
     ~PageBuffer() {
-        if (data_ != nullptr) {
+        if (data_ != nullptr && !heap_) {
             ::munmap(data_, size_);
         }
     }
@@ -39,6 +50,7 @@ public:
     size_t size() const { return size_; }
 
 private:
+    std::unique_ptr<uint8_t[]> heap_;
     uint8_t* data_ = nullptr;
     size_t size_;
 };

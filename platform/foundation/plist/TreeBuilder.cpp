@@ -1,6 +1,9 @@
 // The tree builder shared by the XML and binary readers.
 #include "TreeBuilder.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace nyx::plist::detail {
 
 bool TreeBuilder::count() {
@@ -14,7 +17,7 @@ bool TreeBuilder::open(Node&& container) {
     if (inDictionary() && !awaitingValue()) {
         return false;
     }
-    open_.push_back(Frame{std::move(container), std::nullopt, nullptr});
+    open_.push_back(Frame{std::move(container), std::nullopt});
     return true;
 }
 
@@ -56,6 +59,9 @@ bool TreeBuilder::close() {
     }
     Node finished = std::move(open_.back().node);
     open_.pop_back();
+    if (finished.kind() == Kind::Dictionary) {
+        mergeRepeatedKeys(finished.dictionary());
+    }
     return place(std::move(finished));
 }
 
@@ -74,38 +80,86 @@ bool TreeBuilder::place(Node&& value) {
     if (!frame.key) {
         return false;
     }
-    Node::Dictionary& entries = frame.node.dictionary();
-    if (const std::optional<size_t> at = findKey(frame, *frame.key)) {
-        entries[*at].second = std::move(value);
-        frame.key.reset();
-        return true;
-    }
-    if (frame.positions) {
-        frame.positions->emplace(*frame.key, entries.size());
-    }
-    entries.emplace_back(std::move(*frame.key), std::move(value));
+    frame.node.dictionary().emplace_back(std::move(*frame.key), std::move(value));
     frame.key.reset();
-    if (!frame.positions && entries.size() == kIndexedSize) {
-        frame.positions = std::make_unique<Index>();
-        for (size_t i = 0; i < entries.size(); ++i) {
-            frame.positions->emplace(entries[i].first, i);
-        }
-    }
     return true;
 }
 
-std::optional<size_t> TreeBuilder::findKey(Frame& frame, const std::string& key) {
-    const Node::Dictionary& entries = frame.node.dictionary();
-    if (!frame.positions) {
-        for (size_t i = 0; i < entries.size(); ++i) {
-            if (entries[i].first == key) {
-                return i;
-            }
-        }
-        return std::nullopt;
+// Keeps each key at its first position with its last value.
+void TreeBuilder::mergeRepeatedKeys(Node::Dictionary& entries) {
+    if (entries.size() < 2) {
+        return;
     }
-    const auto at = frame.positions->find(key);
-    return at == frame.positions->end() ? std::nullopt : std::optional<size_t>(at->second);
+    // Any strict order of the keys groups equal ones. Each key is sorted by
+    // its first eight bytes (as a big-endian number, so that the order is
+    // that of the bytes) and its length: keys of up to eight bytes, the
+    // usual kind, compare as two integers, and only longer keys that share
+    // both are compared byte by byte. Positions fit 32 bits: a dictionary
+    // has fewer entries than maxNodes.
+    struct Sorted {
+        uint64_t prefix;
+        uint32_t size;
+        uint32_t position;
+    };
+    std::vector<Sorted> sorted(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string& key = entries[i].first;
+        uint64_t prefix = 0;
+        for (size_t b = 0; b < 8; ++b) {
+            prefix = prefix << 8 | (b < key.size() ? static_cast<uint8_t>(key[b]) : 0);
+        }
+        // Keys longer than 4 GiB cannot be read (maxBytes is far smaller).
+        sorted[i] = {prefix, static_cast<uint32_t>(key.size()), static_cast<uint32_t>(i)};
+    }
+    // The order of the bytes after the first eight, for keys that agree in
+    // those and in length.
+    const auto rest = [&entries](const Sorted& a, const Sorted& b) {
+        return a.size <= 8 ? 0
+                           : entries[a.position].first.compare(8, std::string::npos,
+                                                               entries[b.position].first, 8);
+    };
+    const auto before = [&rest](const Sorted& a, const Sorted& b) {
+        if (a.prefix != b.prefix || a.size != b.size) {
+            return a.prefix != b.prefix ? a.prefix < b.prefix : a.size < b.size;
+        }
+        const int order = rest(a, b);
+        return order != 0 ? order < 0 : a.position < b.position;
+    };
+    const auto same = [&rest](const Sorted& a, const Sorted& b) {
+        return a.prefix == b.prefix && a.size == b.size && rest(a, b) == 0;
+    };
+    std::sort(sorted.begin(), sorted.end(), before);
+    std::vector<bool> dropped;
+    for (size_t i = 1; i < sorted.size(); ++i) {
+        const Sorted& first = sorted[i - 1];
+        if (!same(first, sorted[i])) {
+            continue;
+        }
+        if (dropped.empty()) {
+            dropped.resize(entries.size());
+        }
+        // Within a run of one key, positions ascend: the run's first entry
+        // takes each later value in turn, ending with the last.
+        size_t run = i;
+        for (; run < sorted.size() && same(first, sorted[run]); ++run) {
+            entries[first.position].second = std::move(entries[sorted[run].position].second);
+            dropped[sorted[run].position] = true;
+        }
+        i = run;
+    }
+    if (dropped.empty()) {
+        return;
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!dropped[i]) {
+            if (kept != i) {
+                entries[kept] = std::move(entries[i]);
+            }
+            ++kept;
+        }
+    }
+    entries.erase(entries.begin() + static_cast<long>(kept), entries.end());
 }
 
 std::optional<Node> TreeBuilder::finish() {

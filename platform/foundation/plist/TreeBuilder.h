@@ -6,8 +6,6 @@
 
 #include "PropertyList.h"
 
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,21 +35,16 @@ public:
     std::optional<Node> finish();
 
 private:
-    // Small dictionaries find a repeated key by scanning their entries; from
-    // kIndexedSize entries on, an ordered index keeps each lookup
-    // logarithmic. It is ordered rather than hashed so that no crafted set
-    // of colliding keys can make it slow.
-    static constexpr size_t kIndexedSize = 16;
-    using Index = std::map<std::string, size_t, std::less<>>;
-
     struct Frame {
         Node node;
         std::optional<std::string> key;
-        std::unique_ptr<Index> positions; // large dictionaries only
     };
 
-    // The entry that already holds `key`, if any.
-    static std::optional<size_t> findKey(Frame& frame, const std::string& key);
+    // A dictionary's entries are taken in file order as they come; a key
+    // given twice is merged when the dictionary closes, in one sort of the
+    // entries' positions by key (n log n comparisons whatever the keys, so
+    // that no crafted set of keys can make it slow, and no index to keep).
+    static void mergeRepeatedKeys(Node::Dictionary& entries);
 
     bool open(Node&& container);
     bool count();

@@ -1,43 +1,21 @@
-// The XML property-list reader: expat tokenises (in time linear in the
-// input, entities included), and the handlers here turn its events into a
-// tree through the shared TreeBuilder, without recursion. Documents that
-// declare entities or an internal DTD subset are refused, so no entity can
-// expand to more than it spells.
+// The XML property-list reader: the handlers here turn a document's events
+// into a tree through the shared TreeBuilder, without recursion. The events
+// of a plain document come from the scanner (XmlScanner.h); any other
+// document is read afresh by expat, which tokenises in time linear in the
+// input, entities included. Documents that declare entities or an internal
+// DTD subset are refused, so no entity can expand to more than it spells.
 #include "Base64.h"
 #include "CivilDate.h"
 #include "Codec.h"
 #include "ExpatParser.h"
 #include "TreeBuilder.h"
+#include "XmlScanner.h"
 
 #include <charconv>
-#include <cstring>
 #include <limits>
 
 namespace nyx::plist::detail {
 namespace {
-
-enum class Element { Plist, Array, Dict, Key, String, Integer, Real, Date, Data, True, False };
-
-struct ElementName {
-    const char* name;
-    Element element;
-};
-
-constexpr ElementName kElements[] = {
-    {"plist", Element::Plist}, {"array", Element::Array},   {"dict", Element::Dict},
-    {"key", Element::Key},     {"string", Element::String}, {"integer", Element::Integer},
-    {"real", Element::Real},   {"date", Element::Date},     {"data", Element::Data},
-    {"true", Element::True},   {"false", Element::False},
-};
-
-std::optional<Element> elementNamed(const XML_Char* name) {
-    for (const ElementName& entry : kElements) {
-        if (entry.name[0] == name[0] && std::strcmp(entry.name, name) == 0) {
-            return entry.element;
-        }
-    }
-    return std::nullopt;
-}
 
 bool isXmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -121,16 +99,26 @@ bool holdsText(Element element) {
     }
 }
 
-// The expat handlers' state. Any refusal stops the parser; the first one
-// wins and the document is refused.
-class XmlReader {
+// What a document's events build. Any refusal is final: the first one wins
+// and the document is refused.
+class XmlReader final : public XmlEvents {
 public:
     explicit XmlReader(const Limits& limits) : builder_(limits) {}
 
-    std::optional<Node> read(std::span<const uint8_t> bytes) {
+    // The tree, once the plist element has closed around one value.
+    std::optional<Node> finish() {
+        if (failed_ || !closedPlist_) {
+            return std::nullopt;
+        }
+        return builder_.finish();
+    }
+
+    // Sends the reader expat's events for the document; false when expat or
+    // the reader refused it.
+    bool readWithExpat(std::span<const uint8_t> bytes) {
         ExpatParser parser(this);
         if (!parser) {
-            return std::nullopt;
+            return false;
         }
         parser_ = parser.get();
         XML_SetElementHandler(parser_, &XmlReader::onStart, &XmlReader::onEnd);
@@ -144,66 +132,27 @@ public:
             const bool last = at + size == bytes.size();
             const auto* piece = reinterpret_cast<const char*>(bytes.data() + at);
             if (XML_Parse(parser_, piece, static_cast<int>(size), last) != XML_STATUS_OK) {
-                return std::nullopt;
+                return false;
             }
         }
-        if (failed_ || !closedPlist_) {
-            return std::nullopt;
-        }
-        return builder_.finish();
+        return !failed_;
     }
 
-private:
-    static XmlReader& self(void* data) { return *static_cast<XmlReader*>(data); }
-
-    // A stopped parser still reports the end of an empty element whose start
-    // was refused, so every handler ignores events after a refusal.
-    static void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** /*attrs*/) {
-        XmlReader& reader = self(data);
-        reader.check(reader.failed_ || reader.start(name));
-    }
-    static void XMLCALL onEnd(void* data, const XML_Char* /*name*/) {
-        XmlReader& reader = self(data);
-        reader.check(reader.failed_ || reader.end());
-    }
-    static void XMLCALL onText(void* data, const XML_Char* text, int length) {
-        XmlReader& reader = self(data);
-        reader.check(reader.failed_ ||
-                     reader.addText(std::string_view(text, static_cast<size_t>(length))));
-    }
-    static void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*,
-                                  int hasInternalSubset) {
-        self(data).check(hasInternalSubset == 0);
-    }
-    static void XMLCALL onEntity(void* data, const XML_Char*, int, const XML_Char*, int,
-                                 const XML_Char*, const XML_Char*, const XML_Char*,
-                                 const XML_Char*) {
-        self(data).check(false);
-    }
-
-    void check(bool ok) {
-        if (!ok && !failed_) {
-            failed_ = true;
-            XML_StopParser(parser_, XML_FALSE);
-        }
-    }
-
-    bool start(const XML_Char* name) {
-        const std::optional<Element> element = elementNamed(name);
-        if (!element || closedPlist_ || (!open_.empty() && !isContainer(open_.back()))) {
+    bool start(Element element) override {
+        if (closedPlist_ || (!open_.empty() && !isContainer(open_.back()))) {
             return false;
         }
         // The document is one plist element around one value.
-        if (open_.empty() != (*element == Element::Plist)) {
+        if (open_.empty() != (element == Element::Plist)) {
             return false;
         }
-        open_.push_back(*element);
+        open_.push_back(element);
         text_.clear();
-        inText_ = holdsText(*element);
-        if (*element == Element::Data) {
+        inText_ = holdsText(element);
+        if (element == Element::Data) {
             data_.emplace();
         }
-        switch (*element) {
+        switch (element) {
         case Element::Array:
             return builder_.openArray();
         case Element::Dict:
@@ -215,7 +164,7 @@ private:
         }
     }
 
-    bool end() {
+    bool end() override {
         const Element element = open_.back();
         open_.pop_back();
         inText_ = false;
@@ -233,6 +182,64 @@ private:
             return builder_.value(Node::makeBoolean(element == Element::True));
         default:
             return scalar(element);
+        }
+    }
+
+    // Text belongs to the elements that hold it; elsewhere only white space
+    // between elements is allowed. A data element's text is decoded as it
+    // arrives, so that its bytes are never held twice.
+    bool text(std::string_view text) override {
+        if (data_) {
+            return data_->feed(text);
+        }
+        if (inText_) {
+            text_ += text;
+            return true;
+        }
+        for (const char c : text) {
+            if (!isXmlSpace(c)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    static XmlReader& self(void* data) { return *static_cast<XmlReader*>(data); }
+
+    // A stopped parser still reports the end of an empty element whose start
+    // was refused, so every handler ignores events after a refusal.
+    static void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** /*attrs*/) {
+        XmlReader& reader = self(data);
+        if (reader.failed_) {
+            return;
+        }
+        const std::optional<Element> element = elementNamed(name);
+        reader.check(element && reader.start(*element));
+    }
+    static void XMLCALL onEnd(void* data, const XML_Char* /*name*/) {
+        XmlReader& reader = self(data);
+        reader.check(reader.failed_ || reader.end());
+    }
+    static void XMLCALL onText(void* data, const XML_Char* text, int length) {
+        XmlReader& reader = self(data);
+        reader.check(reader.failed_ ||
+                     reader.text(std::string_view(text, static_cast<size_t>(length))));
+    }
+    static void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*,
+                                  int hasInternalSubset) {
+        self(data).check(hasInternalSubset == 0);
+    }
+    static void XMLCALL onEntity(void* data, const XML_Char*, int, const XML_Char*, int,
+                                 const XML_Char*, const XML_Char*, const XML_Char*,
+                                 const XML_Char*) {
+        self(data).check(false);
+    }
+
+    void check(bool ok) {
+        if (!ok && !failed_) {
+            failed_ = true;
+            XML_StopParser(parser_, XML_FALSE);
         }
     }
 
@@ -265,25 +272,6 @@ private:
         return bytes ? std::optional<Node>(Node::makeData(std::move(*bytes))) : std::nullopt;
     }
 
-    // Text belongs to the elements that hold it; elsewhere only white space
-    // between elements is allowed. A data element's text is decoded as it
-    // arrives, so that its bytes are never held twice.
-    bool addText(std::string_view text) {
-        if (data_) {
-            return data_->feed(text);
-        }
-        if (inText_) {
-            text_ += text;
-            return true;
-        }
-        for (const char c : text) {
-            if (!isXmlSpace(c)) {
-                return false;
-            }
-        }
-        return true;
-    }
-
     XML_Parser parser_ = nullptr;
     TreeBuilder builder_;
     std::vector<Element> open_;
@@ -296,9 +284,23 @@ private:
 
 } // namespace
 
-std::optional<Node> parseXml(std::span<const uint8_t> bytes, const Limits& limits) {
+std::optional<Node> parsePlainXml(std::span<const uint8_t> bytes, const Limits& limits) {
     XmlReader reader(limits);
-    return reader.read(bytes);
+    return scanPlainXml(bytes, reader) ? reader.finish() : std::nullopt;
+}
+
+std::optional<Node> parseXmlWithExpat(std::span<const uint8_t> bytes, const Limits& limits) {
+    XmlReader reader(limits);
+    return reader.readWithExpat(bytes) ? reader.finish() : std::nullopt;
+}
+
+// The scanner's tree is freed before expat starts on a document it declined,
+// so the two never hold memory at once.
+std::optional<Node> parseXml(std::span<const uint8_t> bytes, const Limits& limits) {
+    if (std::optional<Node> plain = parsePlainXml(bytes, limits)) {
+        return plain;
+    }
+    return parseXmlWithExpat(bytes, limits);
 }
 
 } // namespace nyx::plist::detail

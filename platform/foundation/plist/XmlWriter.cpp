@@ -6,6 +6,7 @@
 #include "CivilDate.h"
 #include "UniqueEntries.h"
 #include "Utf8.h"
+#include "XmlScanner.h"
 
 #include <algorithm>
 #include <charconv>
@@ -17,10 +18,8 @@ namespace {
 
 using detail::EntryRef;
 
-constexpr std::string_view kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                     "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                                     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-                                     "<plist version=\"1.0\">\n";
+constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+constexpr std::string_view kRoot = "<plist version=\"1.0\">\n";
 constexpr std::string_view kFooter = "</plist>\n";
 constexpr size_t kBase64Line = 68;
 // Indentation stops growing here, so that the output of a deep tree stays
@@ -99,7 +98,10 @@ public:
     explicit XmlWriter(const Limits& limits) : limits_(limits) {}
 
     std::optional<std::string> write(const Node& root) {
-        out_ = kHeader;
+        out_ = kDeclaration;
+        out_ += detail::kXmlDoctype;
+        out_ += '\n';
+        out_ += kRoot;
         if (!value(root)) {
             return std::nullopt;
         }
