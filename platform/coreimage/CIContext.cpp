@@ -2,6 +2,7 @@
 #include "CIContext.h"
 
 #include "coregraphics/CGFormat.h"
+#include "coregraphics/CGRaster.h"
 #include "objc/Class.h"
 
 #include <cmath>
@@ -72,7 +73,10 @@ struct CIContextImp {
 
     static Ref<CGImage> createCGImage(CIContext*, SEL, CIImage* image, CGRect rect) {
         const std::optional<PixelBounds> b = pixelBounds(rect);
-        if (!image || !b) {
+        // Within the sizes a Core Graphics bitmap holds, checked before
+        // anything is allocated.
+        if (!image || !b || b->width > cg::kMaxSide || b->height > cg::kMaxSide ||
+            b->width * 4 > cg::kMaxBytes / b->height) {
             return nullptr;
         }
         std::vector<uint8_t> bytes(b->width * b->height * 4);

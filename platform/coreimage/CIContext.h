@@ -45,7 +45,9 @@ public:
     }
     // A new RGBA image (premultiplied last, device RGB) of the part of
     // `image` inside `rect`, the top row of the rectangle first; the caller
-    // owns it. Nil for a nil image or a rectangle render refuses.
+    // owns it. Nil for a nil image, a rectangle render refuses, and one
+    // larger than a Core Graphics bitmap may be (16384 pixels a side,
+    // 256 MiB).
     Ref<::CGImage> createCGImage(CIImage* image, CGRect rect) {
         return send<Ref<::CGImage>>(this, NYX_SEL("createCGImage:fromRect:"), image, rect);
     }

@@ -128,6 +128,9 @@ TEST(CIContextCreateCGImage, NilForNilImageOrRefusedRectangle) {
     Ref<CIImage> image = makeImage({{kRed}});
     EXPECT_FALSE(context->createCGImage(image.get(), CGRectMake(0, 0, 0, 1)));
     EXPECT_FALSE(context->createCGImage(image.get(), CGRectMake(0, 0, kInf, 1)));
+    // Larger than a bitmap may be: refused before anything is allocated.
+    EXPECT_FALSE(context->createCGImage(image.get(), CGRectMake(0, 0, 16385, 1)));
+    EXPECT_FALSE(context->createCGImage(image.get(), CGRectMake(0, 0, 16384, 16384)));
 }
 
 } // namespace
