@@ -85,6 +85,7 @@ struct UIImageImp {
         Ref<UIImage> copy = objc_new<UIImage>(cls);
         copy->size_ = self->size_;
         copy->cgImage_ = self->cgImage_;
+        copy->ciImage_ = self->ciImage_;
         copy->scale_ = self->scale_;
         copy->orientation_ = self->orientation_;
         copy->renderingMode_ = self->renderingMode_;
@@ -123,6 +124,16 @@ struct UIImageImp {
         result->orientation_ = orientation;
         return result;
     }
+    static Ref<UIImage> imageWithCIImage(objc_object* cls, SEL, NSObject* ciImage) {
+        if (!ciImage) {
+            return nullptr;
+        }
+        Ref<UIImage> result = objc_new<UIImage>(static_cast<Class>(cls));
+        result->ciImage_ = ciImage;
+        result->size_ = send<CGRect>(ciImage, NYX_SEL("extent")).size;
+        return result;
+    }
+    static Ref<NSObject> ciImage(UIImage* self, SEL) { return self->ciImage_; }
     static Ref<UIImage> imageWithCGImage(objc_object* cls, SEL, CGImageRef image) {
         return withCGImage(static_cast<Class>(cls), image, 1, UIImageOrientationUp);
     }
@@ -199,6 +210,7 @@ Class UIImage::class_() {
             .method("size", &UIImageImp::size)
             .method("scale", &UIImageImp::scale)
             .method("CGImage", &UIImageImp::cgImage)
+            .method("CIImage", &UIImageImp::ciImage)
             .method("imageOrientation", &UIImageImp::orientation)
             .method("renderingMode", &UIImageImp::renderingMode)
             .method("capInsets", &UIImageImp::capInsets)
@@ -210,6 +222,7 @@ Class UIImage::class_() {
             .method("drawInRect:", &UIImageImp::drawInRect)
             .method("drawAtPoint:", &UIImageImp::drawAtPoint)
             .classMethod("imageWithCGImage:", &UIImageImp::imageWithCGImage)
+            .classMethod("imageWithCIImage:", &UIImageImp::imageWithCIImage)
             .classMethod("imageWithCGImage:scale:orientation:", &UIImageImp::imageWithCGImageScale)
             .classMethod("imageNamed:inBundle:compatibleWithTraitCollection:",
                          &UIImageImp::imageNamedInBundle)

@@ -89,12 +89,24 @@ public:
                                   scale, orientation);
     }
 
+    // An image of a Core Image image (a CIImage), at scale 1 and the size of
+    // the CIImage's extent, without a CGImage; nil for nil. UIKit does not
+    // link Core Image: the CIImage is kept as an object and asked for its
+    // extent by message. Such an image draws nothing.
+    static Ref<UIImage> imageWithCIImage(objc_object* ciImage) {
+        return send<Ref<UIImage>>(class_(), NYX_SEL("imageWithCIImage:"), ciImage);
+    }
+
     CGSize size() { return send<CGSize>(this, NYX_SEL("size")); }
     CGFloat scale() { return send<CGFloat>(this, NYX_SEL("scale")); }
     // The image's own Core Graphics image, the same object on every call;
     // nil for an image without pixels. Named as the platform's property, so
     // inside this class the type is spelled ::CGImage.
     Ref<::CGImage> CGImage() { return send<Ref<::CGImage>>(this, NYX_SEL("CGImage")); }
+    // The CIImage the image was made with, the same object on every call;
+    // nil for an image made from a CGImage, as on the platform. Typed as an
+    // object so that UIKit need not link Core Image; objc_cast<CIImage> it.
+    Ref<NSObject> CIImage() { return send<Ref<NSObject>>(this, NYX_SEL("CIImage")); }
     UIImageOrientation imageOrientation() {
         return send<UIImageOrientation>(this, NYX_SEL("imageOrientation"));
     }
@@ -138,6 +150,7 @@ protected:
 
     CGSize size_;
     Ref<::CGImage> cgImage_;
+    Ref<NSObject> ciImage_;
     CGFloat scale_ = 1;
     UIImageOrientation orientation_ = UIImageOrientationUp;
     UIImageRenderingMode renderingMode_ = UIImageRenderingModeAutomatic;
