@@ -154,7 +154,8 @@ public:
         inText_ = holdsText(element);
         // The text of a dropped string or key is of no use; that of other
         // scalars is still read, so that the document is checked as ever.
-        keepsText_ = !builder_.dropping() || (element != Element::String && element != Element::Key);
+        keepsText_ =
+            !builder_.dropping() || (element != Element::String && element != Element::Key);
         if (element == Element::Data) {
             data_.emplace();
         }
