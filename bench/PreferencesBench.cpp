@@ -4,7 +4,7 @@
 // posts the specifier's notification and passes the value on to the
 // framework) against writing that dictionary atomically once: the reading
 // and the setting are what the store adds. Reading the file alone is
-// reported on its own, without a goal.
+// reported on its own, without a goal, and so is reading one entry of it.
 #include "foundation/Device.h"
 #include "foundation/NSNumber.h"
 #include "foundation/PropertyListObjects.h"
@@ -116,5 +116,21 @@ void BM_ReadPreferenceFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadPreferenceFile)->Unit(benchmark::kMicrosecond);
+
+// What a change to the value an entry holds already reads: that one entry,
+// the rest of the file checked but not made into objects.
+void BM_ReadPreferenceEntry(benchmark::State& state) {
+    BenchDevice device;
+    const device::DeviceFs fs;
+    for (auto _ : state) {
+        const std::optional<Ref<objc_object>> entry =
+            foundation::readPropertyListEntry(fs, kFile, "key100");
+        if (!entry || !*entry) {
+            state.SkipWithError("the entry did not read back");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ReadPreferenceEntry)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -322,6 +322,23 @@ Ref<objc_object> readPropertyList(const device::DeviceFs& fs, std::string_view d
     return readWithin(fs, devicePath, mutableRoot, nyx::plist::Limits{});
 }
 
+std::optional<Ref<objc_object>> readPropertyListEntry(const device::DeviceFs& fs,
+                                                      std::string_view devicePath,
+                                                      std::string_view key) {
+    nyx::plist::RootEntry entry;
+    {
+        const files::UniqueFd fd = fs.openFile(devicePath);
+        if (!fd) {
+            return std::nullopt;
+        }
+        entry = nyx::plist::readRootEntry(fd.get(), key, nyx::plist::Limits{});
+    }
+    if (!entry.dictionary) {
+        return std::nullopt;
+    }
+    return entry.value ? ObjectBuilder().build(*entry.value, false) : nullptr;
+}
+
 Ref<NSDictionary> readLaunchDictionary(std::string_view devicePath) {
     return readLaunchDictionary(device::DeviceFs(), devicePath);
 }

@@ -20,6 +20,15 @@ NYX_EXPORT Ref<objc_object> readPropertyList(std::string_view devicePath, bool m
 NYX_EXPORT Ref<objc_object> readPropertyList(const device::DeviceFs& fs,
                                              std::string_view devicePath, bool mutableRoot);
 
+// The entry under `key` of the dictionary readPropertyList(fs, devicePath,
+// ...) would answer: nullopt when it would answer nil or anything but a
+// dictionary; else the entry's value (containers immutable), or nil when the
+// dictionary has none. Every read goes to the file; of a plain XML file only
+// that value becomes an object.
+NYX_EXPORT std::optional<Ref<objc_object>> readPropertyListEntry(const device::DeviceFs& fs,
+                                                                 std::string_view devicePath,
+                                                                 std::string_view key);
+
 // The immutable dictionary of a file that an app reads while it launches
 // (the loader's filters, an add-on's preference and theme files), under the
 // codec's tighter launch limits: at most 3 MiB and 16 Ki values, so that no

@@ -48,17 +48,26 @@ Ref<NSMutableDictionary> readDictionary(const device::DeviceFs& fs, const std::s
     return objc_cast<NSMutableDictionary>(foundation::readPropertyList(fs, path, true));
 }
 
-// Whether the entry under `key` is already what storing `value` would
-// write (both missing, or the same property-list text), so that the file
-// needs no rewriting: a pane that writes the file itself before passing the
-// change on to the framework then costs one write, not two.
-bool holdsAlready(NSDictionary* entries, std::string_view key, objc_object* value) {
-    Ref<objc_object> stored = entries->objectForKey(key);
+// Whether `stored`, an entry's value or nil, is already what storing
+// `value` would write (both missing, or the same property-list text), so
+// that the file needs no rewriting: a pane that writes the file itself
+// before passing the change on to the framework then costs one write, not
+// two.
+bool holdsAlready(objc_object* stored, objc_object* value) {
     if (!stored || !value) {
         return !stored && !value;
     }
-    const std::optional<std::string> now = foundation::xmlPropertyList(stored.get());
+    const std::optional<std::string> now = foundation::xmlPropertyList(stored);
     return now && now == foundation::xmlPropertyList(value);
+}
+
+// holdsAlready for the file at `path`, answered from its one entry under
+// `key` without making objects of the others; false as well when the file
+// is missing or unreadable, which a change has to look at more closely.
+bool fileHoldsAlready(const device::DeviceFs& fs, const std::string& path, std::string_view key,
+                      objc_object* value) {
+    const std::optional<Ref<objc_object>> stored = foundation::readPropertyListEntry(fs, path, key);
+    return stored && holdsAlready(stored->get(), value);
 }
 
 } // namespace
@@ -125,11 +134,14 @@ bool PSPreferenceStore::setValue(std::string_view domain, std::string_view key,
     if (!path) {
         return false;
     }
+    if (fileHoldsAlready(fs_, *path, key, value)) {
+        return true;
+    }
     Ref<NSMutableDictionary> all;
     if (!readForChange(*path, all)) {
         return false;
     }
-    if (holdsAlready(all.get(), key, value)) {
+    if (holdsAlready(all->objectForKey(key).get(), value)) {
         return true;
     }
     if (value) {

@@ -128,6 +128,29 @@ TEST_P(UnreadableFile, IsKeptAsideBeforeTheNewFileIsWritten) {
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableFile, testing::ValuesIn(kUnreadable),
                          caseName<UnreadableCase>);
 
+// A file that holds the value already but cannot be read as a whole is no
+// file to leave as it is: it is kept aside like any unreadable file.
+const UnreadableCase kUnreadableAfterTheEntry[] = {
+    {"BadIntegerAfter",
+     xmlPlist("<dict><key>enabled</key><true/><key>count</key><integer>x</integer></dict>")},
+    {"KeyWithoutValueAfter",
+     xmlPlist("<dict><key>enabled</key><true/><key>count</key><key>b</key><true/></dict>")},
+    {"CutShortAfter", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>enabled</key>"
+                      "<true/>"},
+};
+
+class UnreadableAfterTheEntry : public UnreadableFile {};
+
+TEST_P(UnreadableAfterTheEntry, IsKeptAsideThoughTheEntryHoldsTheValue) {
+    device_.write(kFile, GetParam().bytes);
+    ASSERT_TRUE(store_.setValue(kDomain, "enabled", NSNumber::numberWithBool(true).get()));
+    EXPECT_EQ(device_.read(std::string(kFile) + ".unreadable"), GetParam().bytes);
+    EXPECT_EQ(plistlibReads(device_, kFile), R"({"enabled": true})");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableAfterTheEntry,
+                         testing::ValuesIn(kUnreadableAfterTheEntry), caseName<UnreadableCase>);
+
 TEST_F(PreferenceStore, ASecondUnreadableFileTakesTheNextName) {
     device_.write(kFile, "first");
     ASSERT_TRUE(store_.setValue(kDomain, "k", NSNumber::numberWithInt(1).get()));

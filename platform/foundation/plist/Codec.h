@@ -22,6 +22,11 @@ std::optional<Node> parseXml(std::span<const uint8_t> bytes, const Limits& limit
 // the first, or else the second.
 std::optional<Node> parsePlainXml(std::span<const uint8_t> bytes, const Limits& limits);
 std::optional<Node> parseXmlWithExpat(std::span<const uint8_t> bytes, const Limits& limits);
+// parsePlainXml's tree with, of a dictionary at the root, only the entries
+// under `key` (at most one, as a repeated key is merged): it succeeds on the
+// documents parsePlainXml reads, and on no others.
+std::optional<Node> parsePlainXmlEntry(std::span<const uint8_t> bytes, std::string_view key,
+                                       const Limits& limits);
 
 // How far a binary file may expand through shared references: nodes and
 // string, key and data bytes, proportional to the file's size.

@@ -81,20 +81,34 @@ bool readAll(int fd, const PageBuffer& buffer, size_t expected) {
     return filled == expected;
 }
 
-} // namespace
-
-std::optional<Node> readFd(int fd, const Limits& limits) {
+// What `use` answers for the bytes of the regular file open on `fd`, or
+// Result{} when the file is refused or cannot be read.
+template <class Result, class Use>
+Result withFileBytes(int fd, const Limits& limits, const Use& use) {
     struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
         static_cast<uint64_t>(info.st_size) > limits.maxBytes) {
-        return std::nullopt;
+        return Result{};
     }
     const auto size = static_cast<size_t>(info.st_size);
     const PageBuffer bytes(size + 1);
     if (!bytes || !readAll(fd, bytes, size)) {
-        return std::nullopt;
+        return Result{};
     }
-    return parse(std::span<const uint8_t>(bytes.data(), size), limits);
+    return use(std::span<const uint8_t>(bytes.data(), size));
+}
+
+} // namespace
+
+std::optional<Node> readFd(int fd, const Limits& limits) {
+    return withFileBytes<std::optional<Node>>(
+        fd, limits, [&limits](std::span<const uint8_t> bytes) { return parse(bytes, limits); });
+}
+
+RootEntry readRootEntry(int fd, std::string_view key, const Limits& limits) {
+    return withFileBytes<RootEntry>(fd, limits, [&](std::span<const uint8_t> bytes) {
+        return findRootEntry(bytes, key, limits);
+    });
 }
 
 std::optional<Node> readFile(const std::string& path, const Limits& limits) {

@@ -1,4 +1,4 @@
-// parse(): the choice between the two encodings.
+// parse() and findRootEntry(): the choice between the two encodings.
 #include "PropertyList.h"
 
 #include "Codec.h"
@@ -7,20 +7,58 @@
 
 namespace nyx::plist {
 
+namespace {
+
+bool isBinary(std::span<const uint8_t> bytes) {
+    constexpr std::string_view kBinaryFamily = "bplist";
+    return bytes.size() >= kBinaryFamily.size() &&
+           std::memcmp(bytes.data(), kBinaryFamily.data(), kBinaryFamily.size()) == 0;
+}
+
+} // namespace
+
 std::optional<Node> parse(std::span<const uint8_t> bytes, const Limits& limits) {
     if (bytes.empty() || bytes.size() > limits.maxBytes) {
         return std::nullopt;
     }
     // Other binary versions are refused rather than guessed at as XML.
-    constexpr std::string_view kBinaryFamily = "bplist";
-    if (bytes.size() >= kBinaryFamily.size() &&
-        std::memcmp(bytes.data(), kBinaryFamily.data(), kBinaryFamily.size()) == 0) {
+    if (isBinary(bytes)) {
         const bool supported = bytes.size() >= detail::kBinaryMagic.size() &&
                                std::memcmp(bytes.data(), detail::kBinaryMagic.data(),
                                            detail::kBinaryMagic.size()) == 0;
         return supported ? detail::parseBinary(bytes, limits) : std::nullopt;
     }
     return detail::parseXml(bytes, limits);
+}
+
+// A document the plain scan refuses is one parseXml reads with expat, so
+// expat alone reads it here.
+RootEntry findRootEntry(std::span<const uint8_t> bytes, std::string_view key,
+                        const Limits& limits) {
+    std::optional<Node> tree;
+    if (bytes.empty() || bytes.size() > limits.maxBytes) {
+        return {};
+    }
+    if (isBinary(bytes)) {
+        tree = parse(bytes, limits);
+    } else {
+        tree = detail::parsePlainXmlEntry(bytes, key, limits);
+        if (!tree) {
+            tree = detail::parseXmlWithExpat(bytes, limits);
+        }
+    }
+    if (!tree || tree->kind() != Kind::Dictionary) {
+        return {};
+    }
+    RootEntry found{.dictionary = true, .value = std::nullopt};
+    // Repeated keys are merged already: at most one entry matches.
+    for (Node::Entry& entry : tree->dictionary()) {
+        if (entry.first == key) {
+            found.value = std::move(entry.second);
+            break;
+        }
+    }
+    return found;
 }
 
 } // namespace nyx::plist

@@ -161,6 +161,22 @@ std::optional<Node> readFd(int fd, const Limits& limits = {});
 // before any byte is read, so an oversized file costs no memory.
 std::optional<Node> readFile(const std::string& path, const Limits& limits = {});
 
+// What parse() finds under one key of the dictionary at the root.
+struct RootEntry {
+    bool dictionary = false;   // parse() answers a dictionary
+    std::optional<Node> value; // its value under the key, when it has one
+};
+
+// The entry under `key` of the dictionary parse() would answer for `bytes`,
+// with the same refusals. A plain XML document (the scanner's, XmlScanner.h)
+// is checked whole but only that entry's value is built; any other document
+// is parsed whole.
+RootEntry findRootEntry(std::span<const uint8_t> bytes, std::string_view key,
+                        const Limits& limits = {});
+
+// findRootEntry on the regular file open on `fd`, refused as readFd refuses.
+RootEntry readRootEntry(int fd, std::string_view key, const Limits& limits = {});
+
 // Encodes a tree as an XML property list. Returns nullopt if the tree is
 // deeper than limits.maxDepth, holds a string or key that XML cannot carry
 // (invalid UTF-8, a lone surrogate, NUL and the other control characters but

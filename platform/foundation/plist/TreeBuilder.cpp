@@ -17,7 +17,7 @@ bool TreeBuilder::open(Node&& container) {
     if (inDictionary() && !awaitingValue()) {
         return false;
     }
-    open_.push_back(Frame{std::move(container), std::nullopt});
+    open_.push_back(Frame{std::move(container), std::nullopt, dropping(), false});
     return true;
 }
 
@@ -41,11 +41,23 @@ bool TreeBuilder::awaitingValue() const {
     return inDictionary() && open_.back().key.has_value();
 }
 
+bool TreeBuilder::dropping() const {
+    return !open_.empty() && (open_.back().dropped || open_.back().dropsNext);
+}
+
 bool TreeBuilder::key(std::string&& key) {
     if (!inDictionary() || awaitingValue()) {
         return false;
     }
-    open_.back().key = std::move(key);
+    Frame& frame = open_.back();
+    frame.dropsNext = rootKey_ && open_.size() == 1 && key != *rootKey_;
+    // The key of a dropped entry is left unmoved with the caller: nothing
+    // reads it again.
+    if (frame.dropped || frame.dropsNext) {
+        frame.key.emplace();
+    } else {
+        frame.key = std::move(key);
+    }
     return true;
 }
 
@@ -74,14 +86,19 @@ bool TreeBuilder::place(Node&& value) {
     }
     Frame& frame = open_.back();
     if (frame.node.kind() == Kind::Array) {
-        frame.node.array().push_back(std::move(value));
+        if (!frame.dropped) {
+            frame.node.array().push_back(std::move(value));
+        }
         return true;
     }
     if (!frame.key) {
         return false;
     }
-    frame.node.dictionary().emplace_back(std::move(*frame.key), std::move(value));
+    if (!frame.dropped && !frame.dropsNext) {
+        frame.node.dictionary().emplace_back(std::move(*frame.key), std::move(value));
+    }
     frame.key.reset();
+    frame.dropsNext = false;
     return true;
 }
 

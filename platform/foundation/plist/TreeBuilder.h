@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nyx::plist::detail {
@@ -15,6 +16,12 @@ namespace nyx::plist::detail {
 class TreeBuilder {
 public:
     explicit TreeBuilder(const Limits& limits) : limits_(limits) {}
+    // A builder that keeps, of a dictionary at the root, only the entries
+    // under `rootKey`: every other entry is checked against the limits and
+    // the rules as ever, then dropped, so the tree holds the one entry
+    // wanted (or none). `rootKey` must outlive the builder.
+    TreeBuilder(const Limits& limits, std::string_view rootKey)
+        : limits_(limits), rootKey_(rootKey) {}
 
     // Each returns false when the event is out of place or over a limit;
     // after that the builder must not be used again.
@@ -29,6 +36,9 @@ public:
 
     bool inDictionary() const;
     bool awaitingValue() const; // a dictionary key has been given
+    // Whether the value given next is dropped, so that a reader need not
+    // gather its text.
+    bool dropping() const;
     bool done() const { return root_.has_value() && open_.empty(); }
 
     // The finished tree, once the root value is complete.
@@ -38,6 +48,8 @@ private:
     struct Frame {
         Node node;
         std::optional<std::string> key;
+        bool dropped = false;   // the container is dropped, and all it holds
+        bool dropsNext = false; // the value under `key` is dropped
     };
 
     // A dictionary's entries are taken in file order as they come; a key
@@ -53,6 +65,7 @@ private:
     const Limits& limits_;
     std::vector<Frame> open_;
     std::optional<Node> root_;
+    std::optional<std::string_view> rootKey_;
     size_t nodes_ = 0;
 };
 

@@ -104,6 +104,9 @@ bool holdsText(Element element) {
 class XmlReader final : public XmlEvents {
 public:
     explicit XmlReader(const Limits& limits) : builder_(limits) {}
+    // A reader whose tree keeps, of a dictionary at the root, only the
+    // entries under `rootKey` (TreeBuilder).
+    XmlReader(const Limits& limits, std::string_view rootKey) : builder_(limits, rootKey) {}
 
     // The tree, once the plist element has closed around one value.
     std::optional<Node> finish() {
@@ -149,6 +152,10 @@ public:
         open_.push_back(element);
         text_.clear();
         inText_ = holdsText(element);
+        // The text of a dropped string or key is of no use; that of other
+        // scalars is still read, so that the document is checked as ever.
+        keepsText_ =
+            !builder_.dropping() || (element != Element::String && element != Element::Key);
         if (element == Element::Data) {
             data_.emplace();
         }
@@ -193,7 +200,9 @@ public:
             return data_->feed(text);
         }
         if (inText_) {
-            text_ += text;
+            if (keepsText_) {
+                text_ += text;
+            }
             return true;
         }
         for (const char c : text) {
@@ -247,7 +256,7 @@ private:
         std::optional<Node> value;
         switch (element) {
         case Element::String:
-            value = Node::makeString(std::move(text_));
+            value = keepsText_ ? Node::makeString(std::move(text_)) : Node();
             break;
         case Element::Integer:
             value = integerFrom(text_);
@@ -278,6 +287,7 @@ private:
     std::string text_;
     std::optional<Base64Decoder> data_; // inside a data element
     bool inText_ = false;
+    bool keepsText_ = true;
     bool closedPlist_ = false;
     bool failed_ = false;
 };
@@ -286,6 +296,12 @@ private:
 
 std::optional<Node> parsePlainXml(std::span<const uint8_t> bytes, const Limits& limits) {
     XmlReader reader(limits);
+    return scanPlainXml(bytes, reader) ? reader.finish() : std::nullopt;
+}
+
+std::optional<Node> parsePlainXmlEntry(std::span<const uint8_t> bytes, std::string_view key,
+                                       const Limits& limits) {
+    XmlReader reader(limits, key);
     return scanPlainXml(bytes, reader) ? reader.finish() : std::nullopt;
 }
 
