@@ -1,0 +1,140 @@
+// vImageScale_ARGB8888: a horizontal pass from the source into a float
+// intermediate (one row per source row, dest.width pixels wide), then a
+// vertical pass from the intermediate into the destination. Each pass
+// reads, for every output pixel, a fixed number of taps whose clamped
+// offsets and normalised weights are computed once per call.
+//
+// Compiled once per SIMD target Highway builds for, chosen at run time.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "accelerate/Scale.cpp"
+#include "accelerate/ScaleKernel.h"
+
+#include <cmath>
+#include <hwy/foreach_target.h> // IWYU pragma: keep
+#include <hwy/highway.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace nyx_accelerate {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+#if HWY_TARGET == HWY_SCALAR
+// Without vectors of four lanes: the same arithmetic, one channel at a time.
+void horizontalRow(const uint8_t* src, const Taps& taps, float* out) {
+    const size_t n = taps.count;
+    for (size_t x = 0; x < taps.outputs; ++x) {
+        for (size_t c = 0; c < 4; ++c) {
+            float acc = 0;
+            for (size_t t = 0; t < n; ++t) {
+                acc += float(src[taps.offsets[x * n + t] + c]) * taps.weights[x * n + t];
+            }
+            out[x * 4 + c] = acc;
+        }
+    }
+}
+
+void verticalRow(const float* rows, size_t rowFloats, const int32_t* offset, const float* weight,
+                 size_t n, uint8_t* out) {
+    for (size_t i = 0; i < rowFloats; i += 4) {
+        long v[4];
+        for (size_t c = 0; c < 4; ++c) {
+            float acc = 0;
+            for (size_t t = 0; t < n; ++t) {
+                acc += rows[size_t(offset[t]) * rowFloats + i + c] * weight[t];
+            }
+            const long r = std::lround(acc);
+            v[c] = r < 0 ? 0 : (r > 255 ? 255 : r);
+        }
+        for (size_t c = 0; c < 4; ++c) {
+            out[i + c] = uint8_t(v[c] < v[0] ? v[c] : v[0]);
+        }
+    }
+}
+#else
+
+// One source row into one intermediate row: for each output pixel, its four
+// channels as one vector of four floats, accumulated over the taps.
+void horizontalRow(const uint8_t* src, const Taps& taps, float* out) {
+    const hn::FixedTag<float, 4> df;
+    const hn::Rebind<int32_t, decltype(df)> di;
+    const hn::Rebind<uint8_t, decltype(df)> d8;
+    const size_t n = taps.count;
+    for (size_t x = 0; x < taps.outputs; ++x) {
+        const int32_t* offset = taps.offsets + x * n;
+        const float* weight = taps.weights + x * n;
+        auto acc = hn::Zero(df);
+        for (size_t t = 0; t < n; ++t) {
+            const auto pixel = hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(d8, src + offset[t])));
+            acc = hn::MulAdd(pixel, hn::Set(df, weight[t]), acc);
+        }
+        hn::StoreU(acc, df, out + x * 4);
+    }
+}
+
+// Rounds, clamps to [0, 255] and each colour to its pixel's alpha (lane 0
+// of each group of four), and narrows to bytes.
+template <class D>
+HWY_INLINE void storePixels(D df, hn::Vec<D> value, uint8_t* out) {
+    const hn::RebindToSigned<D> di;
+    const hn::Rebind<uint8_t, decltype(di)> d8;
+    auto v = hn::Max(hn::Min(hn::NearestInt(value), hn::Set(di, 255)), hn::Zero(di));
+    v = hn::Min(v, hn::Broadcast<0>(v));
+    hn::StoreU(hn::DemoteTo(d8, v), d8, out);
+    (void)df;
+}
+
+// One destination row from the intermediate rows the taps name.
+void verticalRow(const float* rows, size_t rowFloats, const int32_t* offset, const float* weight,
+                 size_t n, uint8_t* out) {
+    const hn::ScalableTag<float> df;
+    const size_t lanes = hn::Lanes(df);
+    size_t i = 0;
+    if (lanes % 4 == 0) {
+        for (; i + lanes <= rowFloats; i += lanes) {
+            auto acc = hn::Zero(df);
+            for (size_t t = 0; t < n; ++t) {
+                const float* row = rows + size_t(offset[t]) * rowFloats;
+                acc = hn::MulAdd(hn::LoadU(df, row + i), hn::Set(df, weight[t]), acc);
+            }
+            storePixels(df, acc, out + i);
+        }
+    }
+    const hn::FixedTag<float, 4> d4;
+    for (; i < rowFloats; i += 4) {
+        auto acc = hn::Zero(d4);
+        for (size_t t = 0; t < n; ++t) {
+            const float* row = rows + size_t(offset[t]) * rowFloats;
+            acc = hn::MulAdd(hn::LoadU(d4, row + i), hn::Set(d4, weight[t]), acc);
+        }
+        storePixels(d4, acc, out + i);
+    }
+}
+
+#endif
+
+void scale(const ScalePlan& plan) {
+    const size_t rowFloats = plan.horizontal.outputs * 4;
+    for (size_t y = 0; y < plan.srcHeight; ++y) {
+        horizontalRow(plan.src + y * plan.srcRowBytes, plan.horizontal,
+                      plan.intermediate + y * rowFloats);
+    }
+    const Taps& v = plan.vertical;
+    for (size_t y = 0; y < v.outputs; ++y) {
+        verticalRow(plan.intermediate, rowFloats, v.offsets + y * v.count, v.weights + y * v.count,
+                    v.count, plan.dest + y * plan.destRowBytes);
+    }
+}
+
+} // namespace HWY_NAMESPACE
+} // namespace nyx_accelerate
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace nyx_accelerate {
+HWY_EXPORT(scale);
+
+void runScale(const ScalePlan& plan) {
+    HWY_DYNAMIC_DISPATCH(scale)(plan);
+}
+} // namespace nyx_accelerate
+#endif

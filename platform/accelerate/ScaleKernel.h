@@ -1,0 +1,34 @@
+// What the scaling's two passes share: the tables of taps and the plan of
+// one call. Internal to the library.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace nyx_accelerate {
+
+// For each of `outputs` output pixels, `count` taps: an offset into the
+// source line (clamped to it, so edge pixels repeat) and a weight; the
+// weights of one output sum to 1, padding taps weigh 0.
+struct Taps {
+    size_t outputs = 0;
+    size_t count = 0;
+    int32_t* offsets = nullptr;
+    float* weights = nullptr;
+};
+
+struct ScalePlan {
+    const uint8_t* src = nullptr;
+    size_t srcHeight = 0;
+    size_t srcRowBytes = 0;
+    uint8_t* dest = nullptr;
+    size_t destRowBytes = 0;
+    Taps horizontal; // offsets in bytes within a source row
+    Taps vertical;   // offsets in rows of the intermediate
+    float* intermediate = nullptr;
+};
+
+// Runs both passes with the best SIMD target of this machine.
+void runScale(const ScalePlan& plan);
+
+} // namespace nyx_accelerate
