@@ -20,7 +20,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET == HWY_SCALAR
 // Without vectors of four lanes: the same arithmetic, one channel at a time.
-void horizontalRow(const uint8_t* src, const Taps& taps, float* out) {
+void horizontalRow(const uint8_t* src, const Taps& taps, const Runs&, float* out) {
     const size_t n = taps.count;
     for (size_t x = 0; x < taps.outputs; ++x) {
         for (size_t c = 0; c < 4; ++c) {
@@ -52,22 +52,48 @@ void verticalRow(const float* rows, size_t rowFloats, const int32_t* offset, con
 }
 #else
 
-// One source row into one intermediate row: for each output pixel, its four
-// channels as one vector of four floats, accumulated over the taps.
-void horizontalRow(const uint8_t* src, const Taps& taps, float* out) {
-    const hn::FixedTag<float, 4> df;
-    const hn::Rebind<int32_t, decltype(df)> di;
+// One source row into one intermediate row. An output whose run lies
+// inside the row reads kRunTaps / (lanes / 4) vectors of several adjacent
+// pixels each, whose four-float blocks are summed at the end; the others
+// read their taps one pixel, one vector of four floats, at a time.
+void horizontalRow(const uint8_t* src, const Taps& taps, const Runs& runs, float* out) {
+    const hn::FixedTag<float, 4> d4;
+    const hn::Rebind<int32_t, decltype(d4)> di4;
+    const hn::Rebind<uint8_t, decltype(d4)> d84;
+    const hn::ScalableTag<float> df;
+    const hn::RebindToSigned<decltype(df)> di;
     const hn::Rebind<uint8_t, decltype(df)> d8;
+    const size_t lanes = hn::Lanes(df);
+    const bool wide = lanes % 4 == 0 && (kRunTaps * 4) % lanes == 0;
+    alignas(64) float block[kRunTaps * 4]; // one vector: wide means at most 16 lanes
     const size_t n = taps.count;
     for (size_t x = 0; x < taps.outputs; ++x) {
+        const int32_t start = runs.starts[x];
+        if (wide && start >= 0) {
+            const uint8_t* p = src + start;
+            const float* w = runs.weights + x * runs.count * 4;
+            auto acc = hn::Zero(df);
+            for (size_t i = 0; i < runs.count * 4; i += lanes) {
+                const auto pixels = hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(d8, p + i)));
+                acc = hn::MulAdd(pixels, hn::LoadU(df, w + i), acc);
+            }
+            hn::Store(acc, df, block);
+            auto sum = hn::Load(d4, block);
+            for (size_t b = 4; b < lanes; b += 4) {
+                sum = hn::Add(sum, hn::Load(d4, block + b));
+            }
+            hn::StoreU(sum, d4, out + x * 4);
+            continue;
+        }
         const int32_t* offset = taps.offsets + x * n;
         const float* weight = taps.weights + x * n;
-        auto acc = hn::Zero(df);
+        auto acc = hn::Zero(d4);
         for (size_t t = 0; t < n; ++t) {
-            const auto pixel = hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(d8, src + offset[t])));
-            acc = hn::MulAdd(pixel, hn::Set(df, weight[t]), acc);
+            const auto pixel =
+                hn::ConvertTo(d4, hn::PromoteTo(di4, hn::LoadU(d84, src + offset[t])));
+            acc = hn::MulAdd(pixel, hn::Set(d4, weight[t]), acc);
         }
-        hn::StoreU(acc, df, out + x * 4);
+        hn::StoreU(acc, d4, out + x * 4);
     }
 }
 
@@ -115,7 +141,7 @@ void verticalRow(const float* rows, size_t rowFloats, const int32_t* offset, con
 void scale(const ScalePlan& plan) {
     const size_t rowFloats = plan.horizontal.outputs * 4;
     for (size_t y = 0; y < plan.srcHeight; ++y) {
-        horizontalRow(plan.src + y * plan.srcRowBytes, plan.horizontal,
+        horizontalRow(plan.src + y * plan.srcRowBytes, plan.horizontal, plan.runs,
                       plan.intermediate + y * rowFloats);
     }
     const Taps& v = plan.vertical;

@@ -17,6 +17,18 @@ struct Taps {
     float* weights = nullptr;
 };
 
+// The horizontal pass also reads the taps of an output as one run of
+// adjacent source pixels, several pixels per vector, wherever the run lies
+// inside the row: its taps padded with zero weights to a multiple of
+// kRunTaps, each weight repeated for the four channels.
+constexpr size_t kRunTaps = 4;
+
+struct Runs {
+    size_t count = 0;          // taps per output, a multiple of kRunTaps
+    int32_t* starts = nullptr; // byte offset of the first tap, or -1
+    float* weights = nullptr;  // count × 4 per output
+};
+
 struct ScalePlan {
     const uint8_t* src = nullptr;
     size_t srcHeight = 0;
@@ -24,7 +36,8 @@ struct ScalePlan {
     uint8_t* dest = nullptr;
     size_t destRowBytes = 0;
     Taps horizontal; // offsets in bytes within a source row
-    Taps vertical;   // offsets in rows of the intermediate
+    Runs runs;
+    Taps vertical; // offsets in rows of the intermediate
     float* intermediate = nullptr;
 };
 

@@ -71,6 +71,21 @@ struct Axis {
     }
 };
 
+// The run of each horizontal output whose padded taps stay inside the row.
+void fillRuns(const Axis& axis, const Taps& taps, const Runs& runs) {
+    for (size_t i = 0; i < axis.out; ++i) {
+        const long lo = axis.first(i);
+        const bool inside = lo >= 0 && lo + long(runs.count) <= long(axis.in);
+        runs.starts[i] = inside ? int32_t(lo) * 4 : -1;
+        for (size_t t = 0; t < runs.count; ++t) {
+            const float w = t < taps.count ? taps.weights[i * taps.count + t] : 0.0f;
+            for (size_t c = 0; c < 4; ++c) {
+                runs.weights[(i * runs.count + t) * 4 + c] = w;
+            }
+        }
+    }
+}
+
 bool multiply(size_t a, size_t b, size_t* out) {
     return !__builtin_mul_overflow(a, b, out);
 }
@@ -132,9 +147,10 @@ extern "C" vImage_Error vImageScale_ARGB8888(const vImage_Buffer* src, const vIm
     // pixels of four floats for each source row. The extents are checked
     // before any count is taken, so that the tables' sizes cannot overflow.
     size_t total = 0, hOffsets = 0, hWeights = 0, vOffsets = 0, vWeights = 0, rows = 0;
+    size_t runStarts = 0, runWeights = 0, runCount = 0;
     size_t hCount = 0, vCount = 0;
     if (!identity) {
-        size_t rowFloats, intermediate, hTable, vTable;
+        size_t rowFloats, intermediate, hTable, vTable, runTable, starts;
         if (!multiply(dest->width, 16, &rowFloats) ||
             !multiply(rowFloats, src->height, &intermediate) ||
             across.radius() * 2 + 2 > double(SIZE_MAX / 64) ||
@@ -143,10 +159,13 @@ extern "C" vImage_Error vImageScale_ARGB8888(const vImage_Buffer* src, const vIm
         }
         hCount = across.count();
         vCount = down.count();
+        runCount = (hCount + kRunTaps - 1) / kRunTaps * kRunTaps;
         if (!multiply(dest->width, hCount * 4, &hTable) ||
             !multiply(dest->height, vCount * 4, &vTable) || !place(hTable, &total, &hOffsets) ||
             !place(hTable, &total, &hWeights) || !place(vTable, &total, &vOffsets) ||
-            !place(vTable, &total, &vWeights) || !place(intermediate, &total, &rows) ||
+            !place(vTable, &total, &vWeights) || !multiply(dest->width, runCount * 16, &runTable) ||
+            !multiply(dest->width, 4, &starts) || !place(starts, &total, &runStarts) ||
+            !place(runTable, &total, &runWeights) || !place(intermediate, &total, &rows) ||
             src->width > size_t(INT32_MAX / 4) || src->height > size_t(INT32_MAX)) {
             return kvImageInvalidParameter;
         }
@@ -179,11 +198,14 @@ extern "C" vImage_Error vImageScale_ARGB8888(const vImage_Buffer* src, const vIm
     plan.destRowBytes = dest->rowBytes;
     plan.horizontal = {dest->width, hCount, reinterpret_cast<int32_t*>(base + hOffsets),
                        reinterpret_cast<float*>(base + hWeights)};
+    plan.runs = {runCount, reinterpret_cast<int32_t*>(base + runStarts),
+                 reinterpret_cast<float*>(base + runWeights)};
     plan.vertical = {dest->height, vCount, reinterpret_cast<int32_t*>(base + vOffsets),
                      reinterpret_cast<float*>(base + vWeights)};
     plan.intermediate = reinterpret_cast<float*>(base + rows);
     across.fill(plan.horizontal, 4);
     down.fill(plan.vertical, 1);
+    fillRuns(across, plan.horizontal, plan.runs);
     runScale(plan);
     std::free(owned);
     return kvImageNoError;
