@@ -170,8 +170,13 @@ extern "C" vImage_Error vImageScale_ARGB8888(const vImage_Buffer* src, const vIm
             return kvImageInvalidParameter;
         }
     }
+    // A caller's buffer may start anywhere: room to align its start.
+    const size_t asked = identity ? 0 : total + kAlign - 1;
+    if (asked < total || asked > size_t(LONG_MAX)) {
+        return kvImageInvalidParameter;
+    }
     if ((flags & kvImageGetTempBufferSize) != 0) {
-        return total > size_t(LONG_MAX) ? kvImageInvalidParameter : vImage_Error(total);
+        return vImage_Error(asked);
     }
     if (identity) {
         for (size_t y = 0; y < src->height; ++y) {
@@ -183,7 +188,9 @@ extern "C" vImage_Error vImageScale_ARGB8888(const vImage_Buffer* src, const vIm
     }
     void* owned = nullptr;
     uint8_t* base = static_cast<uint8_t*>(tempBuffer);
-    if (base == nullptr) {
+    if (base != nullptr) {
+        base += (kAlign - reinterpret_cast<uintptr_t>(base) % kAlign) % kAlign;
+    } else {
         owned = std::aligned_alloc(kAlign, (total + kAlign - 1) & ~(kAlign - 1));
         if (owned == nullptr) {
             return kvImageMemoryAllocationError;
