@@ -1,6 +1,8 @@
 // vImageScale_ARGB8888: a horizontal pass from the source into a float
-// intermediate (one row per source row, dest.width pixels wide), then a
-// vertical pass from the intermediate into the destination. Each pass
+// intermediate (dest.width pixels wide), then a vertical pass from the
+// intermediate into the destination. The intermediate is a ring holding
+// the source rows one output row's taps span, each row resampled
+// horizontally once, just before the first output row that reads it. Each pass
 // reads, for every output pixel, a fixed number of taps whose clamped
 // offsets and normalised weights are computed once per call.
 //
@@ -140,14 +142,22 @@ void verticalRow(const float* rows, size_t rowFloats, const int32_t* offset, con
 
 void scale(const ScalePlan& plan) {
     const size_t rowFloats = plan.horizontal.outputs * 4;
-    for (size_t y = 0; y < plan.srcHeight; ++y) {
-        horizontalRow(plan.src + y * plan.srcRowBytes, plan.horizontal, plan.runs,
-                      plan.intermediate + y * rowFloats);
-    }
     const Taps& v = plan.vertical;
+    const size_t n = v.count;
+    size_t done = 0; // source rows resampled so far
     for (size_t y = 0; y < v.outputs; ++y) {
-        verticalRow(plan.intermediate, rowFloats, v.offsets + y * v.count, v.weights + y * v.count,
-                    v.count, plan.dest + y * plan.destRowBytes);
+        const int32_t* offsets = v.offsets + y * n;
+        // Taps are clamped row indices, increasing with t and with y.
+        const size_t need = size_t(offsets[n - 1]) + 1;
+        for (; done < need; ++done) {
+            horizontalRow(plan.src + done * plan.srcRowBytes, plan.horizontal, plan.runs,
+                          plan.intermediate + (done % plan.ringRows) * rowFloats);
+        }
+        for (size_t t = 0; t < n; ++t) {
+            plan.slots[t] = int32_t(size_t(offsets[t]) % plan.ringRows);
+        }
+        verticalRow(plan.intermediate, rowFloats, plan.slots, v.weights + y * n, n,
+                    plan.dest + y * plan.destRowBytes);
     }
 }
 

@@ -37,8 +37,13 @@ struct ScalePlan {
     size_t destRowBytes = 0;
     Taps horizontal; // offsets in bytes within a source row
     Runs runs;
-    Taps vertical; // offsets in rows of the intermediate
+    Taps vertical; // offsets in source rows
+    // The intermediate: a ring of ringRows rows of horizontal.outputs pixels
+    // of four floats, source row r in slot r % ringRows, and room for one
+    // output's taps as slots.
     float* intermediate = nullptr;
+    size_t ringRows = 0;
+    int32_t* slots = nullptr;
 };
 
 // Runs both passes with the best SIMD target of this machine.

@@ -143,16 +143,16 @@ extern "C" vImage_Error vImageScale_ARGB8888(const vImage_Buffer* src, const vIm
     const Axis across{src->width, dest->width, lobes};
     const Axis down{src->height, dest->height, lobes};
 
-    // The working memory: both tables and the intermediate, dest.width
-    // pixels of four floats for each source row. The extents are checked
+    // The working memory: the tables and the intermediate, a ring of as many
+    // rows (dest.width pixels of four floats) as an output's vertical taps
+    // span, at most src.height. The extents are checked
     // before any count is taken, so that the tables' sizes cannot overflow.
     size_t total = 0, hOffsets = 0, hWeights = 0, vOffsets = 0, vWeights = 0, rows = 0;
     size_t runStarts = 0, runWeights = 0, runCount = 0;
-    size_t hCount = 0, vCount = 0;
+    size_t hCount = 0, vCount = 0, ring = 0, slots = 0;
     if (!identity) {
         size_t rowFloats, intermediate, hTable, vTable, runTable, starts;
         if (!multiply(dest->width, 16, &rowFloats) ||
-            !multiply(rowFloats, src->height, &intermediate) ||
             across.radius() * 2 + 2 > double(SIZE_MAX / 64) ||
             down.radius() * 2 + 2 > double(SIZE_MAX / 64)) {
             return kvImageInvalidParameter;
@@ -160,7 +160,9 @@ extern "C" vImage_Error vImageScale_ARGB8888(const vImage_Buffer* src, const vIm
         hCount = across.count();
         vCount = down.count();
         runCount = (hCount + kRunTaps - 1) / kRunTaps * kRunTaps;
-        if (!multiply(dest->width, hCount * 4, &hTable) ||
+        ring = vCount < src->height ? vCount : src->height;
+        if (!multiply(rowFloats, ring, &intermediate) || !place(vCount * 4, &total, &slots) ||
+            !multiply(dest->width, hCount * 4, &hTable) ||
             !multiply(dest->height, vCount * 4, &vTable) || !place(hTable, &total, &hOffsets) ||
             !place(hTable, &total, &hWeights) || !place(vTable, &total, &vOffsets) ||
             !place(vTable, &total, &vWeights) || !multiply(dest->width, runCount * 16, &runTable) ||
@@ -210,6 +212,8 @@ extern "C" vImage_Error vImageScale_ARGB8888(const vImage_Buffer* src, const vIm
     plan.vertical = {dest->height, vCount, reinterpret_cast<int32_t*>(base + vOffsets),
                      reinterpret_cast<float*>(base + vWeights)};
     plan.intermediate = reinterpret_cast<float*>(base + rows);
+    plan.ringRows = ring;
+    plan.slots = reinterpret_cast<int32_t*>(base + slots);
     across.fill(plan.horizontal, 4);
     down.fill(plan.vertical, 1);
     fillRuns(across, plan.horizontal, plan.runs);
