@@ -49,6 +49,10 @@ constexpr Goal kGoals[] = {
     // Tinting a 1000 × 1000-pixel image against the same four pixel
     // operations done with pixman alone.
     {"BM_ImageWithTint1MP", "BM_TintPixmanBaseline", 1.25},
+    // The high-quality scale of a photo, reduced and enlarged, takes at most
+    // a tenth of pixman's separable convolution (at least 10× its throughput).
+    {"BM_ScaleHighQuality2048To1024", "BM_ScalePixman2048To1024", 0.1},
+    {"BM_ScaleHighQuality512To1536", "BM_ScalePixman512To1536", 0.1},
     // A preference change reads, sets and writes the file; the write, synced
     // to disk, is most of it.
     {"BM_PreferenceStoreSetValue", "BM_WritePreferenceFile", 1.3},
