@@ -1,5 +1,6 @@
 // NSValue's storage: the bytes and their type encoding, copied in and out.
 #include "NSValue.h"
+
 #include "objc/Class.h"
 
 #include <cstring>
