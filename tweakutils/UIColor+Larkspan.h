@@ -85,3 +85,10 @@ Ref<UIColor> inverseColor(UIColor* self);
 // height (or more than a bitmap may hold). Draws with UIKit's image
 // contexts on the calling thread.
 Ref<UIImage> imageWithColor(UIColor* color, CGRect bounds);
+
+// Transforms (in the `tweakutils_transforms` library).
+
+// A swatch of `size` points at scale 1, not opaque, filled with the
+// receiver: a translucent colour gives a translucent swatch. Nil for a nil
+// receiver or a size without pixels.
+Ref<UIImage> thumbnailWithSize(UIColor* self, CGSize size);

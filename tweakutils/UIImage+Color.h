@@ -24,3 +24,41 @@
 // receiver without pixels (UIImage::make) gives a transparent image of its
 // size.
 Ref<UIImage> imageWithTint(UIImage* self, UIColor* tint);
+
+// Transforms: new images resized, recoloured, masked or clipped from the
+// receiver, which is not changed. They are in the `tweakutils_transforms`
+// library (Core Image and Accelerate); each draws on the calling thread and
+// keeps no state. Nil for a nil receiver and wherever no bitmap of the result
+// can be made.
+
+// The receiver drawn into (0, 0, size), not keeping its aspect ratio, at the
+// main screen's scale.
+Ref<UIImage> scaledToSize(UIImage* self, CGSize size);
+
+// The receiver's pixels resampled with vImage's high-quality Lanczos scaling
+// to the requested width × height truncated to whole pixels, as an image of
+// scale 1 (so its size in points is the pixel count). When the scaling fails
+// (a size that truncates to zero pixels, a destination that cannot be
+// allocated) it raises "HighQualityImageScalingFailureException", reason
+// "vImageScale returned error code N", user information "sourceImage" (the
+// receiver) and "destSize" (valueWithCGSize of the size as requested, before
+// truncation), after every buffer of the scaling has been released. Nil for
+// a receiver without pixels or too large for a bitmap.
+Ref<UIImage> vImageScaledImageWithSize(UIImage* self, CGSize size);
+
+// Red, green and blue multiplied by `brightness` through Core Image's
+// "CIColorMatrix", alpha unchanged, at the receiver's scale and orientation.
+// A receiver with neither a CIImage nor a CGImage is returned itself.
+Ref<UIImage> imageWithBrightness(UIImage* self, double brightness);
+
+// The receiver with every pixel whose red, green and blue all lie in
+// 222...255 made transparent, at the main screen's scale. An image with an
+// alpha channel takes no masking colours: the result is then fully
+// transparent, of the receiver's size.
+Ref<UIImage> removeWhiteColor(UIImage* self);
+
+// The receiver clipped to a rectangle with rounded corners whose radius in
+// points is `radius` × `radius` (the path is laid out in a space scaled by
+// the radius), at the main screen's scale. A radius of 0 returns the
+// receiver itself.
+Ref<UIImage> roundedImageWithRadius(UIImage* self, double radius);

@@ -13,6 +13,7 @@
 #include "NSNumber.h"
 #include "NSScanner.h"
 #include "NSURL.h"
+#include "NSValue.h"
 
 void registerObjectDescription();
 void registerKeyValueCoding();
@@ -27,6 +28,7 @@ namespace {
     registerExceptionMethods();
     NSString::class_();
     NSNumber::class_();
+    NSValue::class_();
     NSScanner::class_();
     NSArray::class_();
     NSMutableArray::class_();

@@ -24,8 +24,10 @@ inline const Bytes kMagenta{0xFF, 0, 0xFF, 0xFF};
 inline const Bytes kGrey{0x80, 0x80, 0x80, 0xFF};
 inline const Bytes kNone{0, 0, 0, 0};
 
-// An RGBA (premultiplied last) image of the grid's pixels.
-inline Ref<CGImage> cgImageOf(const Grid& grid) {
+// An RGBA (premultiplied last) image of the grid's pixels, or another
+// four-byte layout of the same bytes (kCGImageAlphaNoneSkipLast: opaque RGB).
+inline Ref<CGImage> cgImageOf(const Grid& grid,
+                              CGBitmapInfo layout = kCGImageAlphaPremultipliedLast) {
     Bytes bytes;
     for (const auto& row : grid) {
         for (const Bytes& px : row) {
@@ -33,9 +35,8 @@ inline Ref<CGImage> cgImageOf(const Grid& grid) {
         }
     }
     const size_t width = grid.front().size();
-    Ref<CGContext> ctx =
-        CGBitmapContextCreate(bytes.data(), width, grid.size(), 8, width * 4,
-                              CGColorSpaceCreateDeviceRGB(), kCGImageAlphaPremultipliedLast);
+    Ref<CGContext> ctx = CGBitmapContextCreate(bytes.data(), width, grid.size(), 8, width * 4,
+                                               CGColorSpaceCreateDeviceRGB(), layout);
     return CGBitmapContextCreateImage(ctx);
 }
 
