@@ -62,3 +62,45 @@ Ref<UIImage> removeWhiteColor(UIImage* self);
 // the radius), at the main screen's scale. A radius of 0 returns the
 // receiver itself.
 Ref<UIImage> roundedImageWithRadius(UIImage* self, double radius);
+
+// Pixel analysis: what an image's pixels hold, read through Core Graphics
+// bitmaps and Core Image. These live in the static library
+// `tweakutils_pixels` (it needs Core Image, which the add-on does not map),
+// so a program that calls them links that target besides `tweakutils`.
+// Nil receivers give the answers of an image without pixels.
+
+// The image drawn into a new bitmap of its size in points, truncated to
+// whole pixels: trunc(width) × trunc(height) pixels, rows of trunc(width) × 4
+// bytes with nothing between them, each pixel the bytes R, G, B, A with the
+// colour premultiplied by alpha, the top row first. The buffer starts
+// cleared, so an image without a CGImage gives transparent black. The image
+// is drawn at its size in points from the bottom-left corner, so a
+// fractional part of a point on the right and at the top falls outside, and
+// an image of scale 2 or 3 is sampled down to one pixel per point. The
+// caller owns the buffer and releases it with free(). NULL when the size
+// gives no pixel, and when a bitmap of that size cannot be allocated or is
+// larger than Core Graphics allows (16384 pixels a side, 256 MiB).
+uint8_t* rgbaPixels(UIImage* self);
+
+// The mean luminance (BT.601 weights 0.299, 0.587, 0.114 of the
+// premultiplied bytes) over the pixels of rgbaPixels, from 0 to 1: the sum
+// divided by the number of pixels of that buffer and by 255. An image whose
+// size gives no whole pixel (zero size included) divides 0 by 0 and gives
+// NaN, as does one whose bitmap cannot be allocated.
+double luminosity(UIImage* self);
+
+// The colour of CIAreaAverage over the image's CIImage (or one made from
+// its CGImage), rendered to a single RGBA8 pixel without colour management:
+// the components are the averaged premultiplied bytes / 255. Nil when the
+// image has neither a CIImage nor a CGImage.
+Ref<UIColor> averageColor(UIImage* self);
+
+// Whether the PNG encodings of both images are equal byte for byte. An
+// image without a PNG encoding (no pixels, or nil) equals nothing, itself
+// included.
+bool isSameImage(UIImage* self, UIImage* other);
+
+// Whether the image's CGImage carries an alpha channel with its colour:
+// premultiplied or not, first or last. No for opaque layouts, for an
+// alpha-only mask and for an image without a CGImage.
+bool hasAlpha(UIImage* self);

@@ -195,6 +195,16 @@ TEST(LinkGraph, TheAddOnCarriesNoSettingsCode) {
     EXPECT_FALSE(names.count("LarkPrefsRootListController.cpp"));
 }
 
+// The image pixel analysis reads images through Core Image, which Messenger
+// does not map; it lives in a target of its own that the add-on does not link.
+TEST(LinkGraph, TheAddOnCarriesNoPixelAnalysisAndNeedsNoCoreImage) {
+    ElfFile addOn = open(NYX_TWEAK_LIBRARY);
+    EXPECT_FALSE(contains(addOn.needed(), "libcoreimage.so"));
+    const std::set<std::string> names = addOn.symbols(SHT_SYMTAB, false);
+    ASSERT_TRUE(names.count("UIColor+Larkspan.cpp")) << "no symbol table to read";
+    EXPECT_FALSE(names.count("UIImage+ColorPixels.cpp"));
+}
+
 // The file this process mapped for a library it knows by `soname`, or "".
 std::string mappedPath(const std::string& soname) {
     struct Search {

@@ -39,17 +39,6 @@ const TintScaleCase kTintScales[] = {
     {"OneOnAThreeScreen", 3, 1},
 };
 
-// Each channel within `tolerance` of the expected one.
-testing::AssertionResult near(const Bytes& actual, const Bytes& expected, int tolerance) {
-    for (size_t i = 0; i < expected.size(); ++i) {
-        if (std::abs(int(actual[i]) - int(expected[i])) > tolerance) {
-            return testing::AssertionFailure()
-                   << "channel " << i << ": " << int(actual[i]) << " for " << int(expected[i]);
-        }
-    }
-    return testing::AssertionSuccess();
-}
-
 class TintScale : public testing::TestWithParam<TintScaleCase> {};
 
 TEST_P(TintScale, ABlackIconBecomesItsUprightSilhouetteInAnOpaqueTint) {

@@ -6,6 +6,8 @@
 #include "uikit/UIImage.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace uitest {
@@ -63,5 +65,16 @@ inline Grid pixelsOf(UIImage* image) {
 
 // Red, green on the top row; blue, white below.
 inline const Grid kFourColours{{kRed, kGreen}, {kBlue, kWhite}};
+
+// Each channel within `tolerance` of the expected one.
+inline testing::AssertionResult near(const Bytes& actual, const Bytes& expected, int tolerance) {
+    for (size_t i = 0; i < expected.size(); ++i) {
+        if (std::abs(int(actual[i]) - int(expected[i])) > tolerance) {
+            return testing::AssertionFailure()
+                   << "channel " << i << ": " << int(actual[i]) << " for " << int(expected[i]);
+        }
+    }
+    return testing::AssertionSuccess();
+}
 
 } // namespace uitest
