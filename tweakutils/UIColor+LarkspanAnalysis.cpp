@@ -1,0 +1,279 @@
+// UIColor(Larkspan)'s colour analysis: main colours by a neighbourhood count
+// and a greedy merge, the one-pixel average, and the per-pixel light and
+// white tests.
+#include "UIColor+Larkspan.h"
+#include "coregraphics/CGContext.h"
+#include "foundation/NSLog.h"
+#include "foundation/NSNumber.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr CGBitmapInfo kRGBA = kCGImageAlphaPremultipliedLast | kCGBitmapByteOrder32Big;
+
+struct FreeBuffer {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
+using Buffer = std::unique_ptr<uint8_t, FreeBuffer>;
+
+// A cleared width × height R G B A buffer with the image's CGImage drawn
+// into (0, 0, width, height) of it; nil when it cannot be allocated or no
+// bitmap can be made on it.
+Buffer drawnPixels(CGImageRef image, size_t width, size_t height, CGColorSpaceRef space,
+                   bool copyBlend) {
+    if (width == 0 || height == 0 || width > SIZE_MAX / 4 / height) {
+        return nullptr;
+    }
+    Buffer pixels(static_cast<uint8_t*>(std::calloc(width * height, 4)));
+    if (!pixels) {
+        return nullptr;
+    }
+    Ref<CGContext> ctx =
+        CGBitmapContextCreate(pixels.get(), width, height, 8, width * 4, space, kRGBA);
+    if (!ctx) {
+        return nullptr;
+    }
+    if (copyBlend) {
+        CGContextSetBlendMode(ctx, kCGBlendModeCopy);
+    }
+    if (image) {
+        CGContextDrawImage(
+            ctx, CGRectMake(0, 0, static_cast<CGFloat>(width), static_cast<CGFloat>(height)),
+            image);
+    }
+    return pixels;
+}
+
+// The bitmap the light and white tests walk: the image at its pixel size in
+// its own colour space, or in device RGB where that space cannot back it.
+// `pixels` answers how many pixels it holds; nil with a count above 0 means
+// no bitmap could be made.
+Buffer ownSpacePixels(UIImage* image, size_t& pixels) {
+    Ref<CGImage> cg = image ? image->CGImage() : nullptr;
+    const size_t width = CGImageGetWidth(cg);
+    const size_t height = CGImageGetHeight(cg);
+    pixels = width * height;
+    if (pixels == 0) {
+        return nullptr;
+    }
+    CGColorSpaceRef own = CGImageGetColorSpace(cg);
+    if (own) {
+        if (Buffer drawn = drawnPixels(cg, width, height, own, true)) {
+            return drawn;
+        }
+    }
+    Ref<CGColorSpace> rgb = CGColorSpaceCreateDeviceRGB();
+    return drawnPixels(cg, width, height, rgb, true);
+}
+
+struct DetailLevel {
+    int side;     // sample grid d × d
+    int spread;   // r
+    int distance; // t
+};
+
+DetailLevel detailLevel(int32_t detail) {
+    switch (detail) {
+    case 0:
+        return {4, 1, 100};
+    case 2:
+        return {100, 10, 20};
+    default:
+        return {10, 2, 60};
+    }
+}
+
+} // namespace
+
+Ref<NSMutableDictionary> mainColoursInImage(UIImage* image, int32_t detail) {
+    const DetailLevel level = detailLevel(detail);
+    const auto d = static_cast<size_t>(level.side);
+    const int r = level.spread;
+    const int t = level.distance;
+    const int span = 2 * r + 1;
+
+    // The sample: a d × d bitmap in device RGB. It is small and fixed, so it
+    // is always made; an image without a CGImage leaves it cleared.
+    Ref<CGColorSpace> rgb = CGColorSpaceCreateDeviceRGB();
+    Buffer sample = drawnPixels(image ? image->CGImage().get() : nullptr, d, d, rgb, false);
+    if (!sample) {
+        sample.reset(static_cast<uint8_t*>(std::calloc(d * d, 4)));
+        if (!sample) {
+            return NSMutableDictionary::dictionary();
+        }
+    }
+
+    // Counters of every triple a sample can form: each channel runs over
+    // 0 ... 255 + r, so a flat array indexed by (R × side + G) × side + B,
+    // which orders indices as the triples themselves. Indices are recorded
+    // when first counted so that only the touched entries are sorted.
+    const auto side = static_cast<uint32_t>(256 + r);
+    // Allocated cleared by the C allocator, so that pages no triple reaches
+    // are never written.
+    std::unique_ptr<uint32_t, decltype(&std::free)> counts(
+        static_cast<uint32_t*>(std::calloc(size_t(side) * side * side, sizeof(uint32_t))),
+        &std::free);
+    if (!counts) {
+        return NSMutableDictionary::dictionary();
+    }
+    std::vector<uint32_t> touched;
+    touched.reserve(1 << 16);
+    const uint8_t* px = sample.get();
+    int lists[3][21];
+    for (size_t i = 0; i < d * d; ++i, px += 4) {
+        for (int c = 0; c < 3; ++c) {
+            for (int j = -r; j <= r; ++j) {
+                lists[c][j + r] = std::max(0, px[c] + j);
+            }
+        }
+        // The odometer: blue fastest, wrapping into green, green wrapping
+        // into red, red never wrapping, for (2r + 1)² × 3 triples: every
+        // green and blue combination with the first three red values.
+        for (int ri = 0; ri < 3; ++ri) {
+            for (int gi = 0; gi < span; ++gi) {
+                const uint32_t row =
+                    (uint32_t(lists[0][ri]) * side + uint32_t(lists[1][gi])) * side;
+                uint32_t* line = counts.get() + row;
+                for (int bi = 0; bi < span; ++bi) {
+                    const uint32_t b = uint32_t(lists[2][bi]);
+                    if (line[b]++ == 0) {
+                        touched.push_back(row + b);
+                    }
+                }
+            }
+        }
+    }
+
+    // Highest count first; equal counts highest triple first. One 64-bit key
+    // per triple: count above, index below.
+    std::vector<uint64_t> order(touched.size());
+    for (size_t i = 0; i < touched.size(); ++i) {
+        order[i] = uint64_t(counts.get()[touched[i]]) << 32 | touched[i];
+    }
+    std::sort(order.begin(), order.end(), std::greater<>());
+
+    // The greedy merge. Kept triples lie more than t apart on some channel,
+    // so a cube of t values a side holds at most one of them, and any triple
+    // within t of a kept one finds it in its own cell or a neighbour.
+    const int cellSide = static_cast<int>(side) / t + 1;
+    std::vector<int32_t> cells(size_t(cellSide) * cellSide * cellSide, -1);
+    struct Kept {
+        int rgb[3];
+        uint32_t count;
+    };
+    std::vector<Kept> kept;
+    uint64_t total = 0;
+    for (uint64_t key : order) {
+        const auto index = static_cast<uint32_t>(key);
+        const int triple[3] = {int(index / side / side), int(index / side % side),
+                               int(index % side)};
+        const int cell[3] = {triple[0] / t, triple[1] / t, triple[2] / t};
+        bool near = false;
+        for (int a = std::max(0, cell[0] - 1); !near && a <= std::min(cellSide - 1, cell[0] + 1);
+             ++a) {
+            for (int b = std::max(0, cell[1] - 1);
+                 !near && b <= std::min(cellSide - 1, cell[1] + 1); ++b) {
+                for (int c = std::max(0, cell[2] - 1);
+                     !near && c <= std::min(cellSide - 1, cell[2] + 1); ++c) {
+                    const int32_t k = cells[(size_t(a) * cellSide + b) * cellSide + c];
+                    if (k >= 0) {
+                        const Kept& other = kept[size_t(k)];
+                        near = std::abs(other.rgb[0] - triple[0]) <= t &&
+                               std::abs(other.rgb[1] - triple[1]) <= t &&
+                               std::abs(other.rgb[2] - triple[2]) <= t;
+                    }
+                }
+            }
+        }
+        if (near) {
+            continue;
+        }
+        cells[(size_t(cell[0]) * cellSide + cell[1]) * cellSide + cell[2]] =
+            static_cast<int32_t>(kept.size());
+        const auto count = static_cast<uint32_t>(key >> 32);
+        kept.push_back({{triple[0], triple[1], triple[2]}, count});
+        total += count;
+    }
+
+    Ref<NSMutableDictionary> result = NSMutableDictionary::dictionary();
+    for (const Kept& k : kept) {
+        const float red = float(k.rgb[0]) / 255.0f;
+        const float green = float(k.rgb[1]) / 255.0f;
+        const float blue = float(k.rgb[2]) / 255.0f;
+        const float share = float(k.count) / float(total);
+        result->setObject(NSNumber::numberWithDouble(share),
+                          UIColor::colorWithRed(red, green, blue, 1.0));
+    }
+    return result;
+}
+
+Ref<UIColor> averageColorForImage(UIImage* image) {
+    uint8_t pixel[4] = {0, 0, 0, 0};
+    Ref<CGColorSpace> rgb = CGColorSpaceCreateDeviceRGB();
+    {
+        Ref<CGContext> ctx = CGBitmapContextCreate(pixel, 1, 1, 8, 4, rgb, kRGBA);
+        Ref<CGImage> cg = image ? image->CGImage() : nullptr;
+        if (ctx && cg) {
+            CGContextDrawImage(ctx, CGRectMake(0, 0, 1, 1), cg);
+        }
+    }
+    if (pixel[3] > 0) {
+        const double alpha = pixel[3] / 255.0;
+        const double m = alpha / 255.0;
+        return UIColor::colorWithRed(pixel[0] * m, pixel[1] * m, pixel[2] * m, alpha);
+    }
+    return UIColor::colorWithRed(pixel[0] / 255.0, pixel[1] / 255.0, pixel[2] / 255.0, 0);
+}
+
+namespace {
+
+// Whether `test` holds for every pixel (R G B A bytes) of the image's
+// bitmap in its own space, in buffer order up to the first that fails. No
+// pixels: true; an image of pixels no bitmap can be made for: false.
+template <class Test>
+bool everyPixel(UIImage* image, Test test) {
+    size_t count = 0;
+    Buffer pixels = ownSpacePixels(image, count);
+    if (count == 0) {
+        return true;
+    }
+    if (!pixels) {
+        return false;
+    }
+    const uint8_t* px = pixels.get();
+    for (size_t i = 0; i < count; ++i, px += 4) {
+        if (!test(px)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool imageIsLightColor(UIImage* image) {
+    return everyPixel(image, [image](const uint8_t* px) {
+        const float red = px[0] / 255.0f;
+        const float green = px[1] / 255.0f;
+        const float blue = px[2] / 255.0f;
+        const float alpha = px[3] / 255.0f;
+        Ref<NSString> hex = stringWithFormat("#%02lX%02lX%02lX%02lX", std::lround(red * 255),
+                                             std::lround(green * 255), std::lround(blue * 255),
+                                             std::lround(alpha * 255));
+        NSLog("%@ red: %f green: %f, blue:%f alpha: %f HEX:%@", image, red, green, blue, alpha,
+              hex);
+        return isLightColor(UIColor::colorWithRed(red, green, blue, alpha));
+    });
+}
+
+bool imageIsAllWhite(UIImage* image) {
+    return everyPixel(image, [](const uint8_t* px) {
+        return px[0] == 255 && px[1] == 255 && px[2] == 255 && px[3] == 255;
+    });
+}
