@@ -111,19 +111,19 @@ Ref<NSMutableDictionary> mainColoursInImage(UIImage* image, int32_t detail) {
 
     // Counters of every triple a sample can form: each channel runs over
     // 0 ... 255 + r, so a flat array indexed by (R × side + G) × side + B,
-    // which orders indices as the triples themselves. Indices are recorded
-    // when first counted so that only the touched entries are sorted.
+    // which orders indices as the triples themselves.
     const auto side = static_cast<uint32_t>(256 + r);
+    const size_t entries = size_t(side) * side * side;
     // Allocated cleared by the C allocator, so that pages no triple reaches
     // are never written.
     std::unique_ptr<uint32_t, decltype(&std::free)> counts(
-        static_cast<uint32_t*>(std::calloc(size_t(side) * side * side, sizeof(uint32_t))),
-        &std::free);
+        static_cast<uint32_t*>(std::calloc(entries, sizeof(uint32_t))), &std::free);
     if (!counts) {
         return NSMutableDictionary::dictionary();
     }
-    std::vector<uint32_t> touched;
-    touched.reserve(1 << 16);
+    // Which lines of blue counters (one per red and green) were reached,
+    // so that only those are read back.
+    std::vector<uint8_t> reached(size_t(side) * side);
     const uint8_t* px = sample.get();
     int lists[3][21];
     for (size_t i = 0; i < d * d; ++i, px += 4) {
@@ -137,66 +137,82 @@ Ref<NSMutableDictionary> mainColoursInImage(UIImage* image, int32_t detail) {
         // green and blue combination with the first three red values.
         for (int ri = 0; ri < 3; ++ri) {
             for (int gi = 0; gi < span; ++gi) {
-                const uint32_t row =
-                    (uint32_t(lists[0][ri]) * side + uint32_t(lists[1][gi])) * side;
-                uint32_t* line = counts.get() + row;
+                const uint32_t lineIndex = uint32_t(lists[0][ri]) * side + uint32_t(lists[1][gi]);
+                reached[lineIndex] = 1;
+                uint32_t* line = counts.get() + size_t(lineIndex) * side;
                 for (int bi = 0; bi < span; ++bi) {
-                    const uint32_t b = uint32_t(lists[2][bi]);
-                    if (line[b]++ == 0) {
-                        touched.push_back(row + b);
-                    }
+                    ++line[lists[2][bi]];
                 }
             }
         }
     }
 
-    // Highest count first; equal counts highest triple first. One 64-bit key
-    // per triple: count above, index below.
-    std::vector<uint64_t> order(touched.size());
-    for (size_t i = 0; i < touched.size(); ++i) {
-        order[i] = uint64_t(counts.get()[touched[i]]) << 32 | touched[i];
+    // The distinct triples, highest first, and the largest count.
+    std::vector<uint32_t> distinct;
+    uint32_t maxCount = 0;
+    for (size_t line = reached.size(); line-- > 0;) {
+        if (!reached[line]) {
+            continue;
+        }
+        const uint32_t* blues = counts.get() + line * side;
+        for (uint32_t b = side; b-- > 0;) {
+            if (const uint32_t n = blues[b]) {
+                distinct.push_back(static_cast<uint32_t>(line * side + b));
+                maxCount = std::max(maxCount, n);
+            }
+        }
     }
-    std::sort(order.begin(), order.end(), std::greater<>());
+    // Sorted by count, highest first, by a stable counting sort: equal
+    // counts keep the highest triple first.
+    std::vector<uint32_t> start(size_t(maxCount) + 2);
+    for (uint32_t index : distinct) {
+        ++start[maxCount - counts.get()[index] + 1];
+    }
+    for (size_t i = 1; i < start.size(); ++i) {
+        start[i] += start[i - 1];
+    }
+    std::vector<uint32_t> order(distinct.size());
+    for (uint32_t index : distinct) {
+        order[start[maxCount - counts.get()[index]]++] = index;
+    }
 
-    // The greedy merge. Kept triples lie more than t apart on some channel,
-    // so a cube of t values a side holds at most one of them, and any triple
-    // within t of a kept one finds it in its own cell or a neighbour.
+    // The greedy merge. Space is cut into cubes of t values a side; a kept
+    // triple is listed in its own cube and the 26 around it, so that any
+    // triple within t of it (which lies at most one cube away on each
+    // channel) finds it in its own cube's list.
     const int cellSide = static_cast<int>(side) / t + 1;
-    std::vector<int32_t> cells(size_t(cellSide) * cellSide * cellSide, -1);
+    std::vector<std::vector<uint32_t>> cells(size_t(cellSide) * cellSide * cellSide);
     struct Kept {
         int rgb[3];
         uint32_t count;
     };
     std::vector<Kept> kept;
     uint64_t total = 0;
-    for (uint64_t key : order) {
-        const auto index = static_cast<uint32_t>(key);
+    for (uint32_t index : order) {
         const int triple[3] = {int(index / side / side), int(index / side % side),
                                int(index % side)};
         const int cell[3] = {triple[0] / t, triple[1] / t, triple[2] / t};
-        bool near = false;
-        for (int a = std::max(0, cell[0] - 1); !near && a <= std::min(cellSide - 1, cell[0] + 1);
-             ++a) {
-            for (int b = std::max(0, cell[1] - 1);
-                 !near && b <= std::min(cellSide - 1, cell[1] + 1); ++b) {
-                for (int c = std::max(0, cell[2] - 1);
-                     !near && c <= std::min(cellSide - 1, cell[2] + 1); ++c) {
-                    const int32_t k = cells[(size_t(a) * cellSide + b) * cellSide + c];
-                    if (k >= 0) {
-                        const Kept& other = kept[size_t(k)];
-                        near = std::abs(other.rgb[0] - triple[0]) <= t &&
-                               std::abs(other.rgb[1] - triple[1]) <= t &&
-                               std::abs(other.rgb[2] - triple[2]) <= t;
-                    }
+        const auto near = [&](uint32_t k) {
+            const Kept& other = kept[k];
+            return std::abs(other.rgb[0] - triple[0]) <= t &&
+                   std::abs(other.rgb[1] - triple[1]) <= t &&
+                   std::abs(other.rgb[2] - triple[2]) <= t;
+        };
+        const std::vector<uint32_t>& candidates =
+            cells[(size_t(cell[0]) * cellSide + cell[1]) * cellSide + cell[2]];
+        if (std::any_of(candidates.begin(), candidates.end(), near)) {
+            continue;
+        }
+        const auto number = static_cast<uint32_t>(kept.size());
+        for (int a = std::max(0, cell[0] - 1); a <= std::min(cellSide - 1, cell[0] + 1); ++a) {
+            for (int b = std::max(0, cell[1] - 1); b <= std::min(cellSide - 1, cell[1] + 1); ++b) {
+                for (int c = std::max(0, cell[2] - 1); c <= std::min(cellSide - 1, cell[2] + 1);
+                     ++c) {
+                    cells[(size_t(a) * cellSide + b) * cellSide + c].push_back(number);
                 }
             }
         }
-        if (near) {
-            continue;
-        }
-        cells[(size_t(cell[0]) * cellSide + cell[1]) * cellSide + cell[2]] =
-            static_cast<int32_t>(kept.size());
-        const auto count = static_cast<uint32_t>(key >> 32);
+        const uint32_t count = counts.get()[index];
         kept.push_back({{triple[0], triple[1], triple[2]}, count});
         total += count;
     }
