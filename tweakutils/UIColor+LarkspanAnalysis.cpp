@@ -72,61 +72,35 @@ Buffer ownSpacePixels(UIImage* image, size_t& pixels) {
     return drawnPixels(cg, width, height, rgb, true);
 }
 
-struct DetailLevel {
-    int side;     // sample grid d × d
-    int spread;   // r
-    int distance; // t
+struct Kept {
+    int rgb[3];
+    uint32_t count;
 };
 
-DetailLevel detailLevel(int32_t detail) {
-    switch (detail) {
-    case 0:
-        return {4, 1, 100};
-    case 2:
-        return {100, 10, 20};
-    default:
-        return {10, 2, 60};
-    }
-}
-
-} // namespace
-
-Ref<NSMutableDictionary> mainColoursInImage(UIImage* image, int32_t detail) {
-    const DetailLevel level = detailLevel(detail);
-    const auto d = static_cast<size_t>(level.side);
-    const int r = level.spread;
-    const int t = level.distance;
-    const int span = 2 * r + 1;
-
-    // The sample: a d × d bitmap in device RGB. It is small and fixed, so it
-    // is always made; an image without a CGImage leaves it cleared.
-    Ref<CGColorSpace> rgb = CGColorSpaceCreateDeviceRGB();
-    Buffer sample = drawnPixels(image ? image->CGImage().get() : nullptr, d, d, rgb, false);
-    if (!sample) {
-        sample.reset(static_cast<uint8_t*>(std::calloc(d * d, 4)));
-        if (!sample) {
-            return NSMutableDictionary::dictionary();
-        }
-    }
-
+// The kept triples of a sample of `pixels` R G B A pixels, most frequent
+// first, for spread r and merge distance t; empty when the counters cannot
+// be allocated.
+template <int r, int t>
+std::vector<Kept> keptTriples(const uint8_t* sample, size_t pixels) {
     // Counters of every triple a sample can form: each channel runs over
     // 0 ... 255 + r, so a flat array indexed by (R × side + G) × side + B,
     // which orders indices as the triples themselves.
-    const auto side = static_cast<uint32_t>(256 + r);
+    constexpr uint32_t side = 256 + r;
+    constexpr int span = 2 * r + 1;
     const size_t entries = size_t(side) * side * side;
     // Allocated cleared by the C allocator, so that pages no triple reaches
     // are never written.
     std::unique_ptr<uint32_t, decltype(&std::free)> counts(
         static_cast<uint32_t*>(std::calloc(entries, sizeof(uint32_t))), &std::free);
     if (!counts) {
-        return NSMutableDictionary::dictionary();
+        return {};
     }
     // Which lines of blue counters (one per red and green) were reached,
     // so that only those are read back.
     std::vector<uint8_t> reached(size_t(side) * side);
-    const uint8_t* px = sample.get();
-    int lists[3][21];
-    for (size_t i = 0; i < d * d; ++i, px += 4) {
+    const uint8_t* px = sample;
+    int lists[3][span];
+    for (size_t i = 0; i < pixels; ++i, px += 4) {
         for (int c = 0; c < 3; ++c) {
             for (int j = -r; j <= r; ++j) {
                 lists[c][j + r] = std::max(0, px[c] + j);
@@ -180,14 +154,9 @@ Ref<NSMutableDictionary> mainColoursInImage(UIImage* image, int32_t detail) {
     // triple is listed in its own cube and the 26 around it, so that any
     // triple within t of it (which lies at most one cube away on each
     // channel) finds it in its own cube's list.
-    const int cellSide = static_cast<int>(side) / t + 1;
+    constexpr int cellSide = static_cast<int>(side) / t + 1;
     std::vector<std::vector<uint32_t>> cells(size_t(cellSide) * cellSide * cellSide);
-    struct Kept {
-        int rgb[3];
-        uint32_t count;
-    };
     std::vector<Kept> kept;
-    uint64_t total = 0;
     for (uint32_t index : order) {
         const int triple[3] = {int(index / side / side), int(index / side % side),
                                int(index % side)};
@@ -214,7 +183,49 @@ Ref<NSMutableDictionary> mainColoursInImage(UIImage* image, int32_t detail) {
         }
         const uint32_t count = counts.get()[index];
         kept.push_back({{triple[0], triple[1], triple[2]}, count});
-        total += count;
+    }
+
+    return kept;
+}
+
+// The detail levels: sample grid d × d, spread r, merge distance t.
+struct DetailLevel {
+    int side; // d
+    std::vector<Kept> (*keptTriples)(const uint8_t* sample, size_t pixels);
+};
+
+DetailLevel detailLevel(int32_t detail) {
+    switch (detail) {
+    case 0:
+        return {4, &keptTriples<1, 100>};
+    case 2:
+        return {100, &keptTriples<10, 20>};
+    default:
+        return {10, &keptTriples<2, 60>};
+    }
+}
+
+} // namespace
+
+Ref<NSMutableDictionary> mainColoursInImage(UIImage* image, int32_t detail) {
+    const DetailLevel level = detailLevel(detail);
+    const auto d = static_cast<size_t>(level.side);
+
+    // The sample: a d × d bitmap in device RGB. It is small and fixed, so it
+    // is always made; an image without a CGImage leaves it cleared.
+    Ref<CGColorSpace> rgb = CGColorSpaceCreateDeviceRGB();
+    Buffer sample = drawnPixels(image ? image->CGImage().get() : nullptr, d, d, rgb, false);
+    if (!sample) {
+        sample.reset(static_cast<uint8_t*>(std::calloc(d * d, 4)));
+        if (!sample) {
+            return NSMutableDictionary::dictionary();
+        }
+    }
+
+    const std::vector<Kept> kept = level.keptTriples(sample.get(), d * d);
+    uint64_t total = 0;
+    for (const Kept& k : kept) {
+        total += k.count;
     }
 
     Ref<NSMutableDictionary> result = NSMutableDictionary::dictionary();
