@@ -121,9 +121,9 @@ std::vector<Kept> keptTriples(const uint8_t* sample, size_t pixels) {
         }
     }
 
-    // The distinct triples, highest first, and the largest count.
+    // The distinct triples, highest first, with a histogram of their counts.
     std::vector<uint32_t> distinct;
-    uint32_t maxCount = 0;
+    std::vector<uint32_t> ofCount(64);
     for (size_t line = reached.size(); line-- > 0;) {
         if (!reached[line]) {
             continue;
@@ -132,22 +132,25 @@ std::vector<Kept> keptTriples(const uint8_t* sample, size_t pixels) {
         for (uint32_t b = side; b-- > 0;) {
             if (const uint32_t n = blues[b]) {
                 distinct.push_back(static_cast<uint32_t>(line * side + b));
-                maxCount = std::max(maxCount, n);
+                if (n >= ofCount.size()) {
+                    ofCount.resize(size_t(n) * 2);
+                }
+                ++ofCount[n];
             }
         }
     }
     // Sorted by count, highest first, by a stable counting sort: equal
-    // counts keep the highest triple first.
-    std::vector<uint32_t> start(size_t(maxCount) + 2);
-    for (uint32_t index : distinct) {
-        ++start[maxCount - counts.get()[index] + 1];
-    }
-    for (size_t i = 1; i < start.size(); ++i) {
-        start[i] += start[i - 1];
+    // counts keep the highest triple first. ofCount becomes the position
+    // of each count's first triple.
+    size_t position = 0;
+    for (size_t n = ofCount.size(); n-- > 0;) {
+        const size_t here = ofCount[n];
+        ofCount[n] = static_cast<uint32_t>(position);
+        position += here;
     }
     std::vector<uint32_t> order(distinct.size());
     for (uint32_t index : distinct) {
-        order[start[maxCount - counts.get()[index]]++] = index;
+        order[ofCount[counts.get()[index]]++] = index;
     }
 
     // The greedy merge. Space is cut into cubes of t values a side; a kept
