@@ -53,6 +53,9 @@ constexpr Goal kGoals[] = {
     // a tenth of pixman's separable convolution (at least 10× its throughput).
     {"BM_ScaleHighQuality2048To1024", "BM_ScalePixman2048To1024", 0.1},
     {"BM_ScaleHighQuality512To1536", "BM_ScalePixman512To1536", 0.1},
+    // The main colours at detail 2 take at most twice one dense counting
+    // pass over the same triples.
+    {"BM_MainColoursDetail2", "BM_DenseTripleCount", 2.0},
     // A preference change reads, sets and writes the file; the write, synced
     // to disk, is most of it.
     {"BM_PreferenceStoreSetValue", "BM_WritePreferenceFile", 1.3},

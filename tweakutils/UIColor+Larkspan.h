@@ -22,6 +22,7 @@
 // replacement does not see.
 #pragma once
 
+#include "foundation/NSDictionary.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIColorHexForm.h"
 
@@ -92,3 +93,47 @@ Ref<UIImage> imageWithColor(UIColor* color, CGRect bounds);
 // receiver: a translucent colour gives a translucent swatch. Nil for a nil
 // receiver or a size without pixels.
 Ref<UIImage> thumbnailWithSize(UIColor* self, CGSize size);
+
+// ---- Colour analysis of images ----------------------------------------
+// Class methods of UIColor(Larkspan) that read an image's pixels. Each draws
+// the image's CGImage into a cleared bitmap of premultiplied R G B A bytes;
+// an image without a CGImage (or nil) leaves that bitmap cleared. None of
+// them raises or reports an error.
+
+// +mainColoursInImage:detail: the colours that dominate the image, each with
+// its share (the shares add up to 1 within rounding). The image is scaled,
+// aspect ignored, to a d × d sample; every channel value v of a sample gives
+// the list max(0, v + j), j = -r ... r (values above 255 kept), and every
+// sample forms the triples of the first three red values with every green
+// and blue value of its lists. Distinct triples are counted and walked from
+// the most frequent; a triple is kept unless one kept earlier lies within t
+// on all three channels. Triples of equal count are walked highest triple
+// first (red, then green, then blue compared), so that the lighter of two
+// equally frequent neighbours is the one kept.
+//   detail 0: d 4, r 1, t 100; detail 2: d 100, r 10, t 20; any other: d 10,
+//   r 2, t 60.
+// Keys are opaque colours of red R / 255, green G / 255, blue B / 255 in
+// single precision (above 1 for a value above 255); values are numbers
+// holding count / total in single precision. A missing or black image is
+// black with share 1.
+Ref<NSMutableDictionary> mainColoursInImage(UIImage* image, int32_t detail);
+
+// +averageColorForImage: the image scaled into one premultiplied pixel
+// R G B A; for A > 0 the colour (R, G, B) × A / 255 / 255 with alpha A / 255,
+// so that the premultiplied components are multiplied by alpha once more;
+// for A = 0 the colour (R, G, B) / 255 with alpha 0.
+Ref<UIColor> averageColorForImage(UIImage* image);
+
+// +imageIsLightColor: YES when every pixel of the image, drawn at its pixel
+// size in its own colour space (device RGB for a space that cannot back a
+// 4-byte bitmap, such as grey), is light by isLightColor; premultiplied, so
+// a transparent pixel is black and not light. Logs one line per pixel
+// examined, "<image> red: R green: G, blue:B alpha: A HEX:#RRGGBBAA", and
+// stops at the first pixel that is not light. No pixels: YES. A bitmap that
+// cannot be made for an image of pixels: NO.
+bool imageIsLightColor(UIImage* image);
+
+// +imageIsAllWhite: YES when every byte of the same bitmap is 255, that is
+// every pixel opaque white; no pixels: YES; no bitmap for an image of
+// pixels: NO.
+bool imageIsAllWhite(UIImage* image);

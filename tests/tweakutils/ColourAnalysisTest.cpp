@@ -1,0 +1,258 @@
+// UIColor(Larkspan)'s colour analysis against counts and bytes worked out by
+// hand on images small enough to write down.
+#include "../support/CaseNames.h"
+#include "../support/NSLogCapture.h"
+#include "../uikit/ImageFixtures.h"
+#include "foundation/NSNumber.h"
+#include "tweakutils/UIColor+Larkspan.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace uitest;
+using testsupport::caseName;
+using testsupport::NSLogCapture;
+using testsupport::PrintTo;
+
+struct Share {
+    CGFloat red, green, blue, alpha;
+    double share;
+};
+
+// The result's entries, largest share first and then reddest first.
+std::vector<Share> sharesOf(NSMutableDictionary* result) {
+    std::vector<Share> shares;
+    Ref<NSArray> keys = result->allKeys();
+    for (unsigned long i = 0; i < keys->count(); ++i) {
+        Ref<UIColor> colour = Ref<UIColor>(static_cast<UIColor*>(keys->objectAtIndex(i).get()));
+        Share s{};
+        EXPECT_TRUE(colour->getRed(&s.red, &s.green, &s.blue, &s.alpha));
+        Ref<NSNumber> value(static_cast<NSNumber*>(result->objectForKey(colour).get()));
+        s.share = value->doubleValue();
+        shares.push_back(s);
+    }
+    std::sort(shares.begin(), shares.end(), [](const Share& a, const Share& b) {
+        return a.share != b.share ? a.share > b.share : a.red > b.red;
+    });
+    return shares;
+}
+
+// A width × height image of one pixel value.
+Ref<UIImage> uniform(const Bytes& pixel, size_t width, size_t height) {
+    return imageOf(Grid(height, std::vector<Bytes>(width, pixel)), 1);
+}
+
+// A channel value as the result's keys hold it: byte / 255 in single
+// precision.
+CGFloat component(int value) {
+    return static_cast<CGFloat>(static_cast<float>(value) / 255.0f);
+}
+
+struct SingleColourCase {
+    const char* name;
+    Bytes pixel; // nil image when empty
+    int32_t detail;
+    int red, green, blue; // the one triple kept
+};
+
+// Uniform images keep one triple. Its red is the highest of the first three
+// values of the red list (v - r + 2), green and blue the highest of their
+// whole lists (v + r): among equal counts the highest triple wins. Black
+// counts (0, 0, 0) most often, since the list repeats 0.
+const SingleColourCase kSingleColours[] = {
+    {"MissingAtDetail0", {}, 0, 0, 0, 0},
+    {"MissingAtDetail1", {}, 1, 0, 0, 0},
+    {"MissingAtDetail2", {}, 2, 0, 0, 0},
+    {"BlackAtDetail0", kBlack, 0, 0, 0, 0},
+    {"BlackAtDetail1", kBlack, 1, 0, 0, 0},
+    {"BlackAtDetail2", kBlack, 2, 0, 0, 0},
+    {"WhiteAtDetail0", kWhite, 0, 256, 256, 256},
+    {"GreyAtDetail0", kGrey, 0, 129, 129, 129},
+    {"GreyAtDetail1", kGrey, 1, 128, 130, 130},
+    {"GreyAtDetail2", kGrey, 2, 120, 138, 138},
+    {"GreyAtAnyOtherDetail", kGrey, -7, 128, 130, 130},
+};
+
+class MainColoursOfOneColour : public testing::TestWithParam<SingleColourCase> {};
+
+TEST_P(MainColoursOfOneColour, KeepOneTripleWithTheWholeShare) {
+    const SingleColourCase& c = GetParam();
+    Ref<UIImage> image = c.pixel.empty() ? nullptr : uniform(c.pixel, 7, 5);
+    Ref<NSMutableDictionary> result = mainColoursInImage(image, c.detail);
+    ASSERT_TRUE(result);
+    const std::vector<Share> shares = sharesOf(result);
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_EQ(shares[0].red, component(c.red));
+    EXPECT_EQ(shares[0].green, component(c.green));
+    EXPECT_EQ(shares[0].blue, component(c.blue));
+    EXPECT_EQ(shares[0].alpha, 1.0);
+    EXPECT_EQ(shares[0].share, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MainColoursOfOneColour, testing::ValuesIn(kSingleColours),
+                         caseName<SingleColourCase>);
+
+TEST(MainColours, WhiteAtDetail0HasComponentsAboveOne) {
+    const std::vector<Share> shares = sharesOf(mainColoursInImage(uniform(kWhite, 4, 4), 0));
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_EQ(shares[0].red, static_cast<CGFloat>(256.0f / 255.0f));
+    EXPECT_GT(shares[0].red, 1.0);
+}
+
+// Left half red, right half blue, on the 10 × 10 sample itself. A red
+// sample forms (253...255, 0...2, 0...2) and counts (255, 0, 0) 9 times; a
+// blue one has the red list 0, 0, 0, 1, 2 and counts (0, 0, 253...257) 9
+// times each. Of the tied triples (255, 0, 0) and (0, 0, 257) are kept.
+TEST(MainColours, RedAndBlueHalvesGiveHalfEach) {
+    Grid grid(10, std::vector<Bytes>(10, kBlue));
+    for (auto& row : grid) {
+        std::fill(row.begin(), row.begin() + 5, kRed);
+    }
+    const std::vector<Share> shares = sharesOf(mainColoursInImage(imageOf(grid, 1), 1));
+    ASSERT_EQ(shares.size(), 2u);
+    EXPECT_EQ(shares[0].share, 0.5);
+    EXPECT_EQ(shares[1].share, 0.5);
+    EXPECT_EQ(shares[0].red, component(255));
+    EXPECT_EQ(shares[0].green, 0.0);
+    EXPECT_EQ(shares[0].blue, 0.0);
+    EXPECT_EQ(shares[1].red, 0.0);
+    EXPECT_EQ(shares[1].green, 0.0);
+    EXPECT_EQ(shares[1].blue, component(257));
+    EXPECT_LE(shares[1].blue * 255 - 255, 2.0);
+}
+
+// Equal counts are walked highest triple first, whatever the pixel order:
+// grey 100 and grey 160 on eight pixels each tie all 54 triples at 8, so
+// (161, 161, 161) comes first and absorbs the rest, with either grey on
+// top.
+TEST(MainColours, EqualCountsKeepTheHighestTriple) {
+    const Bytes dark{100, 100, 100, 255};
+    const Bytes light{160, 160, 160, 255};
+    for (bool darkOnTop : {true, false}) {
+        Grid grid(4, std::vector<Bytes>(4, darkOnTop ? light : dark));
+        std::fill(grid[0].begin(), grid[0].end(), darkOnTop ? dark : light);
+        std::fill(grid[1].begin(), grid[1].end(), darkOnTop ? dark : light);
+        const std::vector<Share> shares = sharesOf(mainColoursInImage(imageOf(grid, 1), 0));
+        ASSERT_EQ(shares.size(), 1u) << darkOnTop;
+        EXPECT_EQ(shares[0].red, component(161)) << darkOnTop;
+        EXPECT_EQ(shares[0].share, 1.0) << darkOnTop;
+    }
+}
+
+// The merge distance is inclusive: at detail 0 (t = 100) grey 50 on twelve
+// pixels keeps (51, 51, 51) first, and the 150 grey's most frequent highest
+// triple (151, 151, 151) lies exactly 100 away, so it merges; one more
+// level apart it is kept with its own share, 9 of 12 × 1 + 4 × 1.
+struct MergeBoundCase {
+    const char* name;
+    uint8_t second;
+    size_t colours;
+};
+
+const MergeBoundCase kMergeBounds[] = {
+    {"ExactlyTApartMerges", 150, 1},
+    {"OneMoreIsKept", 151, 2},
+};
+
+class MainColoursMergeBound : public testing::TestWithParam<MergeBoundCase> {};
+
+TEST_P(MainColoursMergeBound, WithinTOnEveryChannelIsIncluded) {
+    const MergeBoundCase& c = GetParam();
+    Grid grid(4, std::vector<Bytes>(4, Bytes{50, 50, 50, 255}));
+    std::fill(grid[3].begin(), grid[3].end(), Bytes{c.second, c.second, c.second, 255});
+    const std::vector<Share> shares = sharesOf(mainColoursInImage(imageOf(grid, 1), 0));
+    ASSERT_EQ(shares.size(), c.colours);
+    EXPECT_EQ(shares[0].red, component(51));
+    if (c.colours == 2) {
+        EXPECT_EQ(shares[1].red, component(c.second + 1));
+        EXPECT_EQ(shares[0].share, static_cast<double>(12.0f / 16.0f));
+        EXPECT_EQ(shares[1].share, static_cast<double>(4.0f / 16.0f));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MainColoursMergeBound, testing::ValuesIn(kMergeBounds),
+                         caseName<MergeBoundCase>);
+
+void expectColour(UIColor* colour, double red, double green, double blue, double alpha) {
+    ASSERT_TRUE(colour);
+    CGFloat r = -1, g = -1, b = -1, a = -1;
+    ASSERT_TRUE(colour->getRed(&r, &g, &b, &a));
+    EXPECT_DOUBLE_EQ(r, red);
+    EXPECT_DOUBLE_EQ(g, green);
+    EXPECT_DOUBLE_EQ(b, blue);
+    EXPECT_DOUBLE_EQ(a, alpha);
+}
+
+TEST(AverageColorForImage, OpaqueGreyIsItsByteOver255) {
+    expectColour(averageColorForImage(uniform(kGrey, 3, 3)), 128 / 255.0, 128 / 255.0, 128 / 255.0,
+                 1.0);
+}
+
+// Premultiplied bytes (100, 50, 0) at alpha 128 are multiplied by alpha once
+// more: 100 × (128 / 255) / 255.
+TEST(AverageColorForImage, HalfTransparentIsMultipliedByAlphaTwice) {
+    const double alpha = 128 / 255.0;
+    expectColour(averageColorForImage(uniform({100, 50, 0, 128}, 1, 1)), 100 * (alpha / 255),
+                 50 * (alpha / 255), 0, alpha);
+}
+
+TEST(AverageColorForImage, TransparentAndMissingAreClear) {
+    expectColour(averageColorForImage(uniform(kNone, 2, 2)), 0, 0, 0, 0);
+    expectColour(averageColorForImage(nullptr), 0, 0, 0, 0);
+}
+
+struct PixelTestCase {
+    const char* name;
+    Grid grid; // nil image when empty
+    bool light;
+    bool white;
+};
+
+const PixelTestCase kPixelTests[] = {
+    {"OpaqueWhite", {{kWhite, kWhite}, {kWhite, kWhite}}, true, true},
+    {"OneTransparentPixel", {{kWhite, kWhite}, {kWhite, kNone}}, false, false},
+    {"OneNearWhitePixel", {{kWhite, {255, 255, 254, 255}}}, true, false},
+    {"GreyAtTheLightBound", {{{179, 179, 179, 255}}}, true, false},
+    {"GreyJustBelowIt", {{{178, 178, 178, 255}}}, false, false},
+    {"Missing", {}, true, true},
+};
+
+class PixelTests : public testing::TestWithParam<PixelTestCase> {};
+
+TEST_P(PixelTests, LightAndWhiteAnswers) {
+    const PixelTestCase& c = GetParam();
+    Ref<UIImage> image = c.grid.empty() ? nullptr : imageOf(c.grid, 1);
+    NSLogCapture log;
+    EXPECT_EQ(imageIsLightColor(image), c.light);
+    EXPECT_EQ(imageIsAllWhite(image), c.white);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PixelTests, testing::ValuesIn(kPixelTests),
+                         caseName<PixelTestCase>);
+
+// One line per pixel examined, up to the first that is not light.
+TEST(ImageIsLightColor, LogsEveryPixelUpToTheFirstDarkOne) {
+    Ref<UIImage> image = imageOf({{kWhite, {0x12, 0x34, 0xAB, 0xFF}, kWhite}}, 1);
+    char name[64];
+    std::snprintf(name, sizeof name, "<UIImage: %p>", static_cast<void*>(image.get()));
+    NSLogCapture log;
+    EXPECT_FALSE(imageIsLightColor(image));
+    const std::vector<std::string> expected{
+        std::string(name) +
+            " red: 1.000000 green: 1.000000, blue:1.000000 alpha: 1.000000 HEX:#FFFFFFFF",
+        std::string(name) +
+            " red: 0.070588 green: 0.203922, blue:0.670588 alpha: 1.000000 HEX:#1234ABFF",
+    };
+    EXPECT_EQ(log.lines(), expected);
+}
+
+TEST(ImageIsLightColor, MissingImageLogsNothing) {
+    NSLogCapture log;
+    EXPECT_TRUE(imageIsLightColor(nullptr));
+    EXPECT_TRUE(log.lines().empty());
+}
+
+} // namespace
