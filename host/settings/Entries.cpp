@@ -16,14 +16,6 @@ std::string textOf(objc_object* value) {
     return s ? s->text() : std::string();
 }
 
-// A bundle's name is one name in the folder of preference bundles: a path
-// of its own ("../x", "/x", "a/b") is refused before anything is resolved.
-// Links inside the folder are followed within the device's root.
-bool isPlainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string("/\0", 2)) == std::string::npos;
-}
-
 bool isPaneClass(Class cls) {
     for (; cls; cls = class_getSuperclass(cls)) {
         if (cls == PSListController::class_()) {
@@ -41,8 +33,11 @@ std::string lastLoadError() {
 
 // The entry's root pane, or `entry.error` saying why there is none.
 void open(Entry& entry, NSDictionary* properties) {
+    // The bundle's name is one name in the folder of preference bundles: a
+    // path of its own ("../x", "/x", "a/b") is refused before anything is
+    // resolved. Links inside the folder are followed within the device's root.
     const std::string name = textOf(properties->objectForKey("bundle").get());
-    if (!isPlainName(name)) {
+    if (!device::isPlainName(name)) {
         entry.error = entry.file + ": the bundle \"" + name + "\" is not a name of a bundle in " +
                       kBundleFolder;
         return;

@@ -254,18 +254,14 @@ bool DeviceFs::writeFile(std::string_view path, std::string_view bytes, mode_t n
     return true;
 }
 
-namespace {
-
-bool plainName(std::string_view name) {
+bool isPlainName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
-} // namespace
-
 bool DeviceFs::renameInFolder(std::string_view folderPath, std::string_view name,
                               std::string_view newName) const {
-    if (!plainName(name) || !plainName(newName)) {
+    if (!isPlainName(name) || !isPlainName(newName)) {
         errno = EINVAL;
         return false;
     }

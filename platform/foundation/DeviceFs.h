@@ -112,4 +112,8 @@ private:
     std::shared_ptr<const files::UniqueFd> root_;
 };
 
+// Whether `name` names one entry of a folder: not empty, not "." or "..",
+// and without a "/" or a NUL.
+NYX_EXPORT bool isPlainName(std::string_view name);
+
 } // namespace device
