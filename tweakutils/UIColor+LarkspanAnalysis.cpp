@@ -77,92 +77,145 @@ struct Kept {
     uint32_t count;
 };
 
+// The values one channel contributes for a sample value v: max(0, v + j)
+// for j = -r ... r, as at most two weighted intervals: [max(0, v - r), v + r]
+// once, and 0 another r - v times when the list is clamped there.
+struct Interval {
+    int lo, hi;
+    uint32_t weight;
+};
+
+template <int r>
+int channelIntervals(int v, Interval (&out)[2]) {
+    out[0] = {std::max(0, v - r), v + r, 1};
+    if (v < r) {
+        out[1] = {0, 0, uint32_t(r - v)};
+        return 2;
+    }
+    return 1;
+}
+
 // The kept triples of a sample of `pixels` R G B A pixels, most frequent
-// first, for spread r and merge distance t; empty when the counters cannot
-// be allocated.
+// first, for spread r and merge distance t.
+//
+// Each pixel counts every green and blue value of its lists with each of
+// the first three red values: for one red value, the product of two lists
+// of consecutive values, that is a few weighted rectangles of the
+// green-blue plane. So rather than 3 × (2r + 1)² increments per pixel, the
+// red values are taken one at a time: each pixel reaching that red value
+// adds four corners per rectangle to a difference plane, and one suffix sum
+// over the plane, highest green and blue first, gives every count of that
+// red value in the order the triples are then walked.
 template <int r, int t>
 std::vector<Kept> keptTriples(const uint8_t* sample, size_t pixels) {
-    // Counters of every triple a sample can form: each channel runs over
-    // 0 ... 255 + r, so a flat array indexed by (R × side + G) × side + B,
-    // which orders indices as the triples themselves.
-    constexpr uint32_t side = 256 + r;
-    constexpr int span = 2 * r + 1;
-    const size_t entries = size_t(side) * side * side;
-    // Allocated cleared by the C allocator, so that pages no triple reaches
-    // are never written.
-    std::unique_ptr<uint32_t, decltype(&std::free)> counts(
-        static_cast<uint32_t*>(std::calloc(entries, sizeof(uint32_t))), &std::free);
-    if (!counts) {
-        return {};
+    constexpr int side = 256 + r;   // each channel runs over 0 ... 255 + r
+    constexpr int plane = side + 1; // a difference plane has one row and column more
+
+    // The pixels reaching each red value, three per pixel, grouped by red
+    // value by a counting sort.
+    std::vector<uint32_t> firstOfRed(side + 1);
+    for (size_t i = 0; i < pixels; ++i) {
+        for (int ri = 0; ri < 3; ++ri) {
+            ++firstOfRed[std::max(0, sample[i * 4] - r + ri) + 1];
+        }
     }
-    // Which lines of blue counters (one per red and green) were reached,
-    // so that only those are read back.
-    std::vector<uint8_t> reached(size_t(side) * side);
-    const uint8_t* px = sample;
-    int lists[3][span];
-    for (size_t i = 0; i < pixels; ++i, px += 4) {
-        for (int c = 0; c < 3; ++c) {
-            for (int j = -r; j <= r; ++j) {
-                lists[c][j + r] = std::max(0, px[c] + j);
+    for (int v = 0; v < side; ++v) {
+        firstOfRed[v + 1] += firstOfRed[v];
+    }
+    std::vector<uint32_t> byRed(pixels * 3);
+    {
+        std::vector<uint32_t> next(firstOfRed.begin(), firstOfRed.end() - 1);
+        for (size_t i = 0; i < pixels; ++i) {
+            for (int ri = 0; ri < 3; ++ri) {
+                byRed[next[std::max(0, sample[i * 4] - r + ri)]++] = uint32_t(i);
             }
         }
-        // The odometer: blue fastest, wrapping into green, green wrapping
-        // into red, red never wrapping, for (2r + 1)² × 3 triples: every
-        // green and blue combination with the first three red values.
-        for (int ri = 0; ri < 3; ++ri) {
-            for (int gi = 0; gi < span; ++gi) {
-                const uint32_t lineIndex = uint32_t(lists[0][ri]) * side + uint32_t(lists[1][gi]);
-                reached[lineIndex] = 1;
-                uint32_t* line = counts.get() + size_t(lineIndex) * side;
-                for (int bi = 0; bi < span; ++bi) {
-                    ++line[lists[2][bi]];
+    }
+
+    // The difference plane, indexed [green + 1][blue + 1]: a rectangle of
+    // weight w over [g0, g1] × [b0, b1] adds w at (g1, b1) and (g0 - 1,
+    // b0 - 1) and takes it away at (g1, b0 - 1) and (g0 - 1, b1); the count
+    // of (g, b) is the sum of every entry at or above both. Each red value's
+    // pass leaves the plane cleared again.
+    std::vector<int32_t> diff(size_t(plane) * plane);
+    std::vector<int32_t> above(plane); // per column, the sum over the rows passed
+    struct Distinct {
+        uint16_t rgb[3];
+        uint32_t count;
+    };
+    std::vector<Distinct> distinct;
+    uint32_t maxCount = 0;
+    for (int red = side; red-- > 0;) {
+        const uint32_t first = firstOfRed[size_t(red)], last = firstOfRed[size_t(red) + 1];
+        if (first == last) {
+            continue;
+        }
+        int top = plane, bottom = 0, left = plane, right = 0; // the plane's rows and columns used
+        for (uint32_t k = first; k < last; ++k) {
+            const uint8_t* px = sample + size_t(byRed[k]) * 4;
+            Interval greens[2], blues[2];
+            const int ng = channelIntervals<r>(px[1], greens);
+            const int nb = channelIntervals<r>(px[2], blues);
+            for (int a = 0; a < ng; ++a) {
+                int32_t* low = diff.data() + size_t(greens[a].lo) * plane;
+                int32_t* high = diff.data() + size_t(greens[a].hi + 1) * plane;
+                for (int b = 0; b < nb; ++b) {
+                    const auto w = int32_t(greens[a].weight * blues[b].weight);
+                    high[blues[b].hi + 1] += w;
+                    high[blues[b].lo] -= w;
+                    low[blues[b].hi + 1] -= w;
+                    low[blues[b].lo] += w;
+                }
+            }
+            top = std::min(top, greens[0].lo);
+            bottom = std::max(bottom, greens[0].hi + 1);
+            left = std::min(left, blues[0].lo);
+            right = std::max(right, blues[0].hi + 1);
+        }
+        std::fill(above.begin() + left, above.begin() + right + 1, 0);
+        for (int g = bottom; g >= top; --g) {
+            int32_t* row = diff.data() + size_t(g) * plane;
+            int32_t along = 0;
+            for (int b = right; b >= left; --b) {
+                along += row[b];
+                row[b] = 0;
+                above[size_t(b)] += along;
+                if (const int32_t n = above[size_t(b)]; n != 0 && g > 0 && b > 0) {
+                    distinct.push_back(
+                        {{uint16_t(red), uint16_t(g - 1), uint16_t(b - 1)}, uint32_t(n)});
+                    maxCount = std::max(maxCount, uint32_t(n));
                 }
             }
         }
     }
 
-    // The distinct triples, highest first, with a histogram of their counts.
-    std::vector<uint32_t> distinct;
-    std::vector<uint32_t> ofCount(64);
-    for (size_t line = reached.size(); line-- > 0;) {
-        if (!reached[line]) {
-            continue;
-        }
-        const uint32_t* blues = counts.get() + line * side;
-        for (uint32_t b = side; b-- > 0;) {
-            if (const uint32_t n = blues[b]) {
-                distinct.push_back(static_cast<uint32_t>(line * side + b));
-                if (n >= ofCount.size()) {
-                    ofCount.resize(size_t(n) * 2);
-                }
-                ++ofCount[n];
-            }
-        }
-    }
     // Sorted by count, highest first, by a stable counting sort: equal
-    // counts keep the highest triple first. ofCount becomes the position
-    // of each count's first triple.
+    // counts keep the highest triple first, the order they were found in.
+    // ofCount becomes the position of each count's first triple.
+    std::vector<uint32_t> ofCount(size_t(maxCount) + 1);
+    for (const Distinct& d : distinct) {
+        ++ofCount[d.count];
+    }
     size_t position = 0;
     for (size_t n = ofCount.size(); n-- > 0;) {
         const size_t here = ofCount[n];
         ofCount[n] = static_cast<uint32_t>(position);
         position += here;
     }
-    std::vector<uint32_t> order(distinct.size());
-    for (uint32_t index : distinct) {
-        order[ofCount[counts.get()[index]]++] = index;
+    std::vector<Distinct> order(distinct.size());
+    for (const Distinct& d : distinct) {
+        order[ofCount[d.count]++] = d;
     }
 
     // The greedy merge. Space is cut into cubes of t values a side; a kept
     // triple is listed in its own cube and the 26 around it, so that any
     // triple within t of it (which lies at most one cube away on each
     // channel) finds it in its own cube's list.
-    constexpr int cellSide = static_cast<int>(side) / t + 1;
+    constexpr int cellSide = side / t + 1;
     std::vector<std::vector<uint32_t>> cells(size_t(cellSide) * cellSide * cellSide);
     std::vector<Kept> kept;
-    for (uint32_t index : order) {
-        const int triple[3] = {int(index / side / side), int(index / side % side),
-                               int(index % side)};
+    for (const Distinct& d : order) {
+        const int triple[3] = {d.rgb[0], d.rgb[1], d.rgb[2]};
         const int cell[3] = {triple[0] / t, triple[1] / t, triple[2] / t};
         const auto near = [&](uint32_t k) {
             const Kept& other = kept[k];
@@ -184,8 +237,7 @@ std::vector<Kept> keptTriples(const uint8_t* sample, size_t pixels) {
                 }
             }
         }
-        const uint32_t count = counts.get()[index];
-        kept.push_back({{triple[0], triple[1], triple[2]}, count});
+        kept.push_back({{triple[0], triple[1], triple[2]}, d.count});
     }
 
     return kept;

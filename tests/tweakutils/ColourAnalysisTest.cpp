@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -22,7 +24,12 @@ struct Share {
     double share;
 };
 
-// The result's entries, largest share first and then reddest first.
+// Largest share first, then reddest, greenest and bluest first.
+bool largestFirst(const Share& a, const Share& b) {
+    return std::tie(b.share, b.red, b.green, b.blue) < std::tie(a.share, a.red, a.green, a.blue);
+}
+
+// The result's entries, in the order above.
 std::vector<Share> sharesOf(NSMutableDictionary* result) {
     std::vector<Share> shares;
     Ref<NSArray> keys = result->allKeys();
@@ -34,9 +41,7 @@ std::vector<Share> sharesOf(NSMutableDictionary* result) {
         s.share = value->doubleValue();
         shares.push_back(s);
     }
-    std::sort(shares.begin(), shares.end(), [](const Share& a, const Share& b) {
-        return a.share != b.share ? a.share > b.share : a.red > b.red;
-    });
+    std::sort(shares.begin(), shares.end(), largestFirst);
     return shares;
 }
 
@@ -175,6 +180,129 @@ TEST_P(MainColoursMergeBound, WithinTOnEveryChannelIsIncluded) {
 
 INSTANTIATE_TEST_SUITE_P(Table, MainColoursMergeBound, testing::ValuesIn(kMergeBounds),
                          caseName<MergeBoundCase>);
+
+// The analysis done the plain way, step by step, on a sample of d × d
+// R G B A pixels: the lists, the odometer over every pixel, a count per
+// triple, a stable sort of the triples found (highest triple first among
+// equal counts), the merge against every triple kept so far, and the
+// single-precision shares.
+std::vector<Share> plainMainColours(const Grid& sample, int r, int t) {
+    const int side = 256 + r;
+    std::vector<uint32_t> counts(size_t(side) * side * side);
+    const auto at = [side](int red, int green, int blue) {
+        return (size_t(red) * side + size_t(green)) * side + size_t(blue);
+    };
+    for (const auto& row : sample) {
+        for (const Bytes& px : row) {
+            std::vector<int> lists[3];
+            for (int c = 0; c < 3; ++c) {
+                for (int j = -r; j <= r; ++j) {
+                    lists[c].push_back(std::max(0, px[c] + j));
+                }
+            }
+            int ri = 0, gi = 0, bi = 0;
+            for (int n = 0; n < (2 * r + 1) * (2 * r + 1) * 3; ++n) {
+                ++counts[at(lists[0][ri], lists[1][gi], lists[2][bi])];
+                if (++bi == 2 * r + 1) {
+                    bi = 0;
+                    if (++gi == 2 * r + 1) {
+                        gi = 0;
+                        ++ri;
+                    }
+                }
+            }
+        }
+    }
+    struct Found {
+        int rgb[3];
+        uint32_t count;
+    };
+    std::vector<Found> found;
+    for (int red = side - 1; red >= 0; --red) {
+        for (int green = side - 1; green >= 0; --green) {
+            for (int blue = side - 1; blue >= 0; --blue) {
+                if (const uint32_t n = counts[at(red, green, blue)]) {
+                    found.push_back({{red, green, blue}, n});
+                }
+            }
+        }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Found& a, const Found& b) { return a.count > b.count; });
+    std::vector<Found> kept;
+    for (const Found& f : found) {
+        const bool near = std::any_of(kept.begin(), kept.end(), [&](const Found& k) {
+            return std::abs(k.rgb[0] - f.rgb[0]) <= t && std::abs(k.rgb[1] - f.rgb[1]) <= t &&
+                   std::abs(k.rgb[2] - f.rgb[2]) <= t;
+        });
+        if (!near) {
+            kept.push_back(f);
+        }
+    }
+    uint64_t total = 0;
+    for (const Found& k : kept) {
+        total += k.count;
+    }
+    std::vector<Share> shares;
+    for (const Found& k : kept) {
+        shares.push_back({component(k.rgb[0]), component(k.rgb[1]), component(k.rgb[2]), 1.0,
+                          static_cast<double>(float(k.count) / float(total))});
+    }
+    std::sort(shares.begin(), shares.end(), largestFirst);
+    return shares;
+}
+
+struct PlainCase {
+    const char* name;
+    int32_t detail;
+    int side, r, t;
+    uint32_t seed;
+    bool ends; // channel values only near 0 and near 255
+};
+
+// Noise of fixed seeds on the sample itself (an image of d × d pixels draws
+// unchanged), with values near 0, where the lists repeat 0, and near 255,
+// where they run above it.
+const PlainCase kPlainCases[] = {
+    {"Detail0Noise", 0, 4, 1, 100, 7, false},  {"Detail0Ends", 0, 4, 1, 100, 8, true},
+    {"Detail1Noise", 1, 10, 2, 60, 9, false},  {"Detail1Ends", 1, 10, 2, 60, 10, true},
+    {"Detail2Ends", 2, 100, 10, 20, 11, true},
+};
+
+class MainColoursAgainstThePlainSteps : public testing::TestWithParam<PlainCase> {};
+
+TEST_P(MainColoursAgainstThePlainSteps, GiveTheSameColoursAndShares) {
+    const PlainCase& c = GetParam();
+    uint32_t state = c.seed;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    Grid grid(size_t(c.side), std::vector<Bytes>(size_t(c.side)));
+    for (auto& row : grid) {
+        for (Bytes& px : row) {
+            for (int ch = 0; ch < 3; ++ch) {
+                const uint32_t v = next();
+                px.push_back(c.ends ? uint8_t(v % 2 ? 255 - v / 2 % 30 : v / 2 % 30)
+                                    : uint8_t(v % 256));
+            }
+            px.push_back(255);
+        }
+    }
+    const std::vector<Share> expected = plainMainColours(grid, c.r, c.t);
+    const std::vector<Share> shares = sharesOf(mainColoursInImage(imageOf(grid, 1), c.detail));
+    ASSERT_EQ(shares.size(), expected.size());
+    ASSERT_GT(expected.size(), 1u);
+    for (size_t i = 0; i < shares.size(); ++i) {
+        EXPECT_EQ(shares[i].red, expected[i].red) << i;
+        EXPECT_EQ(shares[i].green, expected[i].green) << i;
+        EXPECT_EQ(shares[i].blue, expected[i].blue) << i;
+        EXPECT_EQ(shares[i].share, expected[i].share) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MainColoursAgainstThePlainSteps, testing::ValuesIn(kPlainCases),
+                         caseName<PlainCase>);
 
 void expectColour(UIColor* colour, double red, double green, double blue, double alpha) {
     ASSERT_TRUE(colour);
