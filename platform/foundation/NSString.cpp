@@ -284,6 +284,20 @@ std::optional<std::string> mapUtf8Case(std::string_view utf8, bool lower) {
 // text ("\u00DF" uppercases to "SS"), so a result that does not fit the first
 // buffer is mapped again into one of the size ICU asked for.
 std::string mapCase(std::string_view utf8, IcuCaseMap map) {
+    // ASCII maps letter for letter in the root locale, with no context and no
+    // growth: such text needs no case map of ICU's.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; })) {
+        std::string mapped(utf8);
+        const bool lower = map == &u_strToLower;
+        for (char& c : mapped) {
+            if (lower && c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            } else if (!lower && c >= 'a' && c <= 'z') {
+                c = static_cast<char>(c - 'a' + 'A');
+            }
+        }
+        return mapped;
+    }
     if (std::optional<std::string> mapped = mapUtf8Case(utf8, map == &u_strToLower)) {
         return std::move(*mapped);
     }
