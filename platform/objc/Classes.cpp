@@ -5,6 +5,7 @@
 #include "NoDestructor.h"
 #include "RuntimeInternal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,6 +28,14 @@ Class makeClass(std::string_view name, Class superclass, bool meta) {
     cls->name_ = cls->data_->name.c_str();
     cls->superclass_ = superclass;
     cls->isMeta_ = meta;
+    if (superclass) {
+        cls->depth_ = superclass->depth_ + 1;
+        std::copy(std::begin(superclass->display_), std::end(superclass->display_),
+                  std::begin(cls->display_));
+    }
+    if (cls->depth_ < objc_class::kDisplayDepth) {
+        cls->display_[cls->depth_] = cls;
+    }
     return cls;
 }
 
