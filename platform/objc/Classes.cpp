@@ -28,7 +28,12 @@ Class makeClass(std::string_view name, Class superclass, bool meta) {
     cls->name_ = cls->data_->name.c_str();
     cls->superclass_ = superclass;
     cls->isMeta_ = meta;
-    if (superclass) {
+    return cls;
+}
+
+// The class's depth and display: its superclass's, and itself one deeper.
+void setDisplay(Class cls) {
+    if (const Class superclass = cls->superclass_) {
         cls->depth_ = superclass->depth_ + 1;
         std::copy(std::begin(superclass->display_), std::end(superclass->display_),
                   std::begin(cls->display_));
@@ -36,7 +41,6 @@ Class makeClass(std::string_view name, Class superclass, bool meta) {
     if (cls->depth_ < objc_class::kDisplayDepth) {
         cls->display_[cls->depth_] = cls;
     }
-    return cls;
 }
 
 // A class and its metaclass, wired as the runtime wires them: the metaclass of
@@ -47,6 +51,8 @@ Class makeClassPair(std::string_view name, Class superclass, ClassFactory factor
     cls->isa_ = meta;
     meta->isa_ = superclass ? superclass->isa_->isa_ : meta;
     cls->factory_ = factory ? factory : (superclass ? superclass->factory_ : nullptr);
+    setDisplay(cls);
+    setDisplay(meta);
     std::lock_guard guard(state().methodLock);
     cls->kindOfFromHierarchy_.store(cls->superclass_ && cls->superclass_->kindOfFromHierarchy_,
                                     std::memory_order_relaxed);

@@ -111,7 +111,7 @@ TEST(Concurrency, KindOfTestsOnClassesMadeMeanwhile) {
         readers.emplace_back([&] {
             while (!done.load()) {
                 Class first = objc_getClass(name(0));
-                for (int i = 0; i < kDepth; ++i) {
+                for (int i = 0; first && i < kDepth; ++i) {
                     Class cls = objc_getClass(name(i));
                     if (!cls) {
                         break;
