@@ -302,6 +302,22 @@ TEST_F(DevicePackages, InstallingTwiceKeepsOneStanzaAndRemovesAsOnce) {
     EXPECT_EQ(tree(dev_.root()), before_);
 }
 
+// An archive without entries for its folders: the list still names every
+// folder the install made, so that the removal takes those away too.
+TEST_F(DevicePackages, TheFoldersAMemberNeedsAreListedAndRemovedWithIt) {
+    const std::string folderless = dev_.root() + "-folderless.deb";
+    writeFile(folderless, deb({file("./Library/PreferenceBundles/nyxtonesettings.bundle/Info.plist",
+                                    "<plist/>")}));
+    ASSERT_EQ(install::installDeb(dev_.root(), folderless), "");
+    fs::remove(folderless);
+    EXPECT_EQ(dev_.read(std::string(install::kInfoFolder) + "/" + kPackage + ".list"),
+              "/.\n/Library\n/Library/PreferenceBundles\n"
+              "/Library/PreferenceBundles/nyxtonesettings.bundle\n"
+              "/Library/PreferenceBundles/nyxtonesettings.bundle/Info.plist\n");
+    ASSERT_EQ(install::removePackage(dev_.root(), kPackage), "");
+    EXPECT_EQ(tree(dev_.root()), before_);
+}
+
 TEST_F(DevicePackages, AFileAnotherPackageListsIsNotTakenOver) {
     const std::string list = std::string(install::kInfoFolder) + "/other.list";
     writeFile(dev_.host(list), "/.\n/usr\n/usr/lib\n/usr/lib/libcolorpicker.dylib\n");
