@@ -7,10 +7,12 @@
 #include "../support/CaseNames.h"
 #include "../support/ChildProcess.h"
 #include "../support/TempDevice.h"
+#include "foundation/AtomicWrite.h"
 #include "host/install/Deb.h"
 #include "host/install/Install.h"
 #include "host/install/PackageInstall.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -315,6 +317,21 @@ TEST_F(DevicePackages, TheFoldersAMemberNeedsAreListedAndRemovedWithIt) {
               "/Library/PreferenceBundles/nyxtonesettings.bundle\n"
               "/Library/PreferenceBundles/nyxtonesettings.bundle/Info.plist\n");
     ASSERT_EQ(install::removePackage(dev_.root(), kPackage), "");
+    EXPECT_EQ(tree(dev_.root()), before_);
+}
+
+// A write that fails half way (the fifth file, a full disk, say) takes away
+// what the install had made, and the database is not touched.
+std::atomic<int> writesLeft{0};
+
+TEST_F(DevicePackages, AWriteThatFailsHalfWayLeavesTheDeviceAsItWas) {
+    writesLeft = 4;
+    files::setWriteStepHook(
+        [](files::WriteStep step) { return step != files::WriteStep::Write || writesLeft-- > 0; });
+    const std::string e = install::installDeb(dev_.root(), NYX_DEB_FILE);
+    files::setWriteStepHook(nullptr);
+    EXPECT_TRUE(e.starts_with("cannot write /")) << e;
+    EXPECT_LT(writesLeft, 0) << "the fifth write was the one refused";
     EXPECT_EQ(tree(dev_.root()), before_);
 }
 
