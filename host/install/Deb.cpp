@@ -43,14 +43,19 @@ std::optional<size_t> decimal(std::string_view field) {
     return value;
 }
 
-// The members of the ar archive in order; a header or a size that does not
-// fit the bytes is refused, naming the member where it can.
+// A package has three members; one more is enough to refuse it, so the
+// reader stops there rather than index an archive of tiny members.
+constexpr size_t kArMembersRead = 4;
+
+// The members of the ar archive in order, at most kArMembersRead; a header
+// or a size that does not fit the bytes is refused, naming the member where
+// it can.
 std::string readAr(std::string_view bytes, std::vector<ArMember>& members) {
     if (!bytes.starts_with(kArMagic)) {
         return "not a package: the file is not an ar archive";
     }
     size_t at = kArMagic.size();
-    while (at < bytes.size()) {
+    while (at < bytes.size() && members.size() < kArMembersRead) {
         if (bytes.size() - at < kArHeaderBytes) {
             return "the archive is truncated after " +
                    (members.empty() ? std::string("its start") : members.back().name);

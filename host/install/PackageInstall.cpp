@@ -26,6 +26,7 @@ namespace {
 // The database's files are the device's: bounded like any input.
 constexpr size_t kDatabaseFileBytes = 16u << 20;
 constexpr size_t kListFiles = 4096;
+constexpr size_t kListBytes = 64u << 20; // every list together
 // The first line of every list, as a package manager writes it.
 constexpr const char* kRootEntry = "/.";
 
@@ -180,6 +181,7 @@ std::string readDatabase(const device::DeviceFs& onDevice, const std::string& pa
                std::to_string(kListFiles) + " files";
     }
     std::sort(names->begin(), names->end());
+    size_t listBytes = 0;
     for (const std::string& name : *names) {
         if (!name.ends_with(".list")) {
             continue;
@@ -189,6 +191,11 @@ std::string readDatabase(const device::DeviceFs& onDevice, const std::string& pa
         std::optional<std::string> text = readDeviceFile(onDevice, path, missing);
         if (!text) {
             return failure("cannot read", path);
+        }
+        listBytes += text->size();
+        if (listBytes > kListBytes) {
+            return std::string("the file lists in ") + kInfoFolder +
+                   " on the device hold more than " + std::to_string(kListBytes >> 20) + " MiB";
         }
         std::vector<std::string> lines = listLines(*text);
         if (owner == package) {

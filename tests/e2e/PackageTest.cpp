@@ -469,6 +469,15 @@ const Hostile kHostile[] = {
      "member " + kBundle + "/big is truncated or corrupt"},
     {"TruncatedInsideTheData", [] { return truncatedPackage(SIZE_MAX); }, "truncated"},
     {"TruncatedInAnArHeader", [] { return truncatedPackage(8 + 60 + 4 + 30); }, "truncated"},
+    {"AnExtraArchiveMember",
+     [] {
+         return ar({{"debian-binary", "2.0\n"},
+                    {"control.tar", tar({file("./control", kControl)})},
+                    {"data.tar", tar({kGood})},
+                    {"extra", "x"},
+                    {"more", "y"}});
+     },
+     "member extra of the archive is not a package's"},
     {"NotAnArchive", [] { return std::string("#!/bin/sh\nrm -rf /\n"); }, "not an ar archive"},
 };
 
