@@ -7,11 +7,13 @@
 #include "PropertyList.h"
 #include "preview/Png.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -178,6 +180,54 @@ TEST_F(Preview, AFailureAmongShotsAtOnceIsReportedInItsPlace) {
                      "status 3; its standard error:\n"
                      "fake Messenger: the inbox screen cannot be drawn\n"
                      "nyxtone-preview: 1 image(s) not written\n");
+}
+
+// On a terminal the progress is one line, rewritten for each image ("\r",
+// then erase to the end of the line) and cut to the terminal's width from
+// the left, so that the file's name shows; a failed image keeps its line,
+// ahead of its message; the line is cleared before the list of what was
+// written.
+TEST_F(Preview, OnATerminalTheProgressIsOneLineRewrittenAndClearedAtTheEnd) {
+    constexpr size_t kColumns = 40;
+    const ScopedEnv fail("NYX_FAKE_FAIL", "inbox/oled");
+    const ChildResult r =
+        runChild({NYX_PYTHON, NYX_ON_TERMINAL, std::to_string(kColumns), NYX_PREVIEW, "--out", out_,
+                  "--messenger", NYX_FAKE_MESSENGER, "--jobs", "1", "--theme", "oled", "--screen",
+                  "inbox", "--screen", "settings"},
+                 std::chrono::seconds(120));
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    const std::string rewind = "\r\033[K";
+    const std::string text = r.out;
+    // The parts between rewinds: each shown line, and last what follows the clear.
+    std::vector<std::string> parts;
+    for (size_t at = text.find(rewind); at != std::string::npos;) {
+        const size_t next = text.find(rewind, at + rewind.size());
+        parts.push_back(text.substr(at + rewind.size(), next == std::string::npos
+                                                            ? std::string::npos
+                                                            : next - at - rewind.size()));
+        at = next;
+    }
+    ASSERT_GE(parts.size(), 4u) << text;
+    EXPECT_EQ(text.substr(0, text.find(rewind)), "") << "nothing before the first line";
+    // Lines shown and then rewritten hold no line end; the kept one does.
+    std::vector<std::string> shown;
+    std::copy_if(parts.begin(), parts.end() - 1, std::back_inserter(shown),
+                 [](const std::string& p) { return p.find('\n') == std::string::npos; });
+    const std::vector<std::string> names = {"inbox-before.png", "settings-before.png",
+                                            "settings-oled.png", "contact-sheet.png"};
+    ASSERT_EQ(shown.size(), names.size()) << text;
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_LT(shown[i].size(), kColumns) << "one row, the last column free: " << shown[i];
+        EXPECT_TRUE(shown[i].starts_with("...")) << "cut from the left: " << shown[i];
+        EXPECT_TRUE(shown[i].ends_with("/" + names[i])) << shown[i];
+    }
+    // The failed image's line stays, whole, before its message.
+    EXPECT_NE(text.find("[2/5] " + out_ +
+                        "/inbox-oled.png not written\n"
+                        "nyxtone-preview: the inbox screen (oled)"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(parts.back().starts_with("Wrote 4 of 5 images:\n")) << parts.back();
 }
 
 // Devices are staged in processes of their own, several at once: the first

@@ -9,6 +9,7 @@
 #include "Themes.h"
 #include "host/install/Install.h"
 #include "host/programs/DrawingRoom.h"
+#include "host/programs/ProgressLine.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -98,8 +99,8 @@ struct Shot {
 
 class Run {
 public:
-    Run(const Options& options, std::ostream& out, std::ostream& err)
-        : options_(options), out_(out), err_(err) {}
+    Run(const Options& options, std::ostream& out, std::ostream& err, size_t terminalColumns)
+        : options_(options), out_(out), err_(err), line_(out, terminalColumns) {}
 
     int operator()();
 
@@ -114,17 +115,22 @@ private:
     void report(Shot& shot);
     void contactSheet(const std::vector<std::string>& screens, const std::vector<Column>& columns,
                       std::vector<std::vector<Cell>>& cells);
-    void progress(const std::string& what) {
-        out_ << "[" << ++made_ << "/" << total_ << "] " << what << std::endl;
+    // An image that was not written keeps its line on a terminal as well.
+    void progress(const std::string& what, bool lasting = false) {
+        const std::string line =
+            "[" + std::to_string(++made_) + "/" + std::to_string(total_) + "] " + what;
+        lasting ? line_.keep(line) : line_.show(line);
     }
     void failed(const std::string& what) {
         ++failures_;
+        line_.clear();
         err_ << kTool << what << std::endl;
     }
 
     const Options& options_;
     std::ostream& out_;
     std::ostream& err_;
+    programs::ProgressLine line_;
     fs::path outDir_;
     std::vector<fs::path> roots_;
     std::vector<std::string> written_;
@@ -197,7 +203,7 @@ Shot Run::paneShot(const std::string& pane, const fs::path& root) const {
 
 void Run::report(Shot& shot) {
     if (!shot.failure.empty()) {
-        progress(shot.cell.path + " not written");
+        progress(shot.cell.path + " not written", true);
         failed(shot.failure);
         return;
     }
@@ -316,7 +322,7 @@ void Run::contactSheet(const std::vector<std::string>& screens, const std::vecto
         error = sheet ? writePngAtomically(sheet.get(), path) : "cairo cannot make the image";
     }
     if (!error.empty()) {
-        progress(path + " not written");
+        progress(path + " not written", true);
         failed("the contact sheet: " + error);
         return;
     }
@@ -369,12 +375,14 @@ int Run::operator()() {
     total_ = screens.size() * columns.size() + panes.size() + 1;
     std::vector<std::vector<Cell>> cells(screens.size());
     if (!screenshots(screens, columns, panes, cells)) {
+        line_.clear();
         err_ << kTool << "interrupted; the images written so far stay in " << outDir_.string()
              << std::endl;
         return kInterrupted;
     }
     workspace.reset();
     contactSheet(screens, columns, cells);
+    line_.clear();
     out_ << "Wrote " << written_.size() << " of " << total_ << " images:" << std::endl;
     for (const std::string& p : written_) {
         out_ << "  " << p << std::endl;
@@ -391,8 +399,8 @@ int Run::operator()() {
 
 } // namespace
 
-int run(const Options& options, std::ostream& out, std::ostream& err) {
-    return Run(options, out, err)();
+int run(const Options& options, std::ostream& out, std::ostream& err, size_t terminalColumns) {
+    return Run(options, out, err, terminalColumns)();
 }
 
 } // namespace preview

@@ -5,9 +5,11 @@
 #include "PreviewOptions.h"
 #include "host/programs/CommandLine.h"
 #include "host/programs/ProgramOutput.h"
+#include "host/programs/ProgressLine.h"
 
 #include <iostream>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -27,7 +29,8 @@ int run(int argc, char** argv) {
         return 0;
     }
     preview::catchInterruptions();
-    return preview::run(*parsed.options, std::cout, std::cerr);
+    return preview::run(*parsed.options, std::cout, std::cerr,
+                        programs::terminalWidth(STDOUT_FILENO));
 }
 
 } // namespace
