@@ -3,6 +3,7 @@
 // and knows no kind of view.
 #include "UIViewRendering.h"
 
+#include "UITextRecording.h"
 #include "UIViewDrawing.h"
 #include "coregraphics/CGColor.h"
 #include "quartzcore/CAFilter.h"
@@ -132,6 +133,7 @@ void drawView(UIView* view, cairo_t* cr, CGPoint topLeft) {
         return;
     }
     SavedState saved(cr);
+    const uitext::ViewScope recording(view, alpha);
     cairo_translate(cr, topLeft.x - bounds.origin.x, topLeft.y - bounds.origin.y);
     const bool grouped = alpha < 1;
     if (grouped) {

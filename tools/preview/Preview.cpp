@@ -7,11 +7,14 @@
 #include "ContactSheet.h"
 #include "Png.h"
 #include "Themes.h"
+#include "Workspace.h"
+#include "audit/PalettePairs.h"
 #include "host/install/Install.h"
 #include "host/programs/DrawingRoom.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -28,32 +31,6 @@ namespace fs = std::filesystem;
 constexpr const char* kTool = "nyxtone-preview: ";
 // As a shell reports a program that SIGINT ended.
 constexpr int kInterrupted = 130;
-
-// A folder of our own under the system's temporary folder, removed with
-// everything in it when the preview ends.
-class Workspace {
-public:
-    Workspace() {
-        std::error_code ec;
-        std::string pattern = (fs::temp_directory_path(ec) / "nyxtone-preview-XXXXXX").string();
-        if (!ec && mkdtemp(pattern.data())) {
-            path_ = pattern;
-        }
-    }
-    ~Workspace() {
-        std::error_code ec;
-        if (!path_.empty()) {
-            fs::remove_all(path_, ec);
-        }
-    }
-    Workspace(const Workspace&) = delete;
-    Workspace& operator=(const Workspace&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // The user's folder: made when missing; something else of that name is
 // refused rather than replaced.
@@ -128,6 +105,7 @@ private:
     fs::path outDir_;
     std::vector<fs::path> roots_;
     std::vector<std::string> written_;
+    std::vector<std::string> footers_; // under each column of the sheet
     size_t made_ = 0;
     size_t total_ = 0;
     size_t failures_ = 0;
@@ -273,6 +251,28 @@ bool Run::stageColumns(const Workspace& workspace, const std::vector<Column>& co
     return true;
 }
 
+// The audit's worst palette pair of each column (audit/PalettePairs.h),
+// shown under it on the sheet; nothing under "before", which has no add-on.
+std::vector<std::string> worstRatios(const std::vector<Column>& columns,
+                                     const std::optional<nyx::plist::Node>& themeFile) {
+    std::vector<std::string> footers;
+    for (const Column& column : columns) {
+        std::optional<audit::Palette> palette;
+        if (column.kind == Column::Kind::Custom) {
+            palette = audit::customPalette(*preferenceFile(column));
+        } else if (column.kind == Column::Kind::Theme && themeFile) {
+            palette = audit::themePalette(*themeFile, column.name);
+        }
+        char text[48] = "";
+        if (palette) {
+            std::snprintf(text, sizeof text, "worst pair %.2f:1",
+                          audit::worstRatio(audit::judgePairs(*palette)));
+        }
+        footers.emplace_back(text);
+    }
+    return footers;
+}
+
 std::string caption(const std::string& screen, const Column& column, const Cell& cell) {
     return screen + " · " + column.name + (cell.image ? "" : " (not written)");
 }
@@ -297,7 +297,7 @@ void Run::contactSheet(const std::vector<std::string>& screens, const std::vecto
         }
     }
     const std::string path = (outDir_ / "contact-sheet.png").string();
-    const SheetLayout layout = layoutSheet(sizes);
+    const SheetLayout layout = layoutSheet(sizes, kCellHeight, true);
     std::string error = layout.error;
     if (written_.empty()) {
         error = "no screenshot was written, so there is nothing to show";
@@ -312,7 +312,7 @@ void Run::contactSheet(const std::vector<std::string>& screens, const std::vecto
         const programs::DrawingFaultGuard guard(
             "nyxtone-preview: the contact sheet's drawing failed, most likely for want of memory; "
             "the sheet was not written");
-        const Surface sheet = drawSheet(layout, images, captions);
+        const Surface sheet = drawSheet(layout, images, captions, footers_);
         error = sheet ? writePngAtomically(sheet.get(), path) : "cairo cannot make the image";
     }
     if (!error.empty()) {
@@ -332,7 +332,7 @@ int Run::operator()() {
     }
     // Removed before the contact sheet is drawn, so that a fault while it
     // draws, which ends the process at once, leaves no device behind.
-    std::optional<Workspace> workspace(std::in_place);
+    std::optional<Workspace> workspace(std::in_place, "nyxtone-preview");
     if (workspace->path().empty()) {
         err_ << kTool << "cannot make a temporary folder for the devices" << std::endl;
         return 1;
@@ -361,6 +361,7 @@ int Run::operator()() {
     }
     const std::vector<std::string> screens = screensToRender(options_);
     const std::vector<Column> columns = columnsFor(themes.names, options_.custom);
+    footers_ = worstRatios(columns, readInstalledThemeFile(probe.string()));
     if (!stageColumns(*workspace, columns)) {
         return 1;
     }

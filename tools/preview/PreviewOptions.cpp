@@ -253,6 +253,15 @@ ParsedOptions parseOptions(std::span<const std::string_view> args) {
     return applyAll(raw);
 }
 
+std::string addCustomColour(std::string_view value, std::vector<CustomColour>& custom) {
+    return addCustom(value, custom);
+}
+
+std::string parseWholeNumber(std::string_view flag, std::string_view what, std::string_view text,
+                             int most, int& field) {
+    return setWholeNumber(flag, what, text, most, field);
+}
+
 std::vector<std::string> screensToRender(const Options& options) {
     if (!options.screens.empty()) {
         return options.screens;
