@@ -45,6 +45,22 @@ TEST(SheetLayout, SizeAndEveryCellWorkedOutByHand) {
     expectRect(layout.captions[1][2], {156, 108, 20, 28}, "caption 1,2");
 }
 
+// Footers: one line of 28 under the last row, one caption per column at the
+// column's x and width: the sheet is 28 higher, nothing else moves.
+TEST(SheetLayout, FootersAreALineUnderTheRowsOneAColumn) {
+    const preview::SheetLayout plain = preview::layoutSheet(kSizes, kHeight);
+    const preview::SheetLayout layout = preview::layoutSheet(kSizes, kHeight, true);
+    ASSERT_EQ(layout.error, "");
+    EXPECT_EQ(layout.width, plain.width);
+    EXPECT_EQ(layout.height, plain.height + 28);
+    expectRect(layout.images[1][1], plain.images[1][1], "the cells stay");
+    ASSERT_EQ(layout.footers.size(), 3u);
+    expectRect(layout.footers[0], {24, 176, 60, 28}, "footer 0, under the second row's images");
+    expectRect(layout.footers[1], {100, 176, 40, 28}, "footer 1");
+    expectRect(layout.footers[2], {156, 176, 20, 28}, "footer 2");
+    EXPECT_TRUE(plain.footers.empty());
+}
+
 TEST(SheetLayout, ScaledWidthsRoundToTheNearestPixel) {
     // 375 * 640 / 812 = 295.57 and 1125 * 640 / 2436 = 295.57: 296 both.
     for (const Size s : {Size{375, 812}, Size{1125, 2436}}) {
@@ -166,6 +182,31 @@ TEST_F(DrawnSheet, CaptionsAreDrawnInTheirStrips) {
     }
     EXPECT_EQ(inked({0, 0, 200, 24}), 0) << "the top margin";
     EXPECT_EQ(inked({0, 92, 200, 16}), 0) << "the gap between the rows";
+}
+
+// A footer's text is drawn in its strip; an empty one (the "before"
+// column's) draws nothing.
+TEST(DrawnSheetFooters, AreDrawnUnderTheirColumnsAndOnlyWhereTheyHaveText) {
+    const preview::SheetLayout layout = preview::layoutSheet(kSizes, kHeight, true);
+    const Surface sheet =
+        preview::drawSheet(layout, {{nullptr, nullptr, nullptr}, {nullptr, nullptr, nullptr}},
+                           {{"", "", ""}, {"", "", ""}}, {"", "worst pair 2.34:1", "x"});
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(cairo_image_surface_get_height(sheet.get()), layout.height);
+    const uint32_t grey = argb(0x8c, 0x8c, 0x8c);
+    auto inked = [&](const Rect& r) {
+        int n = 0;
+        for (int y = r.y; y < r.y + r.height; ++y) {
+            for (int x = r.x; x < r.x + r.width; ++x) {
+                n += pixel(sheet.get(), x, y) != grey;
+            }
+        }
+        return n;
+    };
+    EXPECT_EQ(inked(layout.footers[0]), 0);
+    EXPECT_GT(inked(layout.footers[1]), 0);
+    EXPECT_GT(inked(layout.footers[2]), 0);
+    EXPECT_EQ(inked({0, layout.height - 24, layout.width, 24}), 0) << "the bottom margin";
 }
 
 } // namespace
