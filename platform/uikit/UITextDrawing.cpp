@@ -394,8 +394,8 @@ void recordRuns(cairo_t* cr, PangoLayout* layout, const TextBlock& block, double
         const auto length = static_cast<size_t>(std::max(run->item->length, 0));
         const std::string_view characters =
             offset < text.size() ? text.substr(offset, length) : std::string_view();
-        const bool merges = sameLine && !recorder.runs().empty() &&
-                            sameColour(recorder.runs().back(), recorded);
+        const bool merges =
+            sameLine && !recorder.runs().empty() && sameColour(recorder.runs().back(), recorded);
         if (merges) {
             UITextRun last = recorder.runs().back();
             last.frame = unionOf(last.frame, recorded.frame);

@@ -26,7 +26,8 @@ UITextRecorder* UITextRecorder::active() {
 
 namespace uitext {
 
-ViewScope::ViewScope(UIView* view, CGFloat alpha) : previousView_(tView), previousOpacity_(tOpacity) {
+ViewScope::ViewScope(UIView* view, CGFloat alpha)
+    : previousView_(tView), previousOpacity_(tOpacity) {
     tView = view;
     tOpacity *= alpha;
 }

@@ -45,9 +45,9 @@ std::string python(const std::string& json, const std::string& script) {
     Folder folder;
     const fs::path file = folder.path() / "audit.json";
     std::ofstream(file) << json;
-    const ChildResult r = runChild(
-        {NYX_PYTHON, "-c", "import json,sys\nd=json.load(open(sys.argv[1]))\n" + script,
-         file.string()});
+    const ChildResult r =
+        runChild({NYX_PYTHON, "-c", "import json,sys\nd=json.load(open(sys.argv[1]))\n" + script,
+                  file.string()});
     EXPECT_EQ(r.status, 0) << r.err;
     return r.out;
 }
@@ -117,8 +117,7 @@ TEST_P(BadInputTest, Exits2WithAMessageNamingIt) {
     EXPECT_EQ(r.out, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, BadInputTest, testing::ValuesIn(kBadInput),
-                         caseName<BadInputCase>);
+INSTANTIATE_TEST_SUITE_P(Lines, BadInputTest, testing::ValuesIn(kBadInput), caseName<BadInputCase>);
 
 TEST(AuditTest, HelpAndVersionFollowTheOtherPrograms) {
     const ChildResult help = audit({"--help"});
@@ -135,8 +134,8 @@ TEST(AuditTest, HelpAndVersionFollowTheOtherPrograms) {
 // keeps, fails and is framed in the annotated image.
 TEST(AuditTest, TheMeasuredPassJudgesEachTextOnThePixelsBeneathIt) {
     Folder annotated;
-    const ChildResult r = audit({"--theme", "oled", "--screen", "settings", "--json",
-                                 "--annotate", annotated.path().string()});
+    const ChildResult r = audit({"--theme", "oled", "--screen", "settings", "--json", "--annotate",
+                                 annotated.path().string()});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("[1/1] settings · oled\n"), std::string::npos) << r.err;
     const std::string facts = python(

@@ -1,7 +1,7 @@
 // The contrast measures against their published worked examples, and the
 // levels at their thresholds.
 #include "../support/CaseNames.h"
-#include "audit/Contrast.h"
+#include "audit/PalettePairs.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -13,8 +13,10 @@ using contrast::WcagLevel;
 using testsupport::caseName;
 using testsupport::PrintTo;
 
+// A colour string as the colour picker reads it.
 Rgb hex(const char* text) {
-    return *contrast::parseHexRgb(text);
+    const std::string s(text);
+    return audit::parseColour(&s, "#FF00FF").rgb;
 }
 
 double rounded(double v) {
@@ -67,9 +69,9 @@ struct LevelCase {
 };
 
 constexpr LevelCase kLevels[] = {
-    {"Seven", 7.0, WcagLevel::AAA},          {"JustBelowSeven", 6.999, WcagLevel::AA},
-    {"FourAndAHalf", 4.5, WcagLevel::AA},    {"JustBelowAA", 4.4999, WcagLevel::AALarge},
-    {"Three", 3.0, WcagLevel::AALarge},      {"JustBelowThree", 2.999, WcagLevel::Fail},
+    {"Seven", 7.0, WcagLevel::AAA},       {"JustBelowSeven", 6.999, WcagLevel::AA},
+    {"FourAndAHalf", 4.5, WcagLevel::AA}, {"JustBelowAA", 4.4999, WcagLevel::AALarge},
+    {"Three", 3.0, WcagLevel::AALarge},   {"JustBelowThree", 2.999, WcagLevel::Fail},
     {"One", 1.0, WcagLevel::Fail},
 };
 
@@ -129,12 +131,9 @@ TEST(CompositeTest, MixesTheColourOverWhatIsBeneath) {
     EXPECT_EQ(contrast::composite(hex("#123456"), 0, Rgb::white()), Rgb::white());
 }
 
-TEST(HexTest, ReadsAndWritesTheSixDigitForm) {
+TEST(HexTest, WritesEachComponentRoundedInUpperCase) {
     EXPECT_EQ(contrast::hexOf(hex("#63a9c3")), "#63A9C3");
-    EXPECT_EQ(contrast::hexOf(hex("0b0F14")), "#0B0F14");
-    for (const char* bad : {"", "#", "#12345", "#1234567", "#12345G", "red"}) {
-        EXPECT_FALSE(contrast::parseHexRgb(bad)) << bad;
-    }
+    EXPECT_EQ(contrast::hexOf({0.5, 1.2, -0.1}), "#80FF00");
 }
 
 } // namespace

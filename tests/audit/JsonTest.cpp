@@ -48,14 +48,15 @@ TEST(JsonTest, NestedContainersParse) {
     j.key("c").beginObject().endObject();
     j.key("d").beginArray().beginObject().key("e").boolean(false).endObject().endArray();
     j.endObject();
-    EXPECT_EQ(pythonReads(j.text()), "{'a': 4.54, 'b': ['x', True, 1], 'c': {}, 'd': [{'e': False}]}");
+    EXPECT_EQ(pythonReads(j.text()),
+              "{'a': 4.54, 'b': ['x', True, 1], 'c': {}, 'd': [{'e': False}]}");
 }
 
 TEST(JsonTest, StringsAreEscapedAndBadBytesReplaced) {
     audit::Json j;
     j.beginArray();
     j.string("quote \" backslash \\ tab \t newline \n bell \a");
-    j.string("caf\xc3\xa9 \xe2\x80\x94");         // UTF-8 kept
+    j.string("caf\xc3\xa9 \xe2\x80\x94");                  // UTF-8 kept
     j.string("stray \xff lone \xed\xa0\x80 cut \xe2\x80"); // not UTF-8
     j.number(1.0 / 0.0);
     j.endArray();

@@ -60,9 +60,8 @@ TEST(OptionsTest, DefaultsAuditEveryThemeAndScreenAtAA) {
 
 TEST(OptionsTest, TakesEveryOption) {
     const audit::ParsedOptions parsed =
-        parse({"--theme", "oled", "--custom", "tintColor=#63a9c3:0.5", "--min-ratio", "7",
-               "--json", "--annotate", "/tmp/x", "--screen", "settings", "--screen", "inbox",
-               "--jobs", "2"});
+        parse({"--theme", "oled", "--custom", "tintColor=#63a9c3:0.5", "--min-ratio", "7", "--json",
+               "--annotate", "/tmp/x", "--screen", "settings", "--screen", "inbox", "--jobs", "2"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     const audit::Options& o = *parsed.options;
     EXPECT_EQ(o.themes, std::vector<std::string>{"oled"});

@@ -53,8 +53,9 @@ TEST(PalettePairsTest, EveryPairNamesItsRolesAndItsFigures) {
         EXPECT_DOUBLE_EQ(p.lc, contrast::apcaContrast(p.text, p.surface)) << p.name;
         EXPECT_EQ(p.level, contrast::wcagLevel(p.ratio)) << p.name;
     }
-    const auto bar = std::find_if(pairs.begin(), pairs.end(),
-                                  [](const PairJudgement& p) { return p.name == "tint on the bar"; });
+    const auto bar = std::find_if(pairs.begin(), pairs.end(), [](const PairJudgement& p) {
+        return p.name == "tint on the bar";
+    });
     ASSERT_NE(bar, pairs.end());
     EXPECT_EQ(hexOf(bar->text), "#767676");
     EXPECT_EQ(hexOf(bar->surface), "#333333");
@@ -94,8 +95,8 @@ TEST(PalettePairsTest, ColoursAreReadAsTheColourPickerReadsThem) {
     EXPECT_EQ(hexOf(p.background.rgb), "#0B0F14"); // the fallback
     // A half-transparent text is judged as it shows over its surface.
     const std::vector<PairJudgement> pairs = audit::judgePairs(p);
-    EXPECT_EQ(hexOf(pairs.front().text), hexOf(contrast::composite({1, 0, 0}, 0.5,
-                                                                   p.background.rgb)));
+    EXPECT_EQ(hexOf(pairs.front().text),
+              hexOf(contrast::composite({1, 0, 0}, 0.5, p.background.rgb)));
 }
 
 TEST(PalettePairsTest, ThemeFileLookUpFindsOnlyItsEntries) {

@@ -403,7 +403,9 @@ const RefusalCase kRefusals[] = {
      {"--screenshot", "inbox", "--out", "OUT/a.png", "--text-background", "OUT/b.png"},
      2,
      "--text-background needs --text-report"},
-    {"EmptyTextReport", {"--screenshot", "inbox", "--out", "OUT/a.png", "--text-report", ""}, 2,
+    {"EmptyTextReport",
+     {"--screenshot", "inbox", "--out", "OUT/a.png", "--text-report", ""},
+     2,
      "need a file name"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, ScreenshotRefusal, testing::ValuesIn(kRefusals),

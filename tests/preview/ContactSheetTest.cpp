@@ -104,6 +104,18 @@ uint32_t pixel(cairo_surface_t* s, int x, int y) {
     return px[y * (cairo_image_surface_get_stride(s) / 4) + x];
 }
 
+// How many pixels of `r` are not the sheet's grey.
+int inked(cairo_surface_t* sheet, const Rect& r) {
+    const uint32_t grey = argb(0x8c, 0x8c, 0x8c);
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            n += pixel(sheet, x, y) != grey;
+        }
+    }
+    return n;
+}
+
 class DrawnSheet : public testing::Test {
 protected:
     void SetUp() override {
@@ -166,22 +178,14 @@ TEST_F(DrawnSheet, ACellWithoutAnImageShowsTheBackgroundUnderItsCaption) {
 
 // Pango drew each caption inside its own strip and nowhere else.
 TEST_F(DrawnSheet, CaptionsAreDrawnInTheirStrips) {
-    auto inked = [&](const Rect& r) {
-        int n = 0;
-        for (int y = r.y; y < r.y + r.height; ++y) {
-            for (int x = r.x; x < r.x + r.width; ++x) {
-                n += pixel(sheet_.get(), x, y) != kGrey;
-            }
-        }
-        return n;
-    };
     for (size_t row = 0; row < 2; ++row) {
         for (size_t column = 0; column < 3; ++column) {
-            EXPECT_GT(inked(layout_.captions[row][column]), 0) << row << "," << column;
+            EXPECT_GT(inked(sheet_.get(), layout_.captions[row][column]), 0)
+                << row << "," << column;
         }
     }
-    EXPECT_EQ(inked({0, 0, 200, 24}), 0) << "the top margin";
-    EXPECT_EQ(inked({0, 92, 200, 16}), 0) << "the gap between the rows";
+    EXPECT_EQ(inked(sheet_.get(), {0, 0, 200, 24}), 0) << "the top margin";
+    EXPECT_EQ(inked(sheet_.get(), {0, 92, 200, 16}), 0) << "the gap between the rows";
 }
 
 // A footer's text is drawn in its strip; an empty one (the "before"
@@ -193,20 +197,11 @@ TEST(DrawnSheetFooters, AreDrawnUnderTheirColumnsAndOnlyWhereTheyHaveText) {
                            {{"", "", ""}, {"", "", ""}}, {"", "worst pair 2.34:1", "x"});
     ASSERT_TRUE(sheet);
     EXPECT_EQ(cairo_image_surface_get_height(sheet.get()), layout.height);
-    const uint32_t grey = argb(0x8c, 0x8c, 0x8c);
-    auto inked = [&](const Rect& r) {
-        int n = 0;
-        for (int y = r.y; y < r.y + r.height; ++y) {
-            for (int x = r.x; x < r.x + r.width; ++x) {
-                n += pixel(sheet.get(), x, y) != grey;
-            }
-        }
-        return n;
-    };
-    EXPECT_EQ(inked(layout.footers[0]), 0);
-    EXPECT_GT(inked(layout.footers[1]), 0);
-    EXPECT_GT(inked(layout.footers[2]), 0);
-    EXPECT_EQ(inked({0, layout.height - 24, layout.width, 24}), 0) << "the bottom margin";
+    EXPECT_EQ(inked(sheet.get(), layout.footers[0]), 0);
+    EXPECT_GT(inked(sheet.get(), layout.footers[1]), 0);
+    EXPECT_GT(inked(sheet.get(), layout.footers[2]), 0);
+    EXPECT_EQ(inked(sheet.get(), {0, layout.height - 24, layout.width, 24}), 0)
+        << "the bottom margin";
 }
 
 } // namespace

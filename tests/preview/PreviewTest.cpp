@@ -130,8 +130,7 @@ TEST_F(Preview, WritesEveryScreenUnderEveryColumnWithAProgressLineEach) {
     const preview::PngRead sheet = preview::readPng(out_ + "/contact-sheet.png");
     ASSERT_TRUE(sheet.surface) << sheet.error;
     EXPECT_EQ(cairo_image_surface_get_width(sheet.surface.get()), 48 + 4 * 295 + 3 * 16);
-    EXPECT_EQ(cairo_image_surface_get_height(sheet.surface.get()),
-              48 + 2 * (28 + 640) + 16 + 28);
+    EXPECT_EQ(cairo_image_surface_get_height(sheet.surface.get()), 48 + 2 * (28 + 640) + 16 + 28);
 }
 
 TEST_F(Preview, TakesEveryInstalledThemeWhenNoneIsNamed) {

@@ -4,13 +4,13 @@
 #include "Annotate.h"
 #include "Json.h"
 #include "Progress.h"
+#include "host/install/Install.h"
 #include "preview/AtOnce.h"
 #include "preview/ChildProcess.h"
 #include "preview/Column.h"
 #include "preview/Png.h"
 #include "preview/Themes.h"
 #include "preview/Workspace.h"
-#include "host/install/Install.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -38,16 +38,6 @@ std::string lcText(double lc) {
     return text;
 }
 
-std::string prepareFolder(const fs::path& dir) {
-    std::error_code ec;
-    const fs::file_status st = fs::status(dir, ec);
-    if (fs::exists(st)) {
-        return fs::is_directory(st) ? "" : dir.string() + " exists and is not a folder";
-    }
-    fs::create_directories(dir, ec);
-    return ec ? "cannot make the folder " + dir.string() + ": " + ec.message() : "";
-}
-
 class Run {
 public:
     Run(const Options& options, std::ostream& out, std::ostream& progress, bool terminal)
@@ -56,8 +46,8 @@ public:
     int operator()();
 
 private:
-    ScreenAudit auditScreen(const std::string& screen, const Column& column,
-                            const fs::path& root, size_t index) const;
+    ScreenAudit auditScreen(const std::string& screen, const Column& column, const fs::path& root,
+                            size_t index) const;
     bool auditScreens(const std::vector<Column>& columns, std::vector<PaletteAudit>& audits,
                       const fs::path& workspace, Progress& progress);
 
@@ -90,9 +80,8 @@ ScreenAudit Run::auditScreen(const std::string& screen, const Column& column, co
     const std::string barePath = stem + "-bare.png";
     const std::string reportPath = stem + ".plist";
     const preview::ChildOutcome child = preview::runChild(
-        {preview::messengerOnDevice(root.string()), "--device-root", root.string(),
-         "--screenshot", screen, "--out", shownPath, "--text-report", reportPath,
-         "--text-background", barePath},
+        {preview::messengerOnDevice(root.string()), "--device-root", root.string(), "--screenshot",
+         screen, "--out", shownPath, "--text-report", reportPath, "--text-background", barePath},
         std::chrono::seconds(options_.timeoutSeconds));
     if (!child.succeeded()) {
         result.error = failureOf(child, options_.timeoutSeconds);
@@ -148,7 +137,8 @@ bool Run::auditScreens(const std::vector<Column>& columns, std::vector<PaletteAu
         const std::string error =
             preview::stageDevice(columns[i], roots_.back().string(), options_.messengerExecutable);
         if (!error.empty()) {
-            progress.say(kTool + std::string("cannot stage the device for ") + columns[i].name + ": " + error);
+            progress.say(kTool + std::string("cannot stage the device for ") + columns[i].name +
+                         ": " + error);
             return false;
         }
     }
@@ -179,7 +169,7 @@ bool Run::auditScreens(const std::vector<Column>& columns, std::vector<PaletteAu
 
 int Run::operator()() {
     if (!options_.annotateDir.empty()) {
-        if (std::string e = prepareFolder(options_.annotateDir); !e.empty()) {
+        if (std::string e = preview::prepareOutputFolder(options_.annotateDir); !e.empty()) {
             progressStream_ << kTool << e << std::endl;
             return kBadInput;
         }
@@ -214,18 +204,17 @@ int Run::operator()() {
     }
     // A custom palette alone is audited alone; --theme adds themes beside it.
     const bool customAlone = !options_.custom.empty() && options_.themes.empty();
-    std::vector<Column> columns =
-        preview::columnsFor(customAlone ? std::vector<std::string>{} : themes.names,
-                            options_.custom);
+    std::vector<Column> columns = preview::columnsFor(
+        customAlone ? std::vector<std::string>{} : themes.names, options_.custom);
     columns.erase(columns.begin()); // "before" has no add-on, so no palette
     std::vector<PaletteAudit> audits;
     for (const Column& column : columns) {
         PaletteAudit a;
         a.name = column.name;
         a.custom = column.kind == Column::Kind::Custom;
-        const std::optional<Palette> palette =
-            a.custom ? customPalette(*preview::preferenceFile(column))
-                     : themePalette(*themeFile, column.name);
+        const std::optional<Palette> palette = a.custom
+                                                   ? customPalette(*preview::preferenceFile(column))
+                                                   : themePalette(*themeFile, column.name);
         a.pairs = judgePairs(palette.value_or(Palette{}));
         audits.push_back(std::move(a));
     }
@@ -308,14 +297,14 @@ std::string table(const std::vector<PaletteAudit>& audits, double minRatio) {
                 }
             }
             failingTexts += failing.size();
-            t << (failing.empty() ? "  " : "! ") << s.screen << ": " << s.texts.size()
-              << " texts, " << failing.size() << " below " << ratioText(minRatio) << ":1"
+            t << (failing.empty() ? "  " : "! ") << s.screen << ": " << s.texts.size() << " texts, "
+              << failing.size() << " below " << ratioText(minRatio) << ":1"
               << (s.annotated.empty() ? "" : " (" + s.annotated + ")") << "\n";
             for (const MeasuredText* m : failing) {
                 const PairJudgement& p = m->judgement;
-                t << "    " << pad(describeText(*m), 50) << " " << contrast::hexOf(p.text)
-                  << " on " << contrast::hexOf(p.surface) << "  " << ratioText(p.ratio)
-                  << "  Lc " << lcText(p.lc) << "  " << contrast::levelName(p.level) << "\n";
+                t << "    " << pad(describeText(*m), 50) << " " << contrast::hexOf(p.text) << " on "
+                  << contrast::hexOf(p.surface) << "  " << ratioText(p.ratio) << "  Lc "
+                  << lcText(p.lc) << "  " << contrast::levelName(p.level) << "\n";
             }
         }
         t << "\n";
@@ -369,8 +358,8 @@ std::string json(const std::vector<PaletteAudit>& audits, double minRatio) {
                 j.key("identifier").string(m.reading.identifier);
                 j.key("characters").string(m.reading.text);
                 j.key("frame").beginArray();
-                for (const double v : {m.reading.x, m.reading.y, m.reading.width,
-                                       m.reading.height}) {
+                for (const double v :
+                     {m.reading.x, m.reading.y, m.reading.width, m.reading.height}) {
                     j.number(v);
                 }
                 j.endArray();

@@ -19,16 +19,16 @@ namespace audit {
 inline constexpr double kDefaultMinRatio = 4.5;
 
 struct Options {
-    std::vector<std::string> themes;                // as asked; empty: every installed theme
-    std::vector<std::string> screens;               // in the order of preview::kScreens; empty: all
-    std::vector<preview::CustomColour> custom;      // non-empty: a "custom" palette too
-    double minRatio = kDefaultMinRatio;             // what every pair and text must reach
-    bool json = false;                              // --json: one JSON document on stdout
-    bool pairsOnly = false;                         // --pairs-only: no screens rendered
-    std::string annotateDir;                        // --annotate DIR
-    std::string messengerExecutable;                // staged in place of the Messenger built here
-    int timeoutSeconds = 120;                       // per screenshot
-    int jobs = 0;                                   // screenshots at once; 0: one per processor
+    std::vector<std::string> themes;           // as asked; empty: every installed theme
+    std::vector<std::string> screens;          // in the order of preview::kScreens; empty: all
+    std::vector<preview::CustomColour> custom; // non-empty: a "custom" palette too
+    double minRatio = kDefaultMinRatio;        // what every pair and text must reach
+    bool json = false;                         // --json: one JSON document on stdout
+    bool pairsOnly = false;                    // --pairs-only: no screens rendered
+    std::string annotateDir;                   // --annotate DIR
+    std::string messengerExecutable;           // staged in place of the Messenger built here
+    int timeoutSeconds = 120;                  // per screenshot
+    int jobs = 0;                              // screenshots at once; 0: one per processor
     bool help = false;
     bool version = false;
 };

@@ -14,19 +14,6 @@ double linearised(double c) {
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 int byteOf(double c) {
     return static_cast<int>(std::lround(std::clamp(c, 0.0, 1.0) * 255));
 }
@@ -69,25 +56,6 @@ std::string hexOf(const Rgb& colour) {
     std::snprintf(text, sizeof text, "#%02X%02X%02X", byteOf(colour.red), byteOf(colour.green),
                   byteOf(colour.blue));
     return text;
-}
-
-std::optional<Rgb> parseHexRgb(std::string_view text) {
-    if (!text.empty() && text.front() == '#') {
-        text.remove_prefix(1);
-    }
-    if (text.size() != 6) {
-        return std::nullopt;
-    }
-    double components[3];
-    for (size_t i = 0; i < 3; ++i) {
-        const int high = hexDigit(text[2 * i]);
-        const int low = hexDigit(text[2 * i + 1]);
-        if (high < 0 || low < 0) {
-            return std::nullopt;
-        }
-        components[i] = (high * 16 + low) / 255.0;
-    }
-    return Rgb{components[0], components[1], components[2]};
 }
 
 Rgb composite(const Rgb& colour, double alpha, const Rgb& beneath) {
@@ -143,9 +111,9 @@ double apcaContrast(const Rgb& text, const Rgb& background) {
                             kScaleBlackOnWhite;
         return sapc < kLowClip ? 0 : (sapc - kOffsetBlackOnWhite) * 100;
     }
-    const double sapc = (std::pow(backgroundY, kReverseBackground) -
-                         std::pow(textY, kReverseText)) *
-                        kScaleWhiteOnBlack;
+    const double sapc =
+        (std::pow(backgroundY, kReverseBackground) - std::pow(textY, kReverseText)) *
+        kScaleWhiteOnBlack;
     return sapc > -kLowClip ? 0 : (sapc + kOffsetWhiteOnBlack) * 100;
 }
 

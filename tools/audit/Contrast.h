@@ -4,15 +4,13 @@
 // the pair. Colours are sRGB components from 0 to 1, opaque; a translucent
 // text is first composited over what lies beneath it.
 //
-//   const Rgb text = *parseHexRgb("#767676");
-//   double ratio = contrastRatio(text, Rgb::white());   // 4.54
+//   const Rgb text{118 / 255.0, 118 / 255.0, 118 / 255.0};  // #767676
+//   double ratio = contrastRatio(text, Rgb::white());     // 4.54
 //   WcagLevel level = wcagLevel(ratio);                  // WcagLevel::AA
 //   double lc = apcaContrast(text, Rgb::white());        // APCA Lc, signed
 #pragma once
 
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace contrast {
 
@@ -28,9 +26,6 @@ struct Rgb {
 
 // "#RRGGBB" in upper case, each component rounded to the nearest of 255 steps.
 std::string hexOf(const Rgb& colour);
-
-// "#RRGGBB" or "RRGGBB", either case; nullopt for anything else.
-std::optional<Rgb> parseHexRgb(std::string_view text);
 
 // `colour` at `alpha` (0 to 1) painted over `beneath`, in sRGB values as a
 // display composites them.

@@ -58,8 +58,14 @@ std::optional<TextReading> readingOf(const Node& text) {
     r.viewClass = stringOf(text, "class");
     r.identifier = stringOf(text, "identifier");
     r.text = stringOf(text, "text");
-    double* geometry[] = {&r.x, &r.y, &r.width, &r.height, &r.colour.rgb.red,
-                          &r.colour.rgb.green, &r.colour.rgb.blue, &r.colour.alpha};
+    double* geometry[] = {&r.x,
+                          &r.y,
+                          &r.width,
+                          &r.height,
+                          &r.colour.rgb.red,
+                          &r.colour.rgb.green,
+                          &r.colour.rgb.blue,
+                          &r.colour.alpha};
     const char* keys[] = {"x", "y", "width", "height", "red", "green", "blue", "alpha"};
     for (size_t i = 0; i < std::size(keys); ++i) {
         const std::optional<double> v = realOf(text, keys[i]);
@@ -179,8 +185,9 @@ TextReport readTextReport(const std::string& path) {
     for (const Node& text : texts->array()) {
         std::optional<TextReading> reading = readingOf(text);
         if (!reading) {
-            return refused("the text report " + path + " holds a text without a usable frame "
-                                                        "or colour");
+            return refused("the text report " + path +
+                           " holds a text without a usable frame "
+                           "or colour");
         }
         report.texts.push_back(std::move(*reading));
     }

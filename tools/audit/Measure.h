@@ -44,9 +44,9 @@ TextReport readTextReport(const std::string& path);
 
 struct MeasuredText {
     TextReading reading;
-    PairJudgement judgement;    // text as seen on `judgement.surface`
-    size_t glyphPixels = 0;     // the visible glyph pixels measured
-    bool visible = true;        // false: covered by what is drawn over it
+    PairJudgement judgement; // text as seen on `judgement.surface`
+    size_t glyphPixels = 0;  // the visible glyph pixels measured
+    bool visible = true;     // false: covered by what is drawn over it
 };
 
 // Judges each text of `report` on the pictures drawn with (`shown`) and

@@ -69,9 +69,37 @@ constexpr PairSpec kPairs[] = {
     {"tint on the bar", "tintColor", "barColor", &Palette::tint, &Palette::bar},
     {"section header on the background", "darker mainTextColor", "bgColor", nullptr,
      &Palette::background},
-    {"section header on the secondary background", "darker mainTextColor", "darkerBgColor",
-     nullptr, &Palette::secondary},
+    {"section header on the secondary background", "darker mainTextColor", "darkerBgColor", nullptr,
+     &Palette::secondary},
 };
+
+// Each member's colour when its key is absent: the two branches of the
+// add-on's resolution differ in the bar's and the tint's.
+struct Fallbacks {
+    const char* background;
+    const char* secondary;
+    const char* text;
+    const char* bar;
+    const char* tint;
+};
+
+constexpr Fallbacks kThemeFallbacks{nyxtone::kDefaultBackgroundColor,
+                                    nyxtone::kDefaultBackgroundColor, nyxtone::kDefaultTextColor,
+                                    nyxtone::kDefaultBackgroundColor, nyxtone::kDefaultTextColor};
+constexpr Fallbacks kCustomFallbacks{nyxtone::kDefaultBackgroundColor,
+                                     nyxtone::kDefaultBackgroundColor, nyxtone::kDefaultTextColor,
+                                     nyxtone::kDefaultTextColor, nyxtone::kDefaultTintColor};
+
+// The five colours stored in `d`, the incoming bubble left to the branch.
+Palette read(const Node& d, const Fallbacks& f) {
+    Palette p;
+    p.background = under(d, nyxtone::kBackgroundColorKey, f.background);
+    p.secondary = under(d, "secondaryColor", f.secondary);
+    p.text = under(d, nyxtone::kTextColorKey, f.text);
+    p.bar = under(d, "barColor", f.bar);
+    p.tint = under(d, "tintColor", f.tint);
+    return p;
+}
 
 } // namespace
 
@@ -86,13 +114,7 @@ Colour parseColour(const std::string* text, const char* fallback) {
 }
 
 Palette themePalette(const Node& entry) {
-    using namespace nyxtone;
-    Palette p;
-    p.background = under(entry, kBackgroundColorKey, kDefaultBackgroundColor);
-    p.secondary = under(entry, "secondaryColor", kDefaultBackgroundColor);
-    p.text = under(entry, kTextColorKey, kDefaultTextColor);
-    p.bar = under(entry, "barColor", kDefaultBackgroundColor);
-    p.tint = under(entry, "tintColor", kDefaultTextColor);
+    Palette p = read(entry, kThemeFallbacks);
     p.incomingBubble = p.secondary;
     return p;
 }
@@ -110,14 +132,8 @@ std::optional<Palette> themePalette(const Node& themeFile, const std::string& na
 }
 
 Palette customPalette(const Node& preferences) {
-    using namespace nyxtone;
-    Palette p;
-    p.background = under(preferences, kBackgroundColorKey, kDefaultBackgroundColor);
-    p.secondary = under(preferences, "secondaryColor", kDefaultBackgroundColor);
-    p.text = under(preferences, kTextColorKey, kDefaultTextColor);
-    p.bar = under(preferences, "barColor", kDefaultTextColor);
-    p.tint = under(preferences, "tintColor", kDefaultTintColor);
-    p.incomingBubble = parseColour(nullptr, kDefaultIncomingBubbleColor);
+    Palette p = read(preferences, kCustomFallbacks);
+    p.incomingBubble = parseColour(nullptr, nyxtone::kDefaultIncomingBubbleColor);
     return p;
 }
 

@@ -50,11 +50,11 @@ std::optional<Palette> themePalette(const nyx::plist::Node& themeFile, const std
 Palette customPalette(const nyx::plist::Node& preferences);
 
 struct PairJudgement {
-    std::string name;       // "text on the background"
-    std::string textRole;   // "mainTextColor"
+    std::string name;        // "text on the background"
+    std::string textRole;    // "mainTextColor"
     std::string surfaceRole; // "bgColor"
-    contrast::Rgb text;     // as seen: composited over the surface
-    contrast::Rgb surface;  // as seen: composited over black
+    contrast::Rgb text;      // as seen: composited over the surface
+    contrast::Rgb surface;   // as seen: composited over black
     double ratio = 1;
     double lc = 0;
     contrast::WcagLevel level = contrast::WcagLevel::Fail;

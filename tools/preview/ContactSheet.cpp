@@ -74,8 +74,8 @@ Surface scaleToHeight(cairo_surface_t* image, int height) {
     return scaled;
 }
 
-SheetLayout layoutSheet(const std::vector<std::vector<std::optional<Size>>>& sizes,
-                        int cellHeight, bool footers) {
+SheetLayout layoutSheet(const std::vector<std::vector<std::optional<Size>>>& sizes, int cellHeight,
+                        bool footers) {
     SheetLayout layout;
     const size_t rows = sizes.size();
     const size_t columns = rows ? sizes.front().size() : 0;
@@ -92,10 +92,9 @@ SheetLayout layoutSheet(const std::vector<std::vector<std::optional<Size>>>& siz
         w = w ? w : cellHeight / 2;
         width += w;
     }
-    const long long height = 2LL * kMargin +
-                             static_cast<long long>(rows) * (kCaptionHeight + cellHeight) +
-                             kGap * static_cast<long long>(rows ? rows - 1 : 0) +
-                             (footers ? kCaptionHeight : 0);
+    const long long height =
+        2LL * kMargin + static_cast<long long>(rows) * (kCaptionHeight + cellHeight) +
+        kGap * static_cast<long long>(rows ? rows - 1 : 0) + (footers ? kCaptionHeight : 0);
     if (width > kMaxSheetSide || height > kMaxSheetSide || width * height > kMaxSheetPixels) {
         layout.error = "the contact sheet would be " + std::to_string(width) + "x" +
                        std::to_string(height) +

@@ -32,18 +32,6 @@ constexpr const char* kTool = "nyxtone-preview: ";
 // As a shell reports a program that SIGINT ended.
 constexpr int kInterrupted = 130;
 
-// The user's folder: made when missing; something else of that name is
-// refused rather than replaced.
-std::string prepareOutput(const fs::path& dir) {
-    std::error_code ec;
-    const fs::file_status st = fs::status(dir, ec);
-    if (fs::exists(st)) {
-        return fs::is_directory(st) ? "" : dir.string() + " exists and is not a folder";
-    }
-    fs::create_directories(dir, ec);
-    return ec ? "cannot make the folder " + dir.string() + ": " + ec.message() : "";
-}
-
 // Which file a name holds: a file replaced by a rename is another inode,
 // and one rewritten in place has another modification time.
 struct FileIdentity {
@@ -326,7 +314,7 @@ void Run::contactSheet(const std::vector<std::string>& screens, const std::vecto
 
 int Run::operator()() {
     outDir_ = options_.outDir;
-    if (std::string e = prepareOutput(outDir_); !e.empty()) {
+    if (std::string e = prepareOutputFolder(outDir_); !e.empty()) {
         err_ << kTool << e << std::endl;
         return 2;
     }

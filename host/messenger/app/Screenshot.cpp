@@ -44,8 +44,8 @@ void* pluginEntry(const char* name, std::string& error) {
 
 std::string writeScreenshot(const Screen& screen, const std::string& path) {
     std::string problem;
-    auto write = reinterpret_cast<MessengerWriteScreenshotFunction>(
-        pluginEntry(kScreenshotEntry, problem));
+    auto write =
+        reinterpret_cast<MessengerWriteScreenshotFunction>(pluginEntry(kScreenshotEntry, problem));
     if (!write) {
         return problem;
     }
@@ -59,8 +59,8 @@ std::string writeScreenshot(const Screen& screen, const std::string& path) {
 std::string writeTextReport(const Screen& screen, const std::string& reportPath,
                             const std::string& backgroundPath) {
     std::string problem;
-    auto write = reinterpret_cast<MessengerWriteTextReportFunction>(
-        pluginEntry(kTextReportEntry, problem));
+    auto write =
+        reinterpret_cast<MessengerWriteTextReportFunction>(pluginEntry(kTextReportEntry, problem));
     if (!write) {
         return problem;
     }

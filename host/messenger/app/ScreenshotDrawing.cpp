@@ -1,8 +1,8 @@
 // The screenshot plug-in: a window drawn into a UIKit image context and
 // written as PNG.
+#include "PropertyList.h"
 #include "Screenshot.h"
 #include "coregraphics/CGContextInternal.h"
-#include "PropertyList.h"
 #include "foundation/AtomicWrite.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIGraphics.h"

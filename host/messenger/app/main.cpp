@@ -47,11 +47,11 @@ struct Options {
     std::optional<std::string> deviceRoot; // --device-root
     bool report = false;
     bool preloadFramework = false;
-    std::optional<std::string> dumpScreen;   // --dump-views
-    std::optional<std::string> layoutScreen; // --screen
-    std::optional<long> layoutPasses;        // --layout-passes
-    std::optional<std::string> shotScreen;   // --screenshot
-    std::optional<std::string> out;          // --out: a host path
+    std::optional<std::string> dumpScreen;     // --dump-views
+    std::optional<std::string> layoutScreen;   // --screen
+    std::optional<long> layoutPasses;          // --layout-passes
+    std::optional<std::string> shotScreen;     // --screenshot
+    std::optional<std::string> out;            // --out: a host path
     std::optional<std::string> textReport;     // --text-report: a host path
     std::optional<std::string> textBackground; // --text-background: a host path
 };
