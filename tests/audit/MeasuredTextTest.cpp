@@ -119,6 +119,39 @@ TEST(MeasuredTextTest, ALabelOnAHalfTransparentBarIsJudgedOnWhatShowsThrough) {
     EXPECT_LT(measured[0].judgement.ratio, 4.5);
 }
 
+TEST(MeasuredTextTest, AFadedViewsTextIsJudgedAtItsOpacity) {
+    // Black text in a view at half alpha over white: a person sees mid grey.
+    Ref<UIView> root = box(CGRectMake(0, 0, kWidth, kHeight), kWhite);
+    Ref<UIView> faded = makeView<UIView>(UIView::class_(), CGRectMake(0, 0, kWidth, kHeight));
+    faded->setAlpha(0.5);
+    root->addSubview(faded.get());
+    addLabel(faded.get(), CGRectMake(10, 10, 100, 20), kBlack, "Faded");
+    Drawn drawn(root.get());
+
+    ASSERT_EQ(drawn.runs.size(), 1U);
+    EXPECT_DOUBLE_EQ(drawn.runs[0].opacity, 0.5);
+    const std::vector<audit::MeasuredText> measured = drawn.measured();
+    ASSERT_EQ(measured.size(), 1U);
+    EXPECT_EQ(hexOf(measured[0].judgement.surface), "#FFFFFF");
+    EXPECT_EQ(hexOf(measured[0].judgement.text), "#808080");
+}
+
+TEST(MeasuredTextTest, TextCutByItsViewsBoundsIsFramedOnlyWhereItShows) {
+    // Too long for one line of the label: what runs past its bounds is cut
+    // away by the clip, and so is left out of the frames.
+    Ref<UIView> root = box(CGRectMake(0, 0, kWidth, kHeight), kWhite);
+    addLabel(root.get(), CGRectMake(10, 10, 40, 20), kBlack, "Much too long for this label");
+    Drawn drawn(root.get());
+
+    ASSERT_FALSE(drawn.runs.empty());
+    for (const UITextRun& run : drawn.runs) {
+        EXPECT_GE(run.frame.origin.x, 10 * kScale) << run.text;
+        EXPECT_GE(run.frame.origin.y, 10 * kScale) << run.text;
+        EXPECT_LE(run.frame.origin.x + run.frame.size.width, 50 * kScale) << run.text;
+        EXPECT_LE(run.frame.origin.y + run.frame.size.height, 30 * kScale) << run.text;
+    }
+}
+
 TEST(MeasuredTextTest, ACoveredLabelIsNotJudged) {
     Ref<UIView> root = box(CGRectMake(0, 0, kWidth, kHeight), kWhite);
     addLabel(root.get(), CGRectMake(10, 10, 100, 20), kLightGrey, "Covered");
