@@ -97,10 +97,18 @@ struct ApcaCase {
     double lc; // to 2 decimals
 };
 
-// APCA-W3 0.0.98G's own examples, and pairs too close to read.
+// APCA-W3 0.0.98G's own examples (black and white, and #888888 with white,
+// 63.056... and -68.54...); a dark background and a dark text worked from
+// the published formula by a separate implementation in Python, so that
+// each polarity's background exponent meets a luminance below 1; and pairs
+// too close to read.
 constexpr ApcaCase kApca[] = {
     {"BlackTextOnWhite", "#000000", "#FFFFFF", 106.04},
     {"WhiteTextOnBlack", "#FFFFFF", "#000000", -107.88},
+    {"Grey888TextOnWhite", "#888888", "#FFFFFF", 63.06},
+    {"WhiteTextOnGrey888", "#FFFFFF", "#888888", -68.54},
+    {"BlackTextOnGrey888", "#000000", "#888888", 41.02},
+    {"Grey888TextOnBlack", "#888888", "#000000", -38.62},
     {"SameColour", "#777777", "#777777", 0.00},
     {"TooCloseToRead", "#F0F0F0", "#FFFFFF", 0.00},
 };
