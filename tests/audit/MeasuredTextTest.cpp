@@ -63,8 +63,10 @@ struct Drawn {
         }
     }
     std::vector<audit::MeasuredText> measured() {
-        return audit::measureTexts(report, cairo_get_target(shown.context()),
-                                   cairo_get_target(bare.context()));
+        audit::MeasuredTexts m = audit::measureTexts(report, cairo_get_target(shown.context()),
+                                                     cairo_get_target(bare.context()));
+        EXPECT_EQ(m.error, "");
+        return m.texts;
     }
 };
 
@@ -228,6 +230,27 @@ TEST(MeasuredTextTest, TextDrawnThroughAnImageContextIsFramedWhereItShows) {
     EXPECT_GT(measured[0].glyphPixels, 50U);
     EXPECT_EQ(hexOf(measured[0].judgement.surface), "#FFFFFF");
     EXPECT_EQ(hexOf(measured[0].judgement.text), "#204080");
+}
+
+TEST(MeasuredTextTest, FramesCoveringThePictureManyTimesOverAreRefusedUnread) {
+    Ref<UIView> root = box(CGRectMake(0, 0, kWidth, kHeight), kWhite);
+    Drawn drawn(root.get());
+    audit::TextReading everywhere;
+    everywhere.x = -1e300; // frames beyond the picture are cut to it
+    everywhere.y = 0;
+    everywhere.width = 1e308;
+    everywhere.height = 1e308;
+    drawn.report.texts.assign(audit::kFramesPerPicture, everywhere);
+    EXPECT_EQ(audit::measureTexts(drawn.report, cairo_get_target(drawn.shown.context()),
+                                  cairo_get_target(drawn.bare.context()))
+                  .error,
+              "");
+    drawn.report.texts.push_back(everywhere);
+    const audit::MeasuredTexts refused =
+        audit::measureTexts(drawn.report, cairo_get_target(drawn.shown.context()),
+                            cairo_get_target(drawn.bare.context()));
+    EXPECT_TRUE(refused.texts.empty());
+    EXPECT_NE(refused.error.find("more than the 76800"), std::string::npos) << refused.error;
 }
 
 } // namespace

@@ -105,8 +105,13 @@ ScreenAudit Run::auditScreen(const std::string& screen, const Column& column, co
         result.error = "the screenshots are not of the size the text report gives";
         return result;
     }
+    MeasuredTexts measured = measureTexts(report, shown.surface.get(), bare.surface.get());
+    if (!measured.error.empty()) {
+        result.error = measured.error;
+        return result;
+    }
     std::vector<MeasuredText> failing;
-    for (MeasuredText& m : measureTexts(report, shown.surface.get(), bare.surface.get())) {
+    for (MeasuredText& m : measured.texts) {
         if (!m.visible) {
             continue;
         }

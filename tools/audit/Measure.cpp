@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace audit {
 namespace {
@@ -108,38 +110,58 @@ uint32_t wordAt(const Image& image, int x, int y) {
 
 // A pixel as a person sees it: premultiplied components are the colour
 // over black, the screen's own colour.
-Rgb pixelAt(const Image& image, int x, int y) {
-    const uint32_t word = wordAt(image, x, y);
+Rgb colourOf(uint32_t word) {
     return {((word >> 16) & 0xFF) / 255.0, ((word >> 8) & 0xFF) / 255.0, (word & 0xFF) / 255.0};
 }
 
-// The text judged over each background pixel; the judgement nine in ten
-// of them reach.
-PairJudgement lowShare(const TextReading& r, const std::vector<Rgb>& beneath) {
-    std::vector<PairJudgement> each;
-    each.reserve(beneath.size());
-    for (const Rgb& b : beneath) {
-        each.push_back(judge(r.colour.rgb, r.colour.alpha, b));
+// The pixels of a frame: from its left and top edges rounded down to its
+// right and bottom ones rounded up, within the image.
+struct Span {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    size_t pixels() const {
+        return right > left && bottom > top
+                   ? static_cast<size_t>(right - left) * static_cast<size_t>(bottom - top)
+                   : 0;
     }
-    std::sort(each.begin(), each.end(),
-              [](const PairJudgement& a, const PairJudgement& b) { return a.ratio < b.ratio; });
-    return each[static_cast<size_t>(kLowShare * static_cast<double>(each.size() - 1))];
+};
+
+Span spanOf(const TextReading& r, const Image& image) {
+    const auto within = [](double v, int most) {
+        return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(most)));
+    };
+    return {within(std::floor(r.x), image.width), within(std::floor(r.y), image.height),
+            within(std::ceil(r.x + r.width), image.width),
+            within(std::ceil(r.y + r.height), image.height)};
+}
+
+// The text judged over each of the pixels beneath it; the judgement nine
+// in ten of them reach.
+PairJudgement lowShare(const TextReading& r, const std::vector<uint32_t>& beneath) {
+    std::vector<std::pair<float, uint32_t>> ratios;
+    ratios.reserve(beneath.size());
+    for (const uint32_t word : beneath) {
+        const Rgb b = colourOf(word);
+        const Rgb seen = contrast::composite(r.colour.rgb, r.colour.alpha, b);
+        ratios.emplace_back(static_cast<float>(contrast::contrastRatio(seen, b)), word);
+    }
+    const auto nth = ratios.begin() + static_cast<std::ptrdiff_t>(
+                                          kLowShare * static_cast<double>(ratios.size() - 1));
+    std::nth_element(ratios.begin(), nth, ratios.end());
+    return judge(r.colour.rgb, r.colour.alpha, colourOf(nth->second));
 }
 
 MeasuredText measure(const TextReading& r, const Image& shown, const Image& bare) {
     MeasuredText m;
     m.reading = r;
-    const int left = std::max(0, static_cast<int>(std::floor(r.x)));
-    const int top = std::max(0, static_cast<int>(std::floor(r.y)));
-    const int right = std::min(bare.width, static_cast<int>(std::ceil(r.x + r.width)));
-    const int bottom = std::min(bare.height, static_cast<int>(std::ceil(r.y + r.height)));
-    std::vector<Rgb> glyphs;
-    std::vector<Rgb> frame;
-    for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-            const Rgb beneath = pixelAt(bare, x, y);
+    const Span span = spanOf(r, bare);
+    std::vector<uint32_t> glyphs;
+    std::vector<uint32_t> frame;
+    frame.reserve(span.pixels());
+    for (int y = span.top; y < span.bottom; ++y) {
+        for (int x = span.left; x < span.right; ++x) {
+            const uint32_t beneath = wordAt(bare, x, y);
             frame.push_back(beneath);
-            if (wordAt(shown, x, y) != wordAt(bare, x, y)) {
+            if (wordAt(shown, x, y) != beneath) {
                 glyphs.push_back(beneath);
             }
         }
@@ -163,9 +185,13 @@ MeasuredText measure(const TextReading& r, const Image& shown, const Image& bare
 } // namespace
 
 TextReport readTextReport(const std::string& path) {
-    const files::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    // Not blocking on a pipe put in the file's place; only a regular file
+    // is read.
+    const files::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat st {};
+    const bool regular = fd && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
     const std::optional<Node> root =
-        fd ? nyx::plist::readFd(fd.get(), kReportLimits) : std::nullopt;
+        regular ? nyx::plist::readFd(fd.get(), kReportLimits) : std::nullopt;
     if (!root || root->kind() != Kind::Dictionary) {
         return refused("the text report " + path + " cannot be read as a property list");
     }
@@ -194,18 +220,31 @@ TextReport readTextReport(const std::string& path) {
     return report;
 }
 
-std::vector<MeasuredText> measureTexts(const TextReport& report, cairo_surface_t* shown,
-                                       cairo_surface_t* bare) {
+MeasuredTexts measureTexts(const TextReport& report, cairo_surface_t* shown,
+                           cairo_surface_t* bare) {
+    MeasuredTexts result;
     const Image a = imageOf(shown);
     const Image b = imageOf(bare);
-    std::vector<MeasuredText> measured;
     if (!a.data || !b.data || a.width != b.width || a.height != b.height) {
-        return measured;
+        result.error = "the two pictures of the screen differ in size";
+        return result;
+    }
+    const size_t imagePixels = static_cast<size_t>(b.width) * static_cast<size_t>(b.height);
+    const size_t budget = std::min(kFramesPerPicture * imagePixels, kMaxMeasuredPixels);
+    size_t total = 0;
+    for (const TextReading& r : report.texts) {
+        total += spanOf(r, b).pixels();
+    }
+    if (total > budget) {
+        result.error = "the texts' frames cover " + std::to_string(total) +
+                       " pixels, more than the " + std::to_string(budget) +
+                       " a screen's texts can cover";
+        return result;
     }
     for (const TextReading& r : report.texts) {
-        measured.push_back(measure(r, a, b));
+        result.texts.push_back(measure(r, a, b));
     }
-    return measured;
+    return result;
 }
 
 } // namespace audit

@@ -49,12 +49,23 @@ struct MeasuredText {
     bool visible = true;     // false: covered by what is drawn over it
 };
 
+// The texts' frames may together cover the picture this many times over,
+// and never more pixels than kMaxMeasuredPixels: a screen's texts cover a
+// small part of it, and a report that claims more is refused before a
+// pixel is read, so that its cost stays bounded.
+inline constexpr size_t kFramesPerPicture = 4;
+inline constexpr size_t kMaxMeasuredPixels = size_t{16} << 20;
+
+struct MeasuredTexts {
+    std::vector<MeasuredText> texts; // one per text of the report, in its order
+    std::string error;               // the pictures or the frames are refused
+};
+
 // Judges each text of `report` on the pictures drawn with (`shown`) and
-// without (`bare`) the text's ink, both ARGB images of the report's size.
-// A text none of whose pixels differ between them is covered (not visible)
-// unless its colour is as light as what lies beneath, which is the worst
-// failure of all: then it is judged on its whole frame.
-std::vector<MeasuredText> measureTexts(const TextReport& report, cairo_surface_t* shown,
-                                       cairo_surface_t* bare);
+// without (`bare`) the text's ink, ARGB images of one size. A text none of
+// whose pixels differ between them is covered (not visible) unless its
+// colour is that of what lies beneath, the worst failure of all: then it
+// is judged on its whole frame.
+MeasuredTexts measureTexts(const TextReport& report, cairo_surface_t* shown, cairo_surface_t* bare);
 
 } // namespace audit
