@@ -4,6 +4,10 @@
 // screen, its JSON read by Python's json module.
 #include "../support/CaseNames.h"
 #include "../support/ChildProcess.h"
+#include "../support/TempDevice.h"
+#include "audit/PalettePairs.h"
+#include "preview/Column.h"
+#include "preview/Themes.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -148,6 +152,46 @@ TEST(AuditTest, TheMeasuredPassJudgesEachTextOnThePixelsBeneathIt) {
                "print(s['annotated'].endswith('/settings-oled.png'))");
     EXPECT_EQ(facts, "UITableViewLabel #F2F2F2 #101010\nFalse True\nTrue\nTrue\n");
     EXPECT_TRUE(fs::is_regular_file(annotated.path() / "settings-oled.png"));
+}
+
+// The palette the audit reads is the one the add-on resolves: for every
+// installed theme and for custom colours that leave keys out (so that the
+// custom branch's own fallbacks show), the staged Messenger's report of
+// the add-on's exported colours is the audit's, colour for colour.
+TEST(AuditPalette, IsTheOneTheAddOnResolves) {
+    TempDevice probe;
+    ASSERT_EQ(preview::stageDevice(preview::Column::theme("midnight"), probe.root(), ""), "");
+    const std::optional<nyx::plist::Node> themeFile = preview::readInstalledThemeFile(probe.root());
+    ASSERT_TRUE(themeFile);
+    std::vector<preview::Column> columns;
+    for (const std::string& name : preview::themesOf(*themeFile).names) {
+        columns.push_back(preview::Column::theme(name));
+    }
+    ASSERT_GE(columns.size(), 6U);
+    columns.push_back(preview::Column::customColours(
+        {{"backgroundColor", "#123"}, {"textColor", "EEEEEE"}, {"tintColor", "#a0b0c0"}}));
+    for (const preview::Column& column : columns) {
+        TempDevice device;
+        ASSERT_EQ(preview::stageDevice(column, device.root(), ""), "");
+        const ChildResult r = runChild({preview::messengerOnDevice(device.root()), "--device-root",
+                                        device.root(), "--report"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::map<std::string, std::string> report = parseReport(r.out);
+        const audit::Palette p = column.kind == preview::Column::Kind::Custom
+                                     ? audit::customPalette(*preview::preferenceFile(column))
+                                     : *audit::themePalette(*themeFile, column.name);
+        const std::pair<const char*, const audit::Colour*> members[] = {
+            {"bgColor", &p.background},
+            {"darkerBgColor", &p.secondary},
+            {"mainTextColor", &p.text},
+            {"barColor", &p.bar},
+            {"incomingBubbleColor", &p.incomingBubble},
+            {"tintColor", &p.tint}};
+        for (const auto& [name, colour] : members) {
+            EXPECT_EQ(report[std::string("palette.") + name], contrast::hexOf(colour->rgb))
+                << column.name << " " << name;
+        }
+    }
 }
 
 } // namespace

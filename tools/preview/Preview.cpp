@@ -8,13 +8,11 @@
 #include "Png.h"
 #include "Themes.h"
 #include "Workspace.h"
-#include "audit/PalettePairs.h"
 #include "host/install/Install.h"
 #include "host/programs/DrawingRoom.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -239,28 +237,6 @@ bool Run::stageColumns(const Workspace& workspace, const std::vector<Column>& co
     return true;
 }
 
-// The audit's worst palette pair of each column (audit/PalettePairs.h),
-// shown under it on the sheet; nothing under "before", which has no add-on.
-std::vector<std::string> worstRatios(const std::vector<Column>& columns,
-                                     const std::optional<nyx::plist::Node>& themeFile) {
-    std::vector<std::string> footers;
-    for (const Column& column : columns) {
-        std::optional<audit::Palette> palette;
-        if (column.kind == Column::Kind::Custom) {
-            palette = audit::customPalette(*preferenceFile(column));
-        } else if (column.kind == Column::Kind::Theme && themeFile) {
-            palette = audit::themePalette(*themeFile, column.name);
-        }
-        char text[48] = "";
-        if (palette) {
-            std::snprintf(text, sizeof text, "worst pair %.2f:1",
-                          audit::worstRatio(audit::judgePairs(*palette)));
-        }
-        footers.emplace_back(text);
-    }
-    return footers;
-}
-
 std::string caption(const std::string& screen, const Column& column, const Cell& cell) {
     return screen + " · " + column.name + (cell.image ? "" : " (not written)");
 }
@@ -349,7 +325,10 @@ int Run::operator()() {
     }
     const std::vector<std::string> screens = screensToRender(options_);
     const std::vector<Column> columns = columnsFor(themes.names, options_.custom);
-    footers_ = worstRatios(columns, readInstalledThemeFile(probe.string()));
+    const std::optional<nyx::plist::Node> themeFile = readInstalledThemeFile(probe.string());
+    for (const Column& column : columns) {
+        footers_.push_back(worstPairCaption(column, themeFile));
+    }
     if (!stageColumns(*workspace, columns)) {
         return 1;
     }
