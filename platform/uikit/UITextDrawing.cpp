@@ -386,6 +386,11 @@ void recordRuns(cairo_t* cr, PangoLayout* layout, const TextBlock& block, double
         }
         UITextRun recorded = base;
         runColour(run, block, recorded);
+        if (uitext::currentlyInverted()) {
+            recorded.red = 1 - recorded.red;
+            recorded.green = 1 - recorded.green;
+            recorded.blue = 1 - recorded.blue;
+        }
         recorded.frame = surfaceRect(cr, x, y, ink);
         if (!(recorded.frame.size.width > 0)) {
             continue; // cut away by the clip

@@ -7,6 +7,7 @@ namespace {
 thread_local UITextRecorder* tActive = nullptr;
 thread_local UIView* tView = nullptr;
 thread_local CGFloat tOpacity = 1;
+thread_local bool tInverted = false;
 thread_local bool tMapped = false;
 thread_local cairo_matrix_t tToSurface;
 
@@ -26,15 +27,17 @@ UITextRecorder* UITextRecorder::active() {
 
 namespace uitext {
 
-ViewScope::ViewScope(UIView* view, CGFloat alpha)
-    : previousView_(tView), previousOpacity_(tOpacity) {
+ViewScope::ViewScope(UIView* view, CGFloat alpha, bool inverts)
+    : previousView_(tView), previousOpacity_(tOpacity), previousInverted_(tInverted) {
     tView = view;
     tOpacity *= alpha;
+    tInverted = tInverted != inverts;
 }
 
 ViewScope::~ViewScope() {
     tView = previousView_;
     tOpacity = previousOpacity_;
+    tInverted = previousInverted_;
 }
 
 DeviceScope::DeviceScope(const cairo_matrix_t& inner) : previous_(toSurface()) {
@@ -52,6 +55,10 @@ UIView* currentView() {
 
 CGFloat currentOpacity() {
     return tOpacity;
+}
+
+bool currentlyInverted() {
+    return tInverted;
 }
 
 cairo_matrix_t toSurface() {

@@ -27,7 +27,9 @@ struct UITextRun {
     // The ink's extents in device pixels of the surface the renderer draws
     // on (a view drawn through an image context is mapped back onto it).
     CGRect frame{};
-    CGFloat red = 0, green = 0, blue = 0, alpha = 1; // the colour the run was drawn in
+    // The colour the run shows in: the colour it was drawn in, inverted when
+    // an odd number of its view's and its superviews' layers invert theirs.
+    CGFloat red = 0, green = 0, blue = 0, alpha = 1;
     CGFloat opacity = 1; // the product of the alphas of the view and its superviews
 };
 
@@ -62,10 +64,11 @@ private:
 namespace uitext {
 
 // While it lives, text drawn belongs to `view`, whose alpha multiplies the
-// opacity of everything drawn inside it.
+// opacity of everything drawn inside it; `inverts`: its layer's filters
+// invert the colours of everything drawn inside it.
 class ViewScope {
 public:
-    ViewScope(UIView* view, CGFloat alpha);
+    ViewScope(UIView* view, CGFloat alpha, bool inverts);
     ~ViewScope();
     ViewScope(const ViewScope&) = delete;
     ViewScope& operator=(const ViewScope&) = delete;
@@ -73,6 +76,7 @@ public:
 private:
     UIView* previousView_;
     CGFloat previousOpacity_;
+    bool previousInverted_;
 };
 
 // While it lives, device pixels of the current drawing map through `inner`
@@ -88,10 +92,11 @@ private:
     cairo_matrix_t previous_;
 };
 
-// The view and opacity of the drawing in progress; the matrix from the
-// current device space to the outermost surface's.
+// The view, opacity and inversion of the drawing in progress; the matrix
+// from the current device space to the outermost surface's.
 UIView* currentView();
 CGFloat currentOpacity();
+bool currentlyInverted();
 cairo_matrix_t toSurface();
 
 } // namespace uitext

@@ -133,7 +133,6 @@ void drawView(UIView* view, cairo_t* cr, CGPoint topLeft) {
         return;
     }
     SavedState saved(cr);
-    const uitext::ViewScope recording(view, alpha);
     cairo_translate(cr, topLeft.x - bounds.origin.x, topLeft.y - bounds.origin.y);
     const bool grouped = alpha < 1;
     if (grouped) {
@@ -143,6 +142,7 @@ void drawView(UIView* view, cairo_t* cr, CGPoint topLeft) {
     // A filter works on the layer's whole content, its sublayers included,
     // before the layer's opacity applies.
     const bool inverted = invertsColours(layer.get());
+    const uitext::ViewScope recording(view, alpha, inverted);
     if (inverted) {
         cairo_push_group(cr);
     }

@@ -9,6 +9,8 @@
 #include "audit/Measure.h"
 #include "foundation/NSMutableAttributedString.h"
 #include "objc/Class.h"
+#include "quartzcore/CAFilter.h"
+#include "quartzcore/CALayer.h"
 #include "uikit/NSAttributedStringKeys.h"
 #include "uikit/UILabel.h"
 #include "uikit/UITextDrawing.h"
@@ -136,6 +138,24 @@ TEST(MeasuredTextTest, AFadedViewsTextIsJudgedAtItsOpacity) {
     ASSERT_EQ(measured.size(), 1U);
     EXPECT_EQ(hexOf(measured[0].judgement.surface), "#FFFFFF");
     EXPECT_EQ(hexOf(measured[0].judgement.text), "#808080");
+}
+
+TEST(MeasuredTextTest, TextUnderAnInvertingLayerIsJudgedInTheColourItShows) {
+    // Near-white text in a label whose layer inverts its colours, as the
+    // add-on's media tray buttons have it, on a white pill: it shows near
+    // black.
+    Ref<UIView> root = box(CGRectMake(0, 0, kWidth, kHeight), kWhite);
+    Ref<UILabel> label =
+        addLabel(root.get(), CGRectMake(10, 10, 100, 20), Pixel{255, 0xFD, 0xFD, 0xFD}, "Edit");
+    label->layer()->setFilters(
+        NSArray::make({CAFilter::filterWithName(NSString::make("colorInvert").get())}).get());
+    Drawn drawn(root.get());
+
+    const std::vector<audit::MeasuredText> measured = drawn.measured();
+    ASSERT_EQ(measured.size(), 1U);
+    EXPECT_EQ(hexOf(measured[0].judgement.text), "#020202");
+    EXPECT_EQ(hexOf(measured[0].judgement.surface), "#FFFFFF");
+    EXPECT_GT(measured[0].judgement.ratio, 19);
 }
 
 TEST(MeasuredTextTest, TextCutByItsViewsBoundsIsFramedOnlyWhereItShows) {
