@@ -92,4 +92,23 @@ std::optional<int> parseCommandLine(CLI::App& app, int argc, const char* const* 
     return std::nullopt;
 }
 
+ParsedArguments parseArguments(CLI::App& app, std::span<const std::string_view> args) {
+    using Outcome = ParsedArguments::Outcome;
+    // CLI11 takes a vector of arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        return {Outcome::Help, ""};
+    } catch (const CLI::CallForVersion&) {
+        return {Outcome::Version, ""};
+    } catch (const CLI::ParseError& e) {
+        return {Outcome::Refused, e.what()};
+    }
+    if (std::string unknown = unknownArgument(app); !unknown.empty()) {
+        return {Outcome::Refused, std::move(unknown)};
+    }
+    return {Outcome::Parsed, ""};
+}
+
 } // namespace programs

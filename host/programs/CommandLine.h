@@ -13,7 +13,9 @@
 #include <CLI/CLI.hpp>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace programs {
 
@@ -39,6 +41,40 @@ std::string unknownArgument(const CLI::App& app);
 // otherwise the status to exit with: 0 after printing the help or the
 // version, kCommandLineStatus after refusing the line (refuseCommandLine).
 std::optional<int> parseCommandLine(CLI::App& app, int argc, const char* const* argv);
+
+// What parsing a line of arguments into an App came to, for a program that
+// checks the values itself before it prints or refuses anything.
+struct ParsedArguments {
+    enum class Outcome { Parsed, Help, Version, Refused };
+    Outcome outcome = Outcome::Parsed;
+    std::string error; // why, when refused: CLI11's reason or unknownArgument's
+};
+
+// Parses `args` (without the program's name) into `app`.
+ParsedArguments parseArguments(CLI::App& app, std::span<const std::string_view> args);
+
+// The answer of a program's option parser for a line that needs no values
+// checked: `Parsed{options, ""}` with `help` or `version` set, or
+// `Parsed{nullopt, error}` for a refusal; nullopt when the line was parsed
+// and its values are the parser's to check. `Parsed` holds an optional
+// `Options` and an error, `Options` the two flags.
+template <class Parsed, class Options>
+std::optional<Parsed> answerWithoutValues(const ParsedArguments& line) {
+    Options options;
+    switch (line.outcome) {
+    case ParsedArguments::Outcome::Help:
+        options.help = true;
+        return Parsed{std::move(options), ""};
+    case ParsedArguments::Outcome::Version:
+        options.version = true;
+        return Parsed{std::move(options), ""};
+    case ParsedArguments::Outcome::Refused:
+        return Parsed{std::nullopt, line.error};
+    case ParsedArguments::Outcome::Parsed:
+        break;
+    }
+    return std::nullopt;
+}
 
 // Says "PROGRAM: WHY" and the hint on the standard error and answers
 // kCommandLineStatus: for what a program refuses after the parse (options

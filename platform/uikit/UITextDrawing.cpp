@@ -8,6 +8,7 @@
 #include "UILabel.h"
 #include "UITextField.h"
 #include "UITextHolder.h"
+#include "UITextRecording.h"
 #include "UITextView.h"
 #include "UIViewDrawing.h"
 #include "UIViewDrawingRegistration.h"
@@ -279,6 +280,157 @@ AttrList attributesOf(NSAttributedString* text, const std::string& utf8, UIColor
     return list;
 }
 
+// The colour a pango run is drawn in: its foreground attributes, else the
+// block's colour (plain text, drawn in the context's source).
+void runColour(PangoLayoutRun* run, const TextBlock& block, UITextRun& out) {
+    CGFloat r = 0, g = 0, b = 0, a = 1;
+    if (block.color && block.color->getRed(&r, &g, &b, &a)) {
+        out.red = r, out.green = g, out.blue = b, out.alpha = a;
+    }
+    for (GSList* l = run->item->analysis.extra_attrs; l; l = l->next) {
+        const auto* attribute = static_cast<const PangoAttribute*>(l->data);
+        if (attribute->klass->type == PANGO_ATTR_FOREGROUND) {
+            const PangoColor& c = reinterpret_cast<const PangoAttrColor*>(attribute)->color;
+            out.red = c.red / 65535.0, out.green = c.green / 65535.0, out.blue = c.blue / 65535.0;
+        } else if (attribute->klass->type == PANGO_ATTR_FOREGROUND_ALPHA) {
+            out.alpha = reinterpret_cast<const PangoAttrInt*>(attribute)->value / 65535.0;
+        }
+    }
+}
+
+// The rectangle of user space (x0, y0)-(x1, y1) on the outermost surface:
+// the bounds of its corners.
+CGRect onSurface(cairo_t* cr, double x0, double y0, double x1, double y1) {
+    const cairo_matrix_t toSurface = uitext::toSurface();
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (const double cx : {x0, x1}) {
+        for (const double cy : {y0, y1}) {
+            double px = cx;
+            double py = cy;
+            cairo_user_to_device(cr, &px, &py);
+            cairo_matrix_transform_point(&toSurface, &px, &py);
+            left = std::min(left, px), right = std::max(right, px);
+            top = std::min(top, py), bottom = std::max(bottom, py);
+        }
+    }
+    return CGRectMake(left, top, right - left, bottom - top);
+}
+
+// The part of a run's ink rectangle (pango units from the layout's
+// top-left corner at (x, y) of the user space) that the context's clip
+// lets show, on the outermost surface; empty when none does.
+CGRect surfaceRect(cairo_t* cr, double x, double y, const PangoRectangle& ink) {
+    const double x0 = x + static_cast<double>(ink.x) / PANGO_SCALE;
+    const double y0 = y + static_cast<double>(ink.y) / PANGO_SCALE;
+    double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    const double left = std::max(x0, cx0);
+    const double top = std::max(y0, cy0);
+    const double right = std::min(x0 + static_cast<double>(ink.width) / PANGO_SCALE, cx1);
+    const double bottom = std::min(y0 + static_cast<double>(ink.height) / PANGO_SCALE, cy1);
+    if (!(right > left) || !(bottom > top)) {
+        return CGRectZero;
+    }
+    return onSurface(cr, left, top, right, bottom);
+}
+
+// Cut at a character's start, so that the text stays UTF-8.
+void appendCut(std::string& out, std::string_view text) {
+    size_t room = kMaxRecordedTextBytes > out.size() ? kMaxRecordedTextBytes - out.size() : 0;
+    if (text.size() > room) {
+        while (room > 0 && (static_cast<unsigned char>(text[room]) & 0xC0) == 0x80) {
+            --room;
+        }
+        text = text.substr(0, room);
+    }
+    out.append(text);
+}
+
+CGRect unionOf(CGRect a, CGRect b) {
+    const CGFloat left = std::min(a.origin.x, b.origin.x);
+    const CGFloat top = std::min(a.origin.y, b.origin.y);
+    const CGFloat right = std::max(a.origin.x + a.size.width, b.origin.x + b.size.width);
+    const CGFloat bottom = std::max(a.origin.y + a.size.height, b.origin.y + b.size.height);
+    return CGRectMake(left, top, right - left, bottom - top);
+}
+
+bool sameColour(const UITextRun& a, const UITextRun& b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+
+// Each run of the laid-out block with ink, drawn with the layout's top-left
+// corner at (x, y); runs of one line in one colour become one.
+void recordRuns(cairo_t* cr, PangoLayout* layout, const TextBlock& block, double x, double y,
+                UITextRecorder& recorder) {
+    UIView* view = uitext::currentView();
+    UITextRun base;
+    if (view) {
+        base.viewClass = class_getName(object_getClass(view));
+        Ref<NSString> identifier = view->accessibilityIdentifier();
+        base.identifier = identifier ? identifier->text() : "";
+    }
+    base.opacity = uitext::currentOpacity();
+    const std::string_view text = pango_layout_get_text(layout);
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    bool sameLine = false;
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        if (!run) {
+            sameLine = false;
+            continue;
+        }
+        PangoRectangle ink{};
+        pango_layout_iter_get_run_extents(iter, &ink, nullptr);
+        if (ink.width <= 0 || ink.height <= 0) {
+            continue;
+        }
+        UITextRun recorded = base;
+        runColour(run, block, recorded);
+        if (uitext::currentlyInverted()) {
+            recorded.red = 1 - recorded.red;
+            recorded.green = 1 - recorded.green;
+            recorded.blue = 1 - recorded.blue;
+        }
+        recorded.frame = surfaceRect(cr, x, y, ink);
+        if (!(recorded.frame.size.width > 0)) {
+            continue; // cut away by the clip
+        }
+        const auto offset = static_cast<size_t>(std::max(run->item->offset, 0));
+        const auto length = static_cast<size_t>(std::max(run->item->length, 0));
+        const std::string_view characters =
+            offset < text.size() ? text.substr(offset, length) : std::string_view();
+        const bool merges =
+            sameLine && !recorder.runs().empty() && sameColour(recorder.runs().back(), recorded);
+        if (merges) {
+            UITextRun last = recorder.runs().back();
+            last.frame = unionOf(last.frame, recorded.frame);
+            appendCut(last.text, characters);
+            recorder.replaceLast(std::move(last));
+        } else {
+            appendCut(recorded.text, characters);
+            recorder.add(std::move(recorded));
+        }
+        sameLine = true;
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+}
+
+// Leaves the ink of the layout's text out and keeps what else it draws (run
+// backgrounds): every run's foreground at pango's faintest alpha, which adds
+// nothing to an 8-bit pixel. False when the layout draws nothing but ink.
+bool hideInk(PangoLayout* layout, PangoAttrList* attributes) {
+    if (!attributes) {
+        return false;
+    }
+    AttrList hidden(pango_attr_list_copy(attributes));
+    PangoAttribute* faint = pango_attr_foreground_alpha_new(1);
+    faint->start_index = 0;
+    faint->end_index = G_MAXUINT;
+    pango_attr_list_change(hidden.get(), faint);
+    pango_layout_set_attributes(layout, hidden.get());
+    return true;
+}
+
 void drawBlock(cairo_t* cr, const TextBlock& block) {
     const CGRect box = block.box;
     if (block.text.empty() || !(box.size.width > 0)) {
@@ -310,6 +462,12 @@ void drawBlock(cairo_t* cr, const TextBlock& block) {
     double y = box.origin.y;
     if (block.placement == Placement::CentredVertically) {
         y += (box.size.height - height) / 2;
+    }
+    if (UITextRecorder* recorder = UITextRecorder::active()) {
+        recordRuns(cr, layout.get(), block, box.origin.x, y, *recorder);
+        if (recorder->hidesInk() && !hideInk(layout.get(), attributes.get())) {
+            return;
+        }
     }
     cairo_move_to(cr, box.origin.x, y);
     pango_cairo_show_layout(cr, layout.get());

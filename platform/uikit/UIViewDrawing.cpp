@@ -4,6 +4,7 @@
 #include "UIViewDrawing.h"
 
 #include "UIGraphics.h"
+#include "UITextRecording.h"
 #include "UIViewDrawingRegistration.h"
 #include "coregraphics/CGFormat.h"
 #include "coregraphics/CGImage.h"
@@ -84,7 +85,20 @@ void UIViewDrawThroughImageContext(cairo_t* cr, CGRect bounds,
         return;
     }
     CGContextTranslateCTM(ctx, -bounds.origin.x, -bounds.origin.y);
-    draw(ctx);
+    {
+        // The image's pixels land at the bounds of `cr`'s user space, one
+        // point per `scale` pixels.
+        cairo_matrix_t inner;
+        cairo_matrix_init_scale(&inner, 1 / scale, 1 / scale);
+        cairo_matrix_t placed;
+        cairo_matrix_init_translate(&placed, bounds.origin.x, bounds.origin.y);
+        cairo_matrix_multiply(&inner, &inner, &placed);
+        cairo_matrix_t outer;
+        cairo_get_matrix(cr, &outer);
+        cairo_matrix_multiply(&inner, &inner, &outer);
+        const uitext::DeviceScope mapped(inner);
+        draw(ctx);
+    }
     Ref<UIImage> drawn = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();
     Ref<CGImage> pixels = drawn ? drawn->CGImage() : nullptr;

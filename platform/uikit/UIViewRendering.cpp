@@ -3,6 +3,7 @@
 // and knows no kind of view.
 #include "UIViewRendering.h"
 
+#include "UITextRecording.h"
 #include "UIViewDrawing.h"
 #include "coregraphics/CGColor.h"
 #include "quartzcore/CAFilter.h"
@@ -141,6 +142,7 @@ void drawView(UIView* view, cairo_t* cr, CGPoint topLeft) {
     // A filter works on the layer's whole content, its sublayers included,
     // before the layer's opacity applies.
     const bool inverted = invertsColours(layer.get());
+    const uitext::ViewScope recording(view, alpha, inverted);
     if (inverted) {
         cairo_push_group(cr);
     }

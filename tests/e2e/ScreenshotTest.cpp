@@ -398,6 +398,15 @@ const RefusalCase kRefusals[] = {
     {"FolderMissing", {"--screenshot", "inbox", "--out", "OUT/none/a.png"}, 1, "cannot write"},
     {"OutIsAFolder", {"--screenshot", "inbox", "--out", "OUT/folder.png"}, 1, "cannot write"},
     {"EmptyOut", {"--screenshot", "inbox", "--out", ""}, 2, "needs a file name"},
+    {"TextReportWithoutScreenshot", {"--text-report", "OUT/a.plist"}, 2, "needs --screenshot"},
+    {"TextBackgroundWithoutReport",
+     {"--screenshot", "inbox", "--out", "OUT/a.png", "--text-background", "OUT/b.png"},
+     2,
+     "--text-background needs --text-report"},
+    {"EmptyTextReport",
+     {"--screenshot", "inbox", "--out", "OUT/a.png", "--text-report", ""},
+     2,
+     "need a file name"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, ScreenshotRefusal, testing::ValuesIn(kRefusals),
                          caseName<RefusalCase>);

@@ -122,6 +122,28 @@ TEST(Columns, AreBeforeThenTheThemesThenCustomWhenAsked) {
 }
 
 // Another Messenger build takes the place of the one built here, runnable.
+// The figure under each column: the weakest pair, worked out by hand from
+// WCAG's formula (oled's #F2F2F2 text on its #4FA3FF tint is 2.340, white
+// text on a #767676 tint 4.465).
+TEST(WorstPairCaption, IsTheWeakestPairOfTheColumnsPalette) {
+    const Node themes = Node::makeDictionary(
+        {{"oled", Node::makeDictionary({{"backgroundColor", Node::makeString("#000000")},
+                                        {"secondaryColor", Node::makeString("#101010")},
+                                        {"textColor", Node::makeString("#f2f2f2")},
+                                        {"barColor", Node::makeString("#000000")},
+                                        {"tintColor", Node::makeString("#4fa3ff")}})}});
+    EXPECT_EQ(preview::worstPairCaption(Column::theme("oled"), themes), "worst pair 2.34:1");
+    EXPECT_EQ(preview::worstPairCaption(Column::customColours({{"backgroundColor", "#000000"},
+                                                               {"secondaryColor", "#000000"},
+                                                               {"barColor", "#000000"},
+                                                               {"tintColor", "#767676"}}),
+                                        std::nullopt),
+              "worst pair 4.47:1");
+    EXPECT_EQ(preview::worstPairCaption(Column::before(), themes), "");
+    EXPECT_EQ(preview::worstPairCaption(Column::theme("dusk"), themes), "");
+    EXPECT_EQ(preview::worstPairCaption(Column::theme("oled"), std::nullopt), "");
+}
+
 TEST(StagedMessenger, CanBeAnotherExecutable) {
     TempDevice dev;
     TempDevice source;

@@ -45,6 +45,22 @@ TEST(SheetLayout, SizeAndEveryCellWorkedOutByHand) {
     expectRect(layout.captions[1][2], {156, 108, 20, 28}, "caption 1,2");
 }
 
+// Footers: one line of 28 under the last row, one caption per column at the
+// column's x and width: the sheet is 28 higher, nothing else moves.
+TEST(SheetLayout, FootersAreALineUnderTheRowsOneAColumn) {
+    const preview::SheetLayout plain = preview::layoutSheet(kSizes, kHeight);
+    const preview::SheetLayout layout = preview::layoutSheet(kSizes, kHeight, true);
+    ASSERT_EQ(layout.error, "");
+    EXPECT_EQ(layout.width, plain.width);
+    EXPECT_EQ(layout.height, plain.height + 28);
+    expectRect(layout.images[1][1], plain.images[1][1], "the cells stay");
+    ASSERT_EQ(layout.footers.size(), 3u);
+    expectRect(layout.footers[0], {24, 176, 60, 28}, "footer 0, under the second row's images");
+    expectRect(layout.footers[1], {100, 176, 40, 28}, "footer 1");
+    expectRect(layout.footers[2], {156, 176, 20, 28}, "footer 2");
+    EXPECT_TRUE(plain.footers.empty());
+}
+
 TEST(SheetLayout, ScaledWidthsRoundToTheNearestPixel) {
     // 375 * 640 / 812 = 295.57 and 1125 * 640 / 2436 = 295.57: 296 both.
     for (const Size s : {Size{375, 812}, Size{1125, 2436}}) {
@@ -86,6 +102,18 @@ Surface solid(int w, int h, uint32_t colour, std::optional<uint32_t> right = std
 uint32_t pixel(cairo_surface_t* s, int x, int y) {
     const auto* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s));
     return px[y * (cairo_image_surface_get_stride(s) / 4) + x];
+}
+
+// How many pixels of `r` are not the sheet's grey.
+int inked(cairo_surface_t* sheet, const Rect& r) {
+    const uint32_t grey = argb(0x8c, 0x8c, 0x8c);
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            n += pixel(sheet, x, y) != grey;
+        }
+    }
+    return n;
 }
 
 class DrawnSheet : public testing::Test {
@@ -150,22 +178,30 @@ TEST_F(DrawnSheet, ACellWithoutAnImageShowsTheBackgroundUnderItsCaption) {
 
 // Pango drew each caption inside its own strip and nowhere else.
 TEST_F(DrawnSheet, CaptionsAreDrawnInTheirStrips) {
-    auto inked = [&](const Rect& r) {
-        int n = 0;
-        for (int y = r.y; y < r.y + r.height; ++y) {
-            for (int x = r.x; x < r.x + r.width; ++x) {
-                n += pixel(sheet_.get(), x, y) != kGrey;
-            }
-        }
-        return n;
-    };
     for (size_t row = 0; row < 2; ++row) {
         for (size_t column = 0; column < 3; ++column) {
-            EXPECT_GT(inked(layout_.captions[row][column]), 0) << row << "," << column;
+            EXPECT_GT(inked(sheet_.get(), layout_.captions[row][column]), 0)
+                << row << "," << column;
         }
     }
-    EXPECT_EQ(inked({0, 0, 200, 24}), 0) << "the top margin";
-    EXPECT_EQ(inked({0, 92, 200, 16}), 0) << "the gap between the rows";
+    EXPECT_EQ(inked(sheet_.get(), {0, 0, 200, 24}), 0) << "the top margin";
+    EXPECT_EQ(inked(sheet_.get(), {0, 92, 200, 16}), 0) << "the gap between the rows";
+}
+
+// A footer's text is drawn in its strip; an empty one (the "before"
+// column's) draws nothing.
+TEST(DrawnSheetFooters, AreDrawnUnderTheirColumnsAndOnlyWhereTheyHaveText) {
+    const preview::SheetLayout layout = preview::layoutSheet(kSizes, kHeight, true);
+    const Surface sheet =
+        preview::drawSheet(layout, {{nullptr, nullptr, nullptr}, {nullptr, nullptr, nullptr}},
+                           {{"", "", ""}, {"", "", ""}}, {"", "worst pair 2.34:1", "x"});
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(cairo_image_surface_get_height(sheet.get()), layout.height);
+    EXPECT_EQ(inked(sheet.get(), layout.footers[0]), 0);
+    EXPECT_GT(inked(sheet.get(), layout.footers[1]), 0);
+    EXPECT_GT(inked(sheet.get(), layout.footers[2]), 0);
+    EXPECT_EQ(inked(sheet.get(), {0, layout.height - 24, layout.width, 24}), 0)
+        << "the bottom margin";
 }
 
 } // namespace

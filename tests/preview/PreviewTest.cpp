@@ -127,11 +127,12 @@ TEST_F(Preview, WritesEveryScreenUnderEveryColumnWithAProgressLineEach) {
                             "settings dusk " + out_ + "/settings-dusk.png",
                             "settings custom " + out_ + "/settings-custom.png",
                         }));
-    // 30x65 shots at a height of 640 are 295 wide: four columns, two rows.
+    // 30x65 shots at a height of 640 are 295 wide: four columns, two rows,
+    // and the line of the audit's worst ratios under the columns.
     const preview::PngRead sheet = preview::readPng(out_ + "/contact-sheet.png");
     ASSERT_TRUE(sheet.surface) << sheet.error;
     EXPECT_EQ(cairo_image_surface_get_width(sheet.surface.get()), 48 + 4 * 295 + 3 * 16);
-    EXPECT_EQ(cairo_image_surface_get_height(sheet.surface.get()), 48 + 2 * (28 + 640) + 16);
+    EXPECT_EQ(cairo_image_surface_get_height(sheet.surface.get()), 48 + 2 * (28 + 640) + 16 + 28);
 }
 
 TEST_F(Preview, TakesEveryInstalledThemeWhenNoneIsNamed) {

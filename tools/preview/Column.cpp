@@ -1,12 +1,14 @@
 // Columns, their preference files and their devices.
 #include "Column.h"
 
+#include "audit/PalettePairs.h"
 #include "foundation/DeviceFs.h"
 #include "host/install/Install.h"
 #include "host/messenger/MessengerPaths.h"
 #include "nyxtone/AddOnPaths.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace preview {
@@ -91,6 +93,22 @@ std::string stageDevice(const Column& column, const std::string& hostRoot,
         error = writePreferences(onDevice, *preferences);
     }
     return error;
+}
+
+std::string worstPairCaption(const Column& column, const std::optional<Node>& themeFile) {
+    std::optional<audit::Palette> palette;
+    if (column.kind == Column::Kind::Custom) {
+        palette = audit::customPalette(*preferenceFile(column));
+    } else if (column.kind == Column::Kind::Theme && themeFile) {
+        palette = audit::themePalette(*themeFile, column.name);
+    }
+    if (!palette) {
+        return "";
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "worst pair %.2f:1",
+                  audit::worstRatio(audit::judgePairs(*palette)));
+    return text;
 }
 
 std::string messengerOnDevice(const std::string& hostRoot) {

@@ -47,6 +47,13 @@ std::optional<nyx::plist::Node> preferenceFile(const Column& column);
 std::string stageDevice(const Column& column, const std::string& hostRoot,
                         const std::string& messengerExecutable);
 
+// What the contact sheet shows under the column: the contrast audit's
+// weakest palette pair, "worst pair 2.34:1" (audit/PalettePairs.h), for a
+// theme found in `themeFile` and for the custom colours; "" for "before",
+// which has no add-on, and for a theme the file does not hold.
+std::string worstPairCaption(const Column& column,
+                             const std::optional<nyx::plist::Node>& themeFile);
+
 // The host path of the Messenger executable on a device staged at `hostRoot`.
 std::string messengerOnDevice(const std::string& hostRoot);
 

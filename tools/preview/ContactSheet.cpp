@@ -74,8 +74,8 @@ Surface scaleToHeight(cairo_surface_t* image, int height) {
     return scaled;
 }
 
-SheetLayout layoutSheet(const std::vector<std::vector<std::optional<Size>>>& sizes,
-                        int cellHeight) {
+SheetLayout layoutSheet(const std::vector<std::vector<std::optional<Size>>>& sizes, int cellHeight,
+                        bool footers) {
     SheetLayout layout;
     const size_t rows = sizes.size();
     const size_t columns = rows ? sizes.front().size() : 0;
@@ -92,9 +92,9 @@ SheetLayout layoutSheet(const std::vector<std::vector<std::optional<Size>>>& siz
         w = w ? w : cellHeight / 2;
         width += w;
     }
-    const long long height = 2LL * kMargin +
-                             static_cast<long long>(rows) * (kCaptionHeight + cellHeight) +
-                             kGap * static_cast<long long>(rows ? rows - 1 : 0);
+    const long long height =
+        2LL * kMargin + static_cast<long long>(rows) * (kCaptionHeight + cellHeight) +
+        kGap * static_cast<long long>(rows ? rows - 1 : 0) + (footers ? kCaptionHeight : 0);
     if (width > kMaxSheetSide || height > kMaxSheetSide || width * height > kMaxSheetPixels) {
         layout.error = "the contact sheet would be " + std::to_string(width) + "x" +
                        std::to_string(height) +
@@ -120,12 +120,19 @@ SheetLayout layoutSheet(const std::vector<std::vector<std::optional<Size>>>& siz
         }
         y += kCaptionHeight + cellHeight + kGap;
     }
+    const int footerTop = rows ? y - kGap : y;
+    int x = kMargin;
+    for (size_t c = 0; footers && c < columns; ++c) {
+        layout.footers.push_back({x, footerTop, columnWidth[c], kCaptionHeight});
+        x += columnWidth[c] + kGap;
+    }
     return layout;
 }
 
 Surface drawSheet(const SheetLayout& layout,
                   const std::vector<std::vector<cairo_surface_t*>>& images,
-                  const std::vector<std::vector<std::string>>& captions) {
+                  const std::vector<std::vector<std::string>>& captions,
+                  const std::vector<std::string>& footers) {
     Surface sheet = makeImage(layout.width, layout.height);
     if (!sheet) {
         return {};
@@ -145,6 +152,9 @@ Surface drawSheet(const SheetLayout& layout,
             }
             drawCaption(cr.get(), context.get(), layout.captions[r][c], captions[r][c]);
         }
+    }
+    for (size_t c = 0; c < layout.footers.size() && c < footers.size(); ++c) {
+        drawCaption(cr.get(), context.get(), layout.footers[c], footers[c]);
     }
     cairo_surface_flush(sheet.get());
     return sheet;

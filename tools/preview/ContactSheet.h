@@ -9,7 +9,9 @@
 // (an image of W x H is drawn round(W * cellHeight / H) wide), and each
 // image is centred in its column, its left edge rounded down. A cell
 // without an image (its screenshot failed) keeps its caption; a column
-// without any image is cellHeight / 2 wide.
+// without any image is cellHeight / 2 wide. With footers, a last line of
+// kCaptionHeight under the rows holds one caption per column (the audit's
+// worst ratio of the column's palette).
 //
 //   SheetLayout layout = layoutSheet(sizes, 640);
 //   Surface sheet = drawSheet(layout, images, captions);
@@ -51,13 +53,14 @@ struct SheetLayout {
     int height = 0;
     std::vector<std::vector<Rect>> images;   // [row][column]; empty width without an image
     std::vector<std::vector<Rect>> captions; // [row][column]
+    std::vector<Rect> footers;               // [column]; empty without footers
     std::string error;                       // the sheet would be too large
 };
 
 // `sizes[row][column]` is the size of that cell's screenshot, nullopt when
 // there is none. Every row has the same number of columns.
 SheetLayout layoutSheet(const std::vector<std::vector<std::optional<Size>>>& sizes,
-                        int cellHeight = kCellHeight);
+                        int cellHeight = kCellHeight, bool footers = false);
 
 // The image scaled to `height` pixels high and round(W * height / H) wide,
 // as a cell shows it. The preview keeps each screenshot at this size only:
@@ -67,10 +70,12 @@ Surface scaleToHeight(cairo_surface_t* image, int height = kCellHeight);
 
 // Draws the sheet. `images[row][column]` may be null (a failed screenshot);
 // `captions[row][column]` is drawn with pango in DejaVu Sans, centred and
-// shortened with an ellipsis to the column's width. An empty Surface when
+// shortened with an ellipsis to the column's width; `footers[column]` in
+// the layout's footer line, the same way. An empty Surface when
 // cairo cannot make an image of the layout's size.
 Surface drawSheet(const SheetLayout& layout,
                   const std::vector<std::vector<cairo_surface_t*>>& images,
-                  const std::vector<std::vector<std::string>>& captions);
+                  const std::vector<std::vector<std::string>>& captions,
+                  const std::vector<std::string>& footers = {});
 
 } // namespace preview

@@ -7,6 +7,7 @@
 #include "ContactSheet.h"
 #include "Png.h"
 #include "Themes.h"
+#include "Workspace.h"
 #include "host/install/Install.h"
 #include "host/programs/DrawingRoom.h"
 #include "host/programs/ProgressLine.h"
@@ -29,44 +30,6 @@ namespace fs = std::filesystem;
 constexpr const char* kTool = "nyxtone-preview: ";
 // As a shell reports a program that SIGINT ended.
 constexpr int kInterrupted = 130;
-
-// A folder of our own under the system's temporary folder, removed with
-// everything in it when the preview ends.
-class Workspace {
-public:
-    Workspace() {
-        std::error_code ec;
-        std::string pattern = (fs::temp_directory_path(ec) / "nyxtone-preview-XXXXXX").string();
-        if (!ec && mkdtemp(pattern.data())) {
-            path_ = pattern;
-        }
-    }
-    ~Workspace() {
-        std::error_code ec;
-        if (!path_.empty()) {
-            fs::remove_all(path_, ec);
-        }
-    }
-    Workspace(const Workspace&) = delete;
-    Workspace& operator=(const Workspace&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-// The user's folder: made when missing; something else of that name is
-// refused rather than replaced.
-std::string prepareOutput(const fs::path& dir) {
-    std::error_code ec;
-    const fs::file_status st = fs::status(dir, ec);
-    if (fs::exists(st)) {
-        return fs::is_directory(st) ? "" : dir.string() + " exists and is not a folder";
-    }
-    fs::create_directories(dir, ec);
-    return ec ? "cannot make the folder " + dir.string() + ": " + ec.message() : "";
-}
 
 // Which file a name holds: a file replaced by a rename is another inode,
 // and one rewritten in place has another modification time.
@@ -134,6 +97,7 @@ private:
     fs::path outDir_;
     std::vector<fs::path> roots_;
     std::vector<std::string> written_;
+    std::vector<std::string> footers_; // under each column of the sheet
     size_t made_ = 0;
     size_t total_ = 0;
     size_t failures_ = 0;
@@ -303,7 +267,7 @@ void Run::contactSheet(const std::vector<std::string>& screens, const std::vecto
         }
     }
     const std::string path = (outDir_ / "contact-sheet.png").string();
-    const SheetLayout layout = layoutSheet(sizes);
+    const SheetLayout layout = layoutSheet(sizes, kCellHeight, true);
     std::string error = layout.error;
     if (written_.empty()) {
         error = "no screenshot was written, so there is nothing to show";
@@ -318,7 +282,7 @@ void Run::contactSheet(const std::vector<std::string>& screens, const std::vecto
         const programs::DrawingFaultGuard guard(
             "nyxtone-preview: the contact sheet's drawing failed, most likely for want of memory; "
             "the sheet was not written");
-        const Surface sheet = drawSheet(layout, images, captions);
+        const Surface sheet = drawSheet(layout, images, captions, footers_);
         error = sheet ? writePngAtomically(sheet.get(), path) : "cairo cannot make the image";
     }
     if (!error.empty()) {
@@ -332,13 +296,13 @@ void Run::contactSheet(const std::vector<std::string>& screens, const std::vecto
 
 int Run::operator()() {
     outDir_ = options_.outDir;
-    if (std::string e = prepareOutput(outDir_); !e.empty()) {
+    if (std::string e = prepareOutputFolder(outDir_); !e.empty()) {
         err_ << kTool << e << std::endl;
         return 2;
     }
     // Removed before the contact sheet is drawn, so that a fault while it
     // draws, which ends the process at once, leaves no device behind.
-    std::optional<Workspace> workspace(std::in_place);
+    std::optional<Workspace> workspace(std::in_place, "nyxtone-preview");
     if (workspace->path().empty()) {
         err_ << kTool << "cannot make a temporary folder for the devices" << std::endl;
         return 1;
@@ -367,6 +331,10 @@ int Run::operator()() {
     }
     const std::vector<std::string> screens = screensToRender(options_);
     const std::vector<Column> columns = columnsFor(themes.names, options_.custom);
+    const std::optional<nyx::plist::Node> themeFile = readInstalledThemeFile(probe.string());
+    for (const Column& column : columns) {
+        footers_.push_back(worstPairCaption(column, themeFile));
+    }
     if (!stageColumns(*workspace, columns)) {
         return 1;
     }

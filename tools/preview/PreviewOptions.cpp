@@ -233,24 +233,21 @@ std::string usage() {
 ParsedOptions parseOptions(std::span<const std::string_view> args) {
     RawValues raw;
     std::unique_ptr<CLI::App> app = makeCommandLine(raw);
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    try {
-        app->parse(reversed);
-    } catch (const CLI::CallForHelp&) {
-        Options options;
-        options.help = true;
-        return {std::move(options), ""};
-    } catch (const CLI::CallForVersion&) {
-        Options options;
-        options.version = true;
-        return {std::move(options), ""};
-    } catch (const CLI::ParseError& e) {
-        return refuse(e.what());
-    }
-    if (std::string unknown = programs::unknownArgument(*app); !unknown.empty()) {
-        return refuse(std::move(unknown));
+    const programs::ParsedArguments line = programs::parseArguments(*app, args);
+    if (std::optional<ParsedOptions> answer =
+            programs::answerWithoutValues<ParsedOptions, Options>(line)) {
+        return std::move(*answer);
     }
     return applyAll(raw);
+}
+
+std::string addCustomColour(std::string_view value, std::vector<CustomColour>& custom) {
+    return addCustom(value, custom);
+}
+
+std::string parseWholeNumber(std::string_view flag, std::string_view what, std::string_view text,
+                             int most, int& field) {
+    return setWholeNumber(flag, what, text, most, field);
 }
 
 std::vector<std::string> screensToRender(const Options& options) {

@@ -52,6 +52,17 @@ struct ParsedOptions {
     std::string error;              // one line saying why
 };
 
+// Adds the --custom value KEY=COLOUR to `custom`: answers "" or why it is
+// refused (no "=", an unknown key, a key given twice, an empty colour, one a
+// property list cannot hold, one the colour picker does not read).
+std::string addCustomColour(std::string_view value, std::vector<CustomColour>& custom);
+
+// Sets `field` to `text` when it is a whole number from 1 to `most`; else
+// answers what `flag` takes (`what`, "a whole number of seconds") and what
+// it was given.
+std::string parseWholeNumber(std::string_view flag, std::string_view what, std::string_view text,
+                             int most, int& field);
+
 // `args` is the command line without the program's name.
 ParsedOptions parseOptions(std::span<const std::string_view> args);
 

@@ -69,9 +69,13 @@ ThemeList themesOf(const Node& root) {
     return list;
 }
 
-ThemeList readInstalledThemes(const std::string& hostRoot) {
+std::optional<Node> readInstalledThemeFile(const std::string& hostRoot) {
     const files::UniqueFd fd = device::DeviceFs(hostRoot).openFile(nyxtone::kThemePath);
-    const std::optional<Node> root = fd ? nyx::plist::readFd(fd.get()) : std::nullopt;
+    return fd ? nyx::plist::readFd(fd.get()) : std::nullopt;
+}
+
+ThemeList readInstalledThemes(const std::string& hostRoot) {
+    const std::optional<Node> root = readInstalledThemeFile(hostRoot);
     if (!root) {
         ThemeList list;
         list.error = std::string("the installed theme file ") + nyxtone::kThemePath +

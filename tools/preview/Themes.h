@@ -9,6 +9,7 @@
 
 #include "PropertyList.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct ThemeList {
 // ".", anything but printable ASCII, over 64 bytes), and when it is
 // "before" or "custom", the names of the other columns.
 ThemeList themesOf(const nyx::plist::Node& root);
+
+// The installed theme file of the device at `hostRoot`, read inside that
+// device; nullopt when it cannot be read as a property list.
+std::optional<nyx::plist::Node> readInstalledThemeFile(const std::string& hostRoot);
 
 // The themes installed on the device at `hostRoot`, read inside that device.
 ThemeList readInstalledThemes(const std::string& hostRoot);

@@ -28,19 +28,26 @@ std::string pluginPath() {
                                       : uikit.substr(0, slash + 1) + kScreenshotPlugin;
 }
 
+// The plug-in's entry named `name`; null with why in `error`. The plug-in
+// is kept loaded: the process ends soon after, and cairo and pango keep
+// state that outlives a dlclose.
+void* pluginEntry(const char* name, std::string& error) {
+    void* plugin = dlopen(pluginPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* entry = plugin ? dlsym(plugin, name) : nullptr;
+    if (!entry) {
+        error = std::string("cannot load the drawing: ") + dlerror();
+    }
+    return entry;
+}
+
 } // namespace
 
 std::string writeScreenshot(const Screen& screen, const std::string& path) {
-    // Kept loaded: the process ends soon after, and cairo and pango keep
-    // state that outlives a dlclose.
-    void* plugin = dlopen(pluginPath().c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!plugin) {
-        return std::string("cannot load the drawing: ") + dlerror();
-    }
+    std::string problem;
     auto write =
-        reinterpret_cast<MessengerWriteScreenshotFunction>(dlsym(plugin, kScreenshotEntry));
+        reinterpret_cast<MessengerWriteScreenshotFunction>(pluginEntry(kScreenshotEntry, problem));
     if (!write) {
-        return std::string("cannot load the drawing: ") + dlerror();
+        return problem;
     }
     char error[512] = "";
     if (!write(screen.window.get(), path.c_str(), error, sizeof error)) {
@@ -49,7 +56,24 @@ std::string writeScreenshot(const Screen& screen, const std::string& path) {
     return "";
 }
 
-int screenshotCommand(const Screen& screen, const std::string& path, const char* program) {
+std::string writeTextReport(const Screen& screen, const std::string& reportPath,
+                            const std::string& backgroundPath) {
+    std::string problem;
+    auto write =
+        reinterpret_cast<MessengerWriteTextReportFunction>(pluginEntry(kTextReportEntry, problem));
+    if (!write) {
+        return problem;
+    }
+    char error[512] = "";
+    if (!write(screen.window.get(), reportPath.c_str(),
+               backgroundPath.empty() ? nullptr : backgroundPath.c_str(), error, sizeof error)) {
+        return error;
+    }
+    return "";
+}
+
+int screenshotCommand(const Screen& screen, const std::string& path, const char* program,
+                      const std::string& textReport, const std::string& textBackground) {
     const CGSize size = screen.window->bounds().size;
     const CGFloat scale = UIScreen::mainScreen()->scale();
     const auto pixels = static_cast<uint64_t>(std::ceil(size.width * scale)) *
@@ -62,7 +86,10 @@ int screenshotCommand(const Screen& screen, const std::string& path, const char*
                               ": --screenshot stopped: the drawing failed, most likely for want "
                               "of memory; no picture was written";
     const programs::DrawingFaultGuard guard(fault.c_str());
-    const std::string error = writeScreenshot(screen, path);
+    std::string error = writeScreenshot(screen, path);
+    if (error.empty() && !textReport.empty()) {
+        error = writeTextReport(screen, textReport, textBackground);
+    }
     if (!error.empty()) {
         std::fprintf(stderr, "%s: %s\n", program, error.c_str());
         return 1;

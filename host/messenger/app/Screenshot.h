@@ -26,6 +26,17 @@ namespace screen {
 // Answers an empty string, or one line saying why no file was written.
 std::string writeScreenshot(const Screen& screen, const std::string& path);
 
+// What the audit of a screen reads (docs/audit.md): a property list at
+// `reportPath` of every run of text the screen draws (the view's class and
+// accessibility identifier, the characters, the ink's frame in the
+// picture's pixels, the colour drawn and the views' opacity), and when
+// `backgroundPath` is not empty the screen drawn without the text's ink at
+// that path, as a PNG of the screenshot's size, so that the pixels beneath
+// each text can be read. Each file is written atomically; answers "" or why
+// one was not written.
+std::string writeTextReport(const Screen& screen, const std::string& reportPath,
+                            const std::string& backgroundPath);
+
 // A program's --screenshot of `screen` into `path`, answering the status to
 // exit with. The drawing libraries end the process when memory runs out
 // rather than fail, so the drawing is refused when the process's limits
@@ -34,7 +45,10 @@ std::string writeScreenshot(const Screen& screen, const std::string& path);
 // with a message and programs::kDrawingFaultStatus; the file is written only
 // once the drawing is done, so neither leaves a file behind. A file that
 // cannot be written is "PROGRAM: why", status 1.
-int screenshotCommand(const Screen& screen, const std::string& path, const char* program);
+// `textReport` and `textBackground`, when not empty, are written after the
+// screenshot as writeTextReport writes them.
+int screenshotCommand(const Screen& screen, const std::string& path, const char* program,
+                      const std::string& textReport = "", const std::string& textBackground = "");
 
 } // namespace screen
 
@@ -47,3 +61,11 @@ using MessengerWriteScreenshotFunction = bool (*)(UIWindow* window, const char* 
 }
 inline constexpr const char* kScreenshotPlugin = "libMessengerScreenshot.so";
 inline constexpr const char* kScreenshotEntry = "MessengerWriteScreenshot";
+
+// The plug-in's entry for the text report; `backgroundPath` may be null.
+extern "C" {
+using MessengerWriteTextReportFunction = bool (*)(UIWindow* window, const char* reportPath,
+                                                  const char* backgroundPath, char* error,
+                                                  size_t errorSize);
+}
+inline constexpr const char* kTextReportEntry = "MessengerWriteTextReport";

@@ -10,7 +10,8 @@
 //
 //   Messenger [--device-root DIR] [--preload-framework]
 //             [--report | --dump-views SCREEN | --screen SCREEN --layout-passes N |
-//              --screenshot SCREEN --out FILE.png]
+//              --screenshot SCREEN --out FILE.png
+//                [--text-report FILE.plist [--text-background FILE.png]]]
 //   Messenger --help | --version
 #include "Screens.h"
 #include "Screenshot.h"
@@ -46,11 +47,13 @@ struct Options {
     std::optional<std::string> deviceRoot; // --device-root
     bool report = false;
     bool preloadFramework = false;
-    std::optional<std::string> dumpScreen;   // --dump-views
-    std::optional<std::string> layoutScreen; // --screen
-    std::optional<long> layoutPasses;        // --layout-passes
-    std::optional<std::string> shotScreen;   // --screenshot
-    std::optional<std::string> out;          // --out: a host path
+    std::optional<std::string> dumpScreen;     // --dump-views
+    std::optional<std::string> layoutScreen;   // --screen
+    std::optional<long> layoutPasses;          // --layout-passes
+    std::optional<std::string> shotScreen;     // --screenshot
+    std::optional<std::string> out;            // --out: a host path
+    std::optional<std::string> textReport;     // --text-report: a host path
+    std::optional<std::string> textBackground; // --text-background: a host path
 };
 
 // How many -load messages had been sent when each phase of the start ended:
@@ -330,7 +333,9 @@ constexpr const char* kProgram = "Messenger";
 constexpr const char* kSynopsis = "usage: Messenger [--device-root DIR] [--preload-framework]\n"
                                   "                 [--report | --dump-views SCREEN |"
                                   " --screen SCREEN --layout-passes N |\n"
-                                  "                  --screenshot SCREEN --out FILE.png]\n"
+                                  "                  --screenshot SCREEN --out FILE.png\n"
+                                  "                    [--text-report FILE.plist"
+                                  " [--text-background FILE.png]]]\n"
                                   "       Messenger --help | --version\n";
 
 std::optional<long> count(const std::string& text) {
@@ -376,6 +381,14 @@ std::optional<int> parse(int argc, char** argv, Options& options) {
         ->type_name("SCREEN");
     app->add_option("--out", options.out, "the PNG file of --screenshot (a host path)")
         ->type_name("FILE.png");
+    app->add_option("--text-report", options.textReport,
+                    "with --screenshot, also list every text drawn, its frame and colour, "
+                    "as a property list (a host path)")
+        ->type_name("FILE.plist");
+    app->add_option("--text-background", options.textBackground,
+                    "with --text-report, also draw the screen without the text's ink (a host "
+                    "path)")
+        ->type_name("FILE.png");
     if (std::optional<int> status = programs::parseCommandLine(*app, argc, argv)) {
         return status;
     }
@@ -404,7 +417,9 @@ int runScreen(const screen::Definition& definition, const Options& options) {
         return 0;
     }
     if (options.shotScreen) {
-        return screen::screenshotCommand(built, *options.out, kProgram);
+        return screen::screenshotCommand(built, *options.out, kProgram,
+                                         options.textReport.value_or(""),
+                                         options.textBackground.value_or(""));
     }
     screen::runLayoutPasses(built, *options.layoutPasses);
     return 0;
@@ -425,6 +440,17 @@ int run(int argc, char** argv) {
         return programs::refuseCommandLine(kProgram, options.out
                                                          ? "--out needs --screenshot SCREEN"
                                                          : "--screenshot needs --out FILE.png");
+    }
+    if ((options.textReport && options.textReport->empty()) ||
+        (options.textBackground && options.textBackground->empty())) {
+        return programs::refuseCommandLine(kProgram, "--text-report and --text-background need a "
+                                                     "file name");
+    }
+    if (options.textReport && !options.shotScreen) {
+        return programs::refuseCommandLine(kProgram, "--text-report needs --screenshot SCREEN");
+    }
+    if (options.textBackground && !options.textReport) {
+        return programs::refuseCommandLine(kProgram, "--text-background needs --text-report");
     }
     // A screen the app does not have is refused before the app starts.
     const std::optional<std::string>& screenName = options.dumpScreen     ? options.dumpScreen
