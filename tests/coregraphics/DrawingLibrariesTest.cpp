@@ -1,7 +1,8 @@
 // Core Graphics maps its drawing libraries at the first drawing, not when it
 // is loaded. This program links Core Graphics alone (no cairo, pixman or
-// libpng of its own), and each test runs in a process of its own, so what
-// the process maps is what Core Graphics made it map.
+// libpng of its own), and each test runs in a fresh process of its own, so
+// what the process maps is what Core Graphics made it map.
+#include "../support/FreshProcess.h"
 #include "Pixels.h"
 #include "coregraphics/CGPNG.h"
 
@@ -18,6 +19,7 @@ using cgtest::Bytes;
 using cgtest::kRed;
 using cgtest::pixelAt;
 using cgtest::rgbaContext;
+using testsupport::inFreshProcess;
 
 // The libraries a drawing maps, and those cairo brings along.
 const char* const kDrawingLibraries[] = {"libcairo.so.2", "libpixman-1.so.0", "libpng16.so.16"};
@@ -60,69 +62,77 @@ void fillRed(CGContextRef ctx, CGRect rect) {
 }
 
 TEST(DrawingLibraries, AContextAndItsStateMapNothingTheFirstFillMapsThem) {
-    expectNoneMapped();
-    Ref<CGContext> ctx = rgbaContext(4, 4);
-    ASSERT_TRUE(ctx);
-    CGContextSaveGState(ctx);
-    CGContextTranslateCTM(ctx, 1, 1);
-    CGContextRestoreGState(ctx);
-    expectNoneMapped();
+    inFreshProcess([] {
+        expectNoneMapped();
+        Ref<CGContext> ctx = rgbaContext(4, 4);
+        ASSERT_TRUE(ctx);
+        CGContextSaveGState(ctx);
+        CGContextTranslateCTM(ctx, 1, 1);
+        CGContextRestoreGState(ctx);
+        expectNoneMapped();
 
-    fillRed(ctx, CGRectMake(0, 0, 2, 2));
-    expectAllMapped();
-    EXPECT_EQ(pixelAt(ctx, 0, 3), kRed);
-    EXPECT_EQ(pixelAt(ctx, 2, 1), Bytes(4, 0));
+        fillRed(ctx, CGRectMake(0, 0, 2, 2));
+        expectAllMapped();
+        EXPECT_EQ(pixelAt(ctx, 0, 3), kRed);
+        EXPECT_EQ(pixelAt(ctx, 2, 1), Bytes(4, 0));
+    });
 }
 
 // A path goes through cairo (a circle's coverage), and its first fill maps
 // the libraries as a rectangle's does.
 TEST(DrawingLibraries, TheFirstPathFillMapsThemAndDraws) {
-    Ref<CGContext> ctx = rgbaContext(8, 8);
-    CGContextAddEllipseInRect(ctx, CGRectMake(0, 0, 8, 8));
-    expectNoneMapped();
-    CGContextSetRGBFillColor(ctx, 0, 0, 1, 1);
-    CGContextFillPath(ctx);
-    expectAllMapped();
-    EXPECT_EQ(pixelAt(ctx, 4, 4), Bytes({0, 0, 0xFF, 0xFF}));
-    EXPECT_EQ(pixelAt(ctx, 0, 0), Bytes(4, 0)) << "a corner outside the circle";
+    inFreshProcess([] {
+        Ref<CGContext> ctx = rgbaContext(8, 8);
+        CGContextAddEllipseInRect(ctx, CGRectMake(0, 0, 8, 8));
+        expectNoneMapped();
+        CGContextSetRGBFillColor(ctx, 0, 0, 1, 1);
+        CGContextFillPath(ctx);
+        expectAllMapped();
+        EXPECT_EQ(pixelAt(ctx, 4, 4), Bytes({0, 0, 0xFF, 0xFF}));
+        EXPECT_EQ(pixelAt(ctx, 0, 0), Bytes(4, 0)) << "a corner outside the circle";
+    });
 }
 
 // Coding PNG files is a first drawing too.
 TEST(DrawingLibraries, ThePNGCoderMapsThemAtItsFirstUse) {
-    Ref<CGContext> ctx = rgbaContext(2, 1);
-    Ref<CGImage> image = CGBitmapContextCreateImage(ctx);
-    expectNoneMapped();
-    Ref<NSData> file = CGImageCopyPNGData(image);
-    ASSERT_TRUE(file);
-    expectAllMapped();
-    Ref<CGImage> back = CGImageCreateWithPNGDataObject(file.get());
-    ASSERT_TRUE(back);
-    EXPECT_EQ(CGImageGetWidth(back), 2u);
+    inFreshProcess([] {
+        Ref<CGContext> ctx = rgbaContext(2, 1);
+        Ref<CGImage> image = CGBitmapContextCreateImage(ctx);
+        expectNoneMapped();
+        Ref<NSData> file = CGImageCopyPNGData(image);
+        ASSERT_TRUE(file);
+        expectAllMapped();
+        Ref<CGImage> back = CGImageCreateWithPNGDataObject(file.get());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(CGImageGetWidth(back), 2u);
+    });
 }
 
 // The first drawings of a process come from several threads at once: the
 // libraries are mapped and their functions resolved once, and every thread
 // draws with them (ThreadSanitizer runs this program).
 TEST(DrawingLibraries, FirstDrawingsOnManyThreadsAtOnceAllDraw) {
-    expectNoneMapped();
-    constexpr int kThreads = 8;
-    std::vector<Ref<CGContext>> contexts;
-    for (int i = 0; i < kThreads; ++i) {
-        contexts.push_back(rgbaContext(3, 3));
-    }
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kThreads; ++i) {
-        threads.emplace_back(
-            [ctx = contexts[i].get()] { fillRed(ctx, CGRectMake(0.5, 0.5, 2, 2)); });
-    }
-    for (std::thread& t : threads) {
-        t.join();
-    }
-    expectAllMapped();
-    for (const Ref<CGContext>& ctx : contexts) {
-        EXPECT_EQ(pixelAt(ctx, 1, 1), kRed) << "a pixel the rectangle covers whole";
-        EXPECT_EQ(pixelAt(ctx, 1, 0)[3], 0x80) << "a pixel it covers by half";
-    }
+    inFreshProcess([] {
+        expectNoneMapped();
+        constexpr int kThreads = 8;
+        std::vector<Ref<CGContext>> contexts;
+        for (int i = 0; i < kThreads; ++i) {
+            contexts.push_back(rgbaContext(3, 3));
+        }
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back(
+                [ctx = contexts[i].get()] { fillRed(ctx, CGRectMake(0.5, 0.5, 2, 2)); });
+        }
+        for (std::thread& t : threads) {
+            t.join();
+        }
+        expectAllMapped();
+        for (const Ref<CGContext>& ctx : contexts) {
+            EXPECT_EQ(pixelAt(ctx, 1, 1), kRed) << "a pixel the rectangle covers whole";
+            EXPECT_EQ(pixelAt(ctx, 1, 0)[3], 0x80) << "a pixel it covers by half";
+        }
+    });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // character may map to several ("ß" to "SS") and a sigma depends on its place
 // in the word, with -length counting the result's UTF-16 units.
 #include "../support/CaseNames.h"
+#include "../support/FreshProcess.h"
 #include "foundation/NSString.h"
 
 #include <gtest/gtest.h>
@@ -91,16 +92,18 @@ bool icuMapped() {
 }
 
 // ICU is mapped at the first text that needs it, not with Foundation; ASCII
-// text never needs it. Each test runs in a process of its own.
+// text never needs it.
 TEST(StringCase, AsciiTextMapsWithoutICUTheFirstOtherTextMapsIt) {
-    ASSERT_FALSE(icuMapped()) << "mapped with Foundation";
-    EXPECT_EQ(NSString::make("Midnight Blue #0B0F14")->lowercaseString()->text(),
-              "midnight blue #0b0f14");
-    EXPECT_EQ(NSString::make("Midnight Blue #0b0f14")->uppercaseString()->text(),
-              "MIDNIGHT BLUE #0B0F14");
-    EXPECT_FALSE(icuMapped()) << "mapped for ASCII text";
-    EXPECT_EQ(NSString::make("Straße")->uppercaseString()->text(), "STRASSE");
-    EXPECT_TRUE(icuMapped());
+    testsupport::inFreshProcess([] {
+        ASSERT_FALSE(icuMapped()) << "mapped with Foundation";
+        EXPECT_EQ(NSString::make("Midnight Blue #0B0F14")->lowercaseString()->text(),
+                  "midnight blue #0b0f14");
+        EXPECT_EQ(NSString::make("Midnight Blue #0b0f14")->uppercaseString()->text(),
+                  "MIDNIGHT BLUE #0B0F14");
+        EXPECT_FALSE(icuMapped()) << "mapped for ASCII text";
+        EXPECT_EQ(NSString::make("Straße")->uppercaseString()->text(), "STRASSE");
+        EXPECT_TRUE(icuMapped());
+    });
 }
 
 TEST(Utf8FromUtf16, InvertsUtf16Text) {
