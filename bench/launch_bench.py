@@ -13,7 +13,9 @@ Each launch is timed from outside, the whole process: its CPU time (user
 plus system, the kernel's accounting of the finished child) and its wall
 time (a monotonic clock around the spawn and the wait). With --instructions
 it also counts each launch's instructions under valgrind's callgrind, which
-is deterministic and shows what the ratio is made of.
+is deterministic and shows what the ratio is made of, and prints the add-on's
+start-up (with minus without) against its goal of 300,000 instructions; the
+wall-clock ratio stays as information.
 
     bench/launch_bench.py [--runs N] [--build DIR] [--without package|dylib|disabled]
                           [--instructions] [--floor] [--app-args "ARGS"]
@@ -90,6 +92,11 @@ def stage_floor(device, scratch):
     subprocess.run(["cc", "-O2", "-shared", "-fPIC", "-o", library, source], check=True)
     return root
 
+
+# The most instructions the add-on's start-up may add to Messenger's launch
+# (with the whole table installed and libcolorpicker mapped), counted by
+# callgrind as the launch with the add-on minus the launch without it.
+STARTUP_INSTRUCTION_GOAL = 300_000
 
 # Further arguments for every launch (--app-args), e.g. a screen laid out
 # many times: "--screen conversation --layout-passes 200".
@@ -225,6 +232,12 @@ def main():
             print(f"{'with instr':<16}{a:>10}")
             print(f"{'without instr':<16}{b:>10}")
             print(f"{'ratio instr':<16}{a / b:>10.3f}")
+            # The add-on's start-up: what the launch with it costs beyond the
+            # launch without it, against its budget.
+            added = a - b
+            met = added <= STARTUP_INSTRUCTION_GOAL
+            print(f"{'add-on instr':<16}{added:>10}  goal {STARTUP_INSTRUCTION_GOAL}  "
+                  f"{'met' if met else 'not met'}")
             empty_program = os.path.join(args.build, "bin", "empty-program")
             if os.access(empty_program, os.X_OK):
                 e = callgrind([empty_program], scratch, dict(os.environ))
@@ -238,6 +251,9 @@ def main():
                 f = instructions(messenger, floor_root, scratch)
                 print(f"{'floor instr':<16}{f:>10}")
                 print(f"{'ratio floor instr':<16}{f / b:>10.3f}")
+                # What the add-on's own initialiser and table cost, beyond
+                # mapping a library at all.
+                print(f"{'over floor instr':<16}{a - f:>10}")
 
 
 if __name__ == "__main__":

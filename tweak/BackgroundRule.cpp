@@ -7,11 +7,11 @@
 
 #include "ClassCache.h"
 #include "Palette.h"
-#include "tweakutils/UIColor+Larkspan.h"
+#include "uikit/UIColorHexForm.h"
 
+#include <cstdint>
 #include <cstring>
 #include <span>
-#include <string_view>
 
 namespace nyxtone::background {
 namespace {
@@ -56,9 +56,10 @@ constinit CachedClass getsDarkerBackground[] = {
 constinit CachedClass collectionView{"UICollectionView"};
 constinit CachedClass richTextComponentView{"FBRichTextComponentView"};
 
-constexpr std::string_view kBlack = "#000000";
-constexpr std::string_view kLightGrey = "#F4F4F4";
-constexpr std::string_view kWhite = "#FFFFFF";
+// Identity texts the rule compares, as numbers: "#RRGGBB" is 0xRRGGBB.
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kLightGrey = 0xF4F4F4;
+constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr const char* kStickerSearchIdentifier = "sticker-search-collection-view";
 constexpr const char* kComposeController = "MNComposeViewController";
 
@@ -74,30 +75,42 @@ bool isKindOfAny(UIView* view, std::span<CachedClass> classes) {
 // The first object on the view's responder chain that is not a view: its
 // controller, the application for a view in a window without one, nil for
 // a view outside any hierarchy.
-// The view itself is only borrowed: a reference is taken from the first
-// answer of nextResponder on.
-Ref<UIResponder> ownerOf(UIView* view) {
-    Ref<UIResponder> held;
+// Every link is borrowed, as nextResponder answers it: the walk changes
+// nothing, and each responder is kept by the hierarchy the view is in.
+UIResponder* ownerOf(UIView* view) {
     UIResponder* current = view;
     const Class viewClass = UIView::class_();
     while (current && current->isKindOfClass(viewClass)) {
-        held = current->nextResponder();
-        current = held.get();
+        current = current->nextResponder();
     }
-    return current == view ? Ref<UIResponder>(view) : held;
+    return current;
 }
+
+// The colour's identity text, read as the number its six digits spell. A
+// nil colour has none, nor has a colour whose text is longer than six
+// digits (a component outside 0..255); neither text equals the ones the
+// rule compares.
+class Identity {
+public:
+    explicit Identity(UIColor* color) : known_(UIColorGetIdentityRGB(color, rgb_)) {}
+    bool is(uint32_t rgb) const { return known_ && rgb_ == rgb; }
+
+private:
+    uint32_t rgb_ = 0;
+    bool known_;
+};
 
 // What a call reads before any test. The owner's class name is the
 // runtime's own text for the class, the text NSStringFromClass would copy.
 struct Request {
     UIView* view;
     UIColor* color;
-    std::string_view identity; // empty for a nil colour
-    const char* ownerName;     // nullptr without an owner
+    Identity identity;
+    const char* ownerName; // nullptr without an owner
 };
 
 bool hasStickerSearchIdentifier(UIView* view) {
-    Ref<NSString> identifier = view->accessibilityIdentifier();
+    NSString* identifier = view->accessibilityIdentifier();
     return identifier && identifier->text() == kStickerSearchIdentifier;
 }
 
@@ -129,7 +142,7 @@ bool decideByView(UIView* view, UIColor* requested, UIColor*& chosen) {
 // clear, black in a rich-text view becomes the background, and Messenger's
 // white and light grey become the background. Any other colour is handed on.
 Ref<UIColor> decideByColor(const Request& r) {
-    const bool black = r.identity == kBlack;
+    const bool black = r.identity.is(kBlack);
     if (black && ownedByComposeController(r)) {
         return Ref<UIColor>(bgColor);
     }
@@ -139,18 +152,17 @@ Ref<UIColor> decideByColor(const Request& r) {
     if (black && richTextComponentView.isKindOf(r.view)) {
         return Ref<UIColor>(bgColor);
     }
-    if (r.identity == kLightGrey || r.identity == kWhite) {
+    if (r.identity.is(kLightGrey) || r.identity.is(kWhite)) {
         return Ref<UIColor>(bgColor);
     }
     return Ref<UIColor>(r.color);
 }
 
 void setBackgroundColorImp(UIView* self, SEL cmd, UIColor* requested) {
-    HexForm buffer;
-    const std::string_view identity = lk_hexFormOfColor(requested, buffer);
-    Ref<UIResponder> owner = ownerOf(self);
+    const Identity identity(requested);
+    UIResponder* owner = ownerOf(self);
     const Request request{self, requested, identity,
-                          owner ? class_getName(object_getClass(owner.get())) : nullptr};
+                          owner ? class_getName(object_getClass(owner)) : nullptr};
     UIColor* byView = nullptr;
     if (decideByView(self, requested, byView)) {
         setBackgroundColor.callOriginal(self, cmd, byView);

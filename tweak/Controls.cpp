@@ -58,7 +58,7 @@ void headerFooterContentLayoutSubviewsImp(UIView* self, SEL cmd) {
 // filters the title's layer had.
 void buttonDidMoveToWindowImp(UIButton* self, SEL cmd) {
     buttonDidMoveToWindow.callOriginal(self, cmd);
-    if (!isMediaTrayButton(self->accessibilityIdentifier().get())) {
+    if (!isMediaTrayButton(self->accessibilityIdentifier())) {
         return;
     }
     Ref<CAFilter> invert = CAFilter::filterWithName(NSString::make(kCAFilterColorInvert).get());

@@ -77,7 +77,7 @@ void imageViewSetImageImp(UIImageView* self, SEL cmd, UIImage* image) {
 // On every move, to a window and away from one (a nil window).
 void imageViewWillMoveToWindowImp(UIImageView* self, SEL cmd, UIWindow* window) {
     imageViewWillMoveToWindow.callOriginal(self, cmd, window);
-    if (!extensionHeaderView.isKindOf(self->superview().get()) ||
+    if (!extensionHeaderView.isKindOf(self->superview()) ||
         !resizableImage.isKindOf(self->image().get())) {
         return;
     }

@@ -14,6 +14,7 @@
 #include "tweakutils/UIColor+Larkspan.h"
 
 #include <optional>
+#include <string_view>
 
 UIColor* bgColor = nullptr;
 UIColor* darkerBgColor = nullptr;
@@ -85,29 +86,44 @@ Ref<UIColor> parse(NSDictionary* dict, const char* key, const char* fallback) {
     return LCPParseColorString(dict->objectForKey(key).get(), string(fallback).get());
 }
 
-// Whether the lower-case form of `name` could be as long as one of the
-// theme file's names. Every code point lower-cases to at least one code
-// point, so the lower-case form has at least half as many UTF-16 units as
-// the name; a name more than twice as long as every theme name can name
-// none, and is not lower-cased. The preference file may hold a theme name
-// of megabytes, which the look-up would otherwise copy for nothing.
-bool mayNameATheme(NSString* name, NSDictionary* themes) {
-    Ref<NSArray> names = themes->allKeys();
-    for (const Ref<objc_object>& key : names->elements()) {
-        auto* text = objc_cast<NSString>(key.get());
-        if (text && name->length() <= 2 * text->length()) {
-            return true;
-        }
+// The UTF-16 units of a key's text (generalised UTF-8): one per code point,
+// two for one beyond the basic plane.
+unsigned long utf16Length(std::string_view utf8) {
+    unsigned long units = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += (byte & 0xC0) != 0x80 ? 1 : 0;
+        units += byte >= 0xF0 ? 1 : 0;
     }
-    return false;
+    return units;
 }
 
 // The entry of the theme file under the theme name in lower case, if any.
-Ref<NSDictionary> themeEntry(NSDictionary* themes, NSString* name) {
-    if (!themes || !name || !mayNameATheme(name, themes)) {
+// Of the file only that entry becomes objects. The name is lower-cased when
+// the file holds a name as long as its lower-case form could be: every code
+// point lower-cases to at least one code point, so the lower-case form has
+// at least half as many UTF-16 units as the name, and a name more than
+// twice as long as every theme name can name none. The preference file may
+// hold a theme name of megabytes, which the look-up would otherwise copy
+// for nothing.
+Ref<NSDictionary> themeEntry(NSString* name) {
+    if (!name) {
         return nullptr;
     }
-    return objc_cast<NSDictionary>(themes->objectForKey(name->lowercaseString().get()));
+    const unsigned long length = name->length();
+    Ref<NSString> lowerName;
+    const auto isThemeKey = [&](std::string_view key) {
+        if (length > 2 * utf16Length(key)) {
+            return false;
+        }
+        if (!lowerName) {
+            lowerName = name->lowercaseString();
+        }
+        return lowerName && key == lowerName->text();
+    };
+    std::optional<Ref<objc_object>> entry =
+        foundation::readLaunchDictionaryEntry(kThemePath, isThemeKey);
+    return entry ? objc_cast<NSDictionary>(std::move(*entry)) : nullptr;
 }
 
 // The built-in palette, for a theme that cannot be found.
@@ -172,9 +188,7 @@ void resolvePalette() {
     // Only one file's objects are alive at a time: the launch's memory bound
     // is that of one file.
     prefs = nullptr;
-    Ref<NSDictionary> themes = readDictionary(kThemePath);
-    Ref<NSDictionary> entry = themeEntry(themes.get(), theme);
-    themes = nullptr;
+    Ref<NSDictionary> entry = themeEntry(theme);
     if (!entry) {
         resolveBuiltInPalette();
         return;

@@ -51,7 +51,7 @@ constinit CachedClass montageComposerTextView{"MNMontageComposerTextView"};
 constexpr const char* kBatteryLabelPrefix = "SparkBatteryView";
 
 bool inCalloutBarButton(UILabel* label) {
-    return calloutBarButton.isKindOf(label->superview().get());
+    return calloutBarButton.isKindOf(label->superview());
 }
 
 // Whether a label keeps the colour it asked for: the offset of the main
@@ -63,7 +63,7 @@ bool labelKeepsColour(UILabel* label, UIColor* requested) {
     if (requested && requested->isEqual(offset.get())) {
         return true;
     }
-    if (audioPlayerControls.isKindOf(label->superview().get())) {
+    if (audioPlayerControls.isKindOf(label->superview())) {
         return true;
     }
     const char* name = class_getName(object_getClass(label));

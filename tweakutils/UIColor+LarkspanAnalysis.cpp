@@ -1,6 +1,7 @@
 // UIColor(Larkspan)'s colour analysis: main colours by a neighbourhood count
 // and a greedy merge, the one-pixel average, and the per-pixel light and
 // white tests.
+#include "BitmapLimits.h"
 #include "UIColor+Larkspan.h"
 #include "coregraphics/CGContext.h"
 #include "foundation/NSLog.h"
@@ -27,7 +28,7 @@ using Buffer = std::unique_ptr<uint8_t, FreeBuffer>;
 // bitmap can be made on it.
 Buffer drawnPixels(CGImageRef image, size_t width, size_t height, CGColorSpaceRef space,
                    bool copyBlend) {
-    if (width == 0 || height == 0 || width > SIZE_MAX / 4 / height) {
+    if (!tweakutils::fitsBitmap(width, height)) {
         return nullptr;
     }
     Buffer pixels(static_cast<uint8_t*>(std::calloc(width * height, 4)));

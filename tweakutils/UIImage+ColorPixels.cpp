@@ -1,5 +1,6 @@
 // UIImage(Color)'s pixel analysis: bitmaps of the image at its size in
 // points, Core Image's area average, PNG comparison and the alpha layout.
+#include "BitmapLimits.h"
 #include "UIImage+Color.h"
 #include "coregraphics/CGContext.h"
 #include "coreimage/CIContext.h"
@@ -12,10 +13,8 @@
 
 namespace {
 
-// Core Graphics refuses bitmaps beyond these; asking first keeps a huge
-// size from allocating a buffer only to be refused.
-constexpr double kMaxSide = 16384;
-constexpr double kMaxBytes = 256.0 * 1024 * 1024;
+constexpr auto kMaxSide = double(tweakutils::kMaxBitmapSide);
+constexpr auto kMaxBytes = double(tweakutils::kMaxBitmapBytes);
 
 struct PixelSize {
     size_t width = 0;

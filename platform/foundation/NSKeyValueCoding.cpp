@@ -122,6 +122,10 @@ std::optional<Ref<objc_object>> callAccessor(objc_object* self, const std::strin
         return std::nullopt;
     }
     std::string_view types = method_getTypeEncoding(m);
+    if (types == "r@@:") {
+        // A stored object, answered borrowed: the caller gets its own reference.
+        return Ref<objc_object>(send<objc_object*>(self, sel));
+    }
     if (types.size() != 3 || types.substr(1) != "@:") {
         return std::nullopt; // takes arguments: not an accessor
     }

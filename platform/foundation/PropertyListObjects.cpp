@@ -322,21 +322,38 @@ Ref<objc_object> readPropertyList(const device::DeviceFs& fs, std::string_view d
     return readWithin(fs, devicePath, mutableRoot, nyx::plist::Limits{});
 }
 
-std::optional<Ref<objc_object>> readPropertyListEntry(const device::DeviceFs& fs,
-                                                      std::string_view devicePath,
-                                                      std::string_view key) {
+namespace {
+
+template <class Key>
+std::optional<Ref<objc_object>> readEntryWithin(const device::DeviceFs& fs,
+                                                std::string_view devicePath, const Key& key,
+                                                const nyx::plist::Limits& limits) {
     nyx::plist::RootEntry entry;
     {
         const files::UniqueFd fd = fs.openFile(devicePath);
         if (!fd) {
             return std::nullopt;
         }
-        entry = nyx::plist::readRootEntry(fd.get(), key, nyx::plist::Limits{});
+        entry = nyx::plist::readRootEntry(fd.get(), key, limits);
     }
     if (!entry.dictionary) {
         return std::nullopt;
     }
     return entry.value ? ObjectBuilder().build(*entry.value, false) : nullptr;
+}
+
+} // namespace
+
+std::optional<Ref<objc_object>> readPropertyListEntry(const device::DeviceFs& fs,
+                                                      std::string_view devicePath,
+                                                      std::string_view key) {
+    return readEntryWithin(fs, devicePath, key, nyx::plist::Limits{});
+}
+
+std::optional<Ref<objc_object>>
+readLaunchDictionaryEntry(std::string_view devicePath,
+                          const std::function<bool(std::string_view key)>& isKey) {
+    return readEntryWithin(device::DeviceFs(), devicePath, isKey, nyx::plist::kLaunchLimits);
 }
 
 Ref<NSDictionary> readLaunchDictionary(std::string_view devicePath) {

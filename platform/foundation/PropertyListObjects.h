@@ -6,6 +6,7 @@
 #include "DeviceFs.h"
 #include "NSDictionary.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,18 @@ NYX_EXPORT Ref<NSDictionary> readLaunchDictionary(std::string_view devicePath);
 // The same, on the device that `fs` opens.
 NYX_EXPORT Ref<NSDictionary> readLaunchDictionary(const device::DeviceFs& fs,
                                                   std::string_view devicePath);
+
+// The entry of the dictionary readLaunchDictionary(devicePath) would answer
+// under the key `isKey` picks, under the same limits: nullopt when it would
+// answer nil; else the entry's value (containers immutable), or nil when
+// the dictionary has no such key. `isKey` is asked with each key of the
+// dictionary (UTF-8, in file order, possibly more than once) and answers
+// true for one at most. Of a binary or plain XML file only that value
+// becomes objects, which is what a launch that wants one entry of a larger
+// file pays for.
+NYX_EXPORT std::optional<Ref<objc_object>>
+readLaunchDictionaryEntry(std::string_view devicePath,
+                          const std::function<bool(std::string_view key)>& isKey);
 
 // The XML property list of `root`, or nullopt when the tree holds anything
 // a property list cannot carry (a non-string key, an object of another

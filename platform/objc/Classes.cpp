@@ -5,6 +5,7 @@
 #include "NoDestructor.h"
 #include "RuntimeInternal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,6 +31,18 @@ Class makeClass(std::string_view name, Class superclass, bool meta) {
     return cls;
 }
 
+// The class's depth and display: its superclass's, and itself one deeper.
+void setDisplay(Class cls) {
+    if (const Class superclass = cls->superclass_) {
+        cls->depth_ = superclass->depth_ + 1;
+        std::copy(std::begin(superclass->display_), std::end(superclass->display_),
+                  std::begin(cls->display_));
+    }
+    if (cls->depth_ < objc_class::kDisplayDepth) {
+        cls->display_[cls->depth_] = cls;
+    }
+}
+
 // A class and its metaclass, wired as the runtime wires them: the metaclass of
 // a root class inherits from the root class itself and is its own isa.
 Class makeClassPair(std::string_view name, Class superclass, ClassFactory factory) {
@@ -38,6 +51,8 @@ Class makeClassPair(std::string_view name, Class superclass, ClassFactory factor
     cls->isa_ = meta;
     meta->isa_ = superclass ? superclass->isa_->isa_ : meta;
     cls->factory_ = factory ? factory : (superclass ? superclass->factory_ : nullptr);
+    setDisplay(cls);
+    setDisplay(meta);
     std::lock_guard guard(state().methodLock);
     cls->kindOfFromHierarchy_.store(cls->superclass_ && cls->superclass_->kindOfFromHierarchy_,
                                     std::memory_order_relaxed);

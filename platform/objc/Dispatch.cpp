@@ -14,15 +14,14 @@ using namespace objc::internal;
 
 namespace {
 
-using objc::detail::kCacheAddressMask;
-using objc::detail::kCacheShiftPosition;
+using objc::detail::kCacheShiftMask;
 
 objc_cache_entry* tableOf(uintptr_t word) {
-    return reinterpret_cast<objc_cache_entry*>(word & kCacheAddressMask);
+    return const_cast<objc_cache_entry*>(objc::detail::cacheEntries(word));
 }
 
 uintptr_t shiftOf(uintptr_t word) {
-    return word >> kCacheShiftPosition;
+    return objc::detail::cacheShift(word);
 }
 uintptr_t capacityOf(uintptr_t word) {
     return uintptr_t{1} << (64 - shiftOf(word));
@@ -42,11 +41,11 @@ uintptr_t allocateTable(unsigned log2Capacity) {
         new (&entries[i]) objc_cache_entry{};
     }
     auto address = reinterpret_cast<uintptr_t>(entries);
-    if ((address & ~kCacheAddressMask) != 0 || log2Capacity < 1 || log2Capacity > 32) {
+    if ((address & kCacheShiftMask) != 0 || log2Capacity < 1 || log2Capacity > 32) {
         std::fprintf(stderr, "objc: cache table does not fit in one word\n");
         std::abort();
     }
-    return address | (uintptr_t{64 - log2Capacity} << kCacheShiftPosition);
+    return address | uintptr_t{64 - log2Capacity};
 }
 
 void tellCacheTableObserver(CacheTableEvent event, uintptr_t word) {

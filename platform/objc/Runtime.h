@@ -66,14 +66,23 @@ struct alignas(32) objc_cache_entry {
     }
 };
 
-// A published cache is one word: the address of its entries in the low 48
-// bits and, in the high 16, the shift that turns a 64-bit hash into a bucket
-// (64 - log2(capacity); capacity is a power of two, at least 2), so that a
-// look-up finds both with a single load. Tables are aligned to 64 bytes, so
-// buckets 2n and 2n + 1 share a cache line.
+// A published cache is one word: the address of its entries and, in the low
+// six bits, the shift that turns a 64-bit hash into a bucket (64 -
+// log2(capacity); capacity is a power of two, at least 2), so that a look-up
+// finds both with a single load. Tables are aligned to 64 bytes, which keeps
+// those bits free and puts buckets 2n and 2n + 1 in one cache line. A shift
+// by the whole word shifts by its low six bits, as x86-64's and AArch64's
+// shifts of 64-bit values do, so the fast path spends no instruction on
+// masking it.
 namespace objc::detail {
-inline constexpr unsigned kCacheShiftPosition = 48;
-inline constexpr uintptr_t kCacheAddressMask = (uintptr_t{1} << kCacheShiftPosition) - 1;
+inline constexpr uintptr_t kCacheShiftMask = 63;
+
+[[gnu::always_inline]] inline const objc_cache_entry* cacheEntries(uintptr_t word) {
+    return reinterpret_cast<const objc_cache_entry*>(word & ~kCacheShiftMask);
+}
+[[gnu::always_inline]] inline uintptr_t cacheShift(uintptr_t word) {
+    return word & kCacheShiftMask;
+}
 } // namespace objc::detail
 
 struct objc_method;
@@ -100,6 +109,14 @@ struct NYX_EXPORT objc_class : objc_object {
     std::atomic<bool> kindOfFromHierarchy_{false};
     ClassFactory factory_ = nullptr;
     objc_class_data* data_ = nullptr;
+    // The class's ancestors by depth, the root first: display_[d] is the
+    // ancestor d links below the root (the class itself at its own depth),
+    // null past the class's depth. Set when the class is made and never
+    // changed, so that a kind-of test against a class of depth d is one
+    // comparison; a class deeper than the display is found by the walk.
+    static constexpr uint32_t kDisplayDepth = 16;
+    uint32_t depth_ = 0;
+    objc_class* display_[kDisplayDepth] = {};
 
     objc_class();
     ~objc_class() override;
@@ -110,11 +127,27 @@ struct NYX_EXPORT objc_class : objc_object {
 NYX_EXPORT SEL sel_registerName(std::string_view name);
 NYX_EXPORT const char* sel_getName(SEL sel);
 
-// A selector interned once per call site.
+namespace objc::detail {
+// Interns `name` into a call site's slot; concurrent first calls store the
+// same selector.
+[[gnu::cold, gnu::noinline]] inline SEL internSelector(std::atomic<SEL>& slot,
+                                                       std::string_view name) {
+    const SEL sel = sel_registerName(name);
+    slot.store(sel, std::memory_order_release);
+    return sel;
+}
+} // namespace objc::detail
+
+// A selector interned once per call site. The slot is a constant-initialised
+// word rather than a guarded static, so that a send reads it with one load
+// and one test.
 #define NYX_SEL(literal)                                                                           \
     ([]() -> SEL {                                                                                 \
-        static const SEL nyx_sel_ = sel_registerName(literal);                                     \
-        return nyx_sel_;                                                                           \
+        static constinit std::atomic<SEL> nyx_sel_{nullptr};                                       \
+        if (const SEL nyx_found_ = nyx_sel_.load(std::memory_order_acquire)) [[likely]] {          \
+            return nyx_found_;                                                                     \
+        }                                                                                          \
+        return objc::detail::internSelector(nyx_sel_, literal);                                    \
     }())
 
 // --- Classes -----------------------------------------------------------------
@@ -297,8 +330,8 @@ inline uintptr_t probeBucket(uintptr_t home, uintptr_t j, uintptr_t mask) {
 }
 
 [[gnu::always_inline]] inline const objc_cache_entry* cacheFindIn(uintptr_t word, SEL sel) {
-    const auto* entries = reinterpret_cast<const objc_cache_entry*>(word & kCacheAddressMask);
-    const uintptr_t shift = word >> kCacheShiftPosition;
+    const objc_cache_entry* entries = cacheEntries(word);
+    const uintptr_t shift = cacheShift(word);
     const uintptr_t mask = ~uintptr_t{0} >> shift;
     const uintptr_t home = selectorBucket(sel, shift);
     for (uintptr_t j = 0; j <= mask; ++j) {
@@ -361,8 +394,8 @@ template <class R, class... A>
     }
     constexpr uint64_t expected = signatureHash<R, A...>();
     const uintptr_t word = self->isa_->cache_.load(std::memory_order_acquire);
-    const auto* entries = reinterpret_cast<const objc_cache_entry*>(word & kCacheAddressMask);
-    const uintptr_t home = selectorBucket(sel, word >> kCacheShiftPosition);
+    const objc_cache_entry* entries = cacheEntries(word);
+    const uintptr_t home = selectorBucket(sel, cacheShift(word));
     const objc_cache_entry* e = &entries[home];
     IMP imp;
     if (e->holds(sel, expected)) [[likely]] {
@@ -370,7 +403,7 @@ template <class R, class... A>
     } else if (e = &entries[home ^ 1]; e->holds(sel, expected)) {
         imp = e->implementation();
     } else {
-        imp = probeFurther(entries, home, word >> kCacheShiftPosition, sel, expected);
+        imp = probeFurther(entries, home, cacheShift(word), sel, expected);
         if (!imp) [[unlikely]] {
             imp = findImplementationSlow(self, sel, expected, &signatureString<R, A...>);
         }
@@ -423,6 +456,23 @@ NYX_EXPORT bool object_isKindOfClass(id obj, Class cls); // subclasses count
 NYX_EXPORT bool object_isMemberOfClass(id obj, Class cls);
 
 namespace objc::detail {
+// Whether `c` is `cls` or one of its subclasses: the display entry at
+// `cls`'s depth, or the superclass walk for a class deeper than the display.
+[[gnu::always_inline]] inline bool inheritsFrom(Class c, Class cls) {
+    if (!cls) {
+        return false;
+    }
+    if (cls->depth_ < objc_class::kDisplayDepth) [[likely]] {
+        return c->display_[cls->depth_] == cls;
+    }
+    for (; c; c = c->superclass_) {
+        if (c == cls) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // NSObject's -isKindOfClass:. The runtime knows it by address: a class whose
 // -isKindOfClass: resolves to it is answered from the hierarchy.
 NYX_EXPORT bool defaultIsKindOfClass(id self, SEL sel, Class cls);
@@ -441,12 +491,7 @@ NYX_EXPORT bool sendKindOf(id self, Class cls);
     }
     Class c = obj->isa_;
     if (c->kindOfFromHierarchy_.load(std::memory_order_relaxed)) [[likely]] {
-        for (; c; c = c->superclass_) {
-            if (c == cls) {
-                return true;
-            }
-        }
-        return false;
+        return objc::detail::inheritsFrom(c, cls);
     }
     return objc::detail::sendKindOf(obj, cls);
 }

@@ -125,15 +125,7 @@ void updateCachesLocked(Class cls, SEL sel, bool changedHere);
 // object_isKindOfClass, kept inline for the instance-variable accessors,
 // which test every object against the variable's class.
 inline bool isKindOf(id obj, Class cls) {
-    if (!obj || !cls) {
-        return false;
-    }
-    for (Class c = obj->isa_; c; c = c->superclass_) {
-        if (c == cls) {
-            return true;
-        }
-    }
-    return false;
+    return obj && objc::detail::inheritsFrom(obj->isa_, cls);
 }
 
 } // namespace objc::internal

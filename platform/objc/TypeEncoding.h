@@ -7,9 +7,13 @@
 // registration that no two distinct encodings share a hash, which makes hash
 // equality exact.
 //
-// Object arguments are borrowed pointers (T*), object results are owning
-// Ref<T>. Both are encoded "@", so the C++ calling convention of an encoded
-// signature is unambiguous. Higher layers add structures by specialising
+// Object arguments are borrowed pointers (T*), encoded "@". Object results
+// come two ways: an owning Ref<T> ("@"), for what the method makes afresh,
+// and a borrowed T* ("r@"), for a getter of a stored object property, which
+// hands back the object its receiver keeps (the platform's +0 result). The
+// C++ calling convention returns the two differently (a Ref in memory, a
+// pointer in a register), so they encode differently and an encoded
+// signature stays unambiguous. Higher layers add structures by specialising
 // TypeEncoding<T> (CGRect is "{CGRect={CGPoint=dd}{CGSize=dd}}").
 #pragma once
 
@@ -56,7 +60,7 @@ NYX_ENCODE(std::nullptr_t, "@");
 NYX_ENCODE(void*, "^v");
 NYX_ENCODE(const void*, "r^v");
 
-// Borrowed object pointers (arguments).
+// Borrowed object pointers (arguments; results, see ResultEncoding).
 template <class T>
 requires RuntimeObject<T>
 struct TypeEncoding<T*> {
@@ -67,6 +71,16 @@ struct TypeEncoding<T*> {
 template <class T>
 struct TypeEncoding<Ref<T>> {
     static constexpr std::string_view value = "@";
+};
+
+// A result's encoding: a type's own, but for a borrowed object, which the
+// const qualifier marks: the caller may read the object and owns nothing.
+template <class R>
+struct ResultEncoding : TypeEncoding<R> {};
+
+template <class T>
+requires(RuntimeObject<T> && !std::is_same_v<T, objc_class>) struct ResultEncoding<T*> {
+    static constexpr std::string_view value = "r@";
 };
 
 // Out-parameters of scalars (scanHexInt:, getRed:green:blue:alpha:).
@@ -113,18 +127,10 @@ constexpr void checkArgument() {
     static_assert(!std::is_base_of_v<RefBase, T>, "object arguments are passed borrowed, as T*");
 }
 
-template <class T>
-constexpr void checkResult() {
-    static_assert(!(std::is_pointer_v<T> && RuntimeObject<std::remove_pointer_t<T>> &&
-                    !std::is_same_v<T, Class>),
-                  "object results are returned owning, as Ref<T>");
-}
-
 template <class R, class... A>
 constexpr uint64_t signatureHash() {
-    checkResult<R>();
     (checkArgument<A>(), ...);
-    uint64_t h = fnv1a(kFnvOffset, TypeEncoding<R>::value);
+    uint64_t h = fnv1a(kFnvOffset, ResultEncoding<R>::value);
     h = fnv1a(h, "@:");
     ((h = fnv1a(h, TypeEncoding<A>::value)), ...);
     return h;
@@ -132,7 +138,7 @@ constexpr uint64_t signatureHash() {
 
 template <class R, class... A>
 std::string signatureString() {
-    std::string s(TypeEncoding<R>::value);
+    std::string s(ResultEncoding<R>::value);
     s += "@:";
     (s.append(TypeEncoding<A>::value), ...);
     return s;

@@ -57,8 +57,8 @@ struct UIApplicationImp {
         }
         return self->statusBar_;
     }
-    static Ref<UIResponder> nextResponder(UIApplication* self, SEL) {
-        return objc_cast<UIResponder>(self->delegate_);
+    static UIResponder* nextResponder(UIApplication* self, SEL) {
+        return objc_cast<UIResponder>(self->delegate_.get());
     }
 };
 

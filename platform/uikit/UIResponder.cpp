@@ -5,7 +5,7 @@
 
 namespace {
 
-Ref<UIResponder> noNextResponder(UIResponder*, SEL) {
+UIResponder* noNextResponder(UIResponder*, SEL) {
     return nullptr;
 }
 

@@ -62,7 +62,7 @@ struct UIViewImp {
 
     // --- The tree -----------------------------------------------------------
 
-    static Ref<UIView> superview(UIView* self, SEL) { return self->superview_; }
+    static UIView* superview(UIView* self, SEL) { return self->superview_; }
     static Ref<NSArray> subviews(UIView* self, SEL) {
         return NSArray::make({self->subviews_.begin(), self->subviews_.end()});
     }
@@ -94,7 +94,7 @@ struct UIViewImp {
     static void willMoveToWindow(UIView*, SEL, UIWindow*) {}
     static void didMoveToWindow(UIView*, SEL) {}
 
-    static Ref<UIResponder> nextResponder(UIView* self, SEL);
+    static UIResponder* nextResponder(UIView* self, SEL);
 
     // --- Layout -------------------------------------------------------------
 
@@ -122,8 +122,8 @@ struct UIViewImp {
     }
     static bool clipsToBounds(UIView* self, SEL) { return self->layer()->masksToBounds(); }
     static void setClipsToBounds(UIView* self, SEL, bool c) { self->layer()->setMasksToBounds(c); }
-    static Ref<NSString> accessibilityIdentifier(UIView* self, SEL) {
-        return self->accessibilityIdentifier_;
+    static NSString* accessibilityIdentifier(UIView* self, SEL) {
+        return self->accessibilityIdentifier_.get();
     }
     static void setAccessibilityIdentifier(UIView* self, SEL, NSString* identifier) {
         self->accessibilityIdentifier_ = identifier;
@@ -167,7 +167,7 @@ struct UIViewImp {
     }
     static void tintColorDidChange(UIView*, SEL) {}
 
-    static Ref<CALayer> layer(UIView* self, SEL) { return self->layer_; }
+    static CALayer* layer(UIView* self, SEL) { return self->layer_.get(); }
 
     static Ref<UIAppearance> appearance(objc_object* self, SEL) {
         return UIAppearance::appearanceForClass(static_cast<Class>(self));
@@ -176,9 +176,9 @@ struct UIViewImp {
 
 // The controller's root view answers the controller; every other view its
 // superview.
-Ref<UIResponder> UIViewImp::nextResponder(UIView* self, SEL) {
+UIResponder* UIViewImp::nextResponder(UIView* self, SEL) {
     if (self->viewController_) {
-        return Ref<UIResponder>(self->viewController_);
+        return self->viewController_;
     }
     return self->superview_;
 }
@@ -197,8 +197,8 @@ void UIView::willMoveToWindow(UIWindow* window) {
     send<void>(this, NYX_SEL("willMoveToWindow:"), window);
 }
 
-Ref<CALayer> UIView::layer() {
-    return send<Ref<CALayer>>(this, NYX_SEL("layer"));
+CALayer* UIView::layer() {
+    return send<CALayer*>(this, NYX_SEL("layer"));
 }
 
 void UIView::noteOwnSetting(SEL setter) {

@@ -18,7 +18,13 @@
 // layout.
 //
 // The tree: a view owns its subviews (back to front); its superview, its
-// window and its view controller are borrowed back-pointers. Adding a view
+// window and its view controller are borrowed back-pointers.
+//
+// The getters of stored object properties (superview, nextResponder,
+// accessibilityIdentifier, layer) answer borrowed pointers, as the
+// platform's getters answer +0: the object the view keeps, valid until the
+// view lets it go (is moved, given another identifier, or destroyed). A
+// caller that keeps one beyond that holds a Ref. Adding a view
 // that has a superview moves it; adding it again to its own superview only
 // reorders it and sends nothing. A view cannot be added to itself or to one
 // of its descendants (NSInvalidArgumentException). The view's layer's
@@ -86,7 +92,7 @@ public:
     void sizeToFit() { send<void>(this, NYX_SEL("sizeToFit")); }
 
     // --- The tree -----------------------------------------------------------
-    Ref<UIView> superview() { return send<Ref<UIView>>(this, NYX_SEL("superview")); }
+    UIView* superview() { return send<UIView*>(this, NYX_SEL("superview")); }
     // A new array each time, back to front; changing the tree later does not
     // change an array already answered.
     Ref<NSArray> subviews() { return send<Ref<NSArray>>(this, NYX_SEL("subviews")); }
@@ -126,8 +132,8 @@ public:
     // bounds (rounded by the layer's corner radius). NO by default.
     bool clipsToBounds() { return send<bool>(this, NYX_SEL("clipsToBounds")); }
     void setClipsToBounds(bool clips) { send<void>(this, NYX_SEL("setClipsToBounds:"), clips); }
-    Ref<NSString> accessibilityIdentifier() {
-        return send<Ref<NSString>>(this, NYX_SEL("accessibilityIdentifier"));
+    NSString* accessibilityIdentifier() {
+        return send<NSString*>(this, NYX_SEL("accessibilityIdentifier"));
     }
     void setAccessibilityIdentifier(NSString* identifier) {
         send<void>(this, NYX_SEL("setAccessibilityIdentifier:"), identifier);
@@ -148,7 +154,7 @@ public:
     void tintColorDidChange() { send<void>(this, NYX_SEL("tintColorDidChange")); }
 
     // Made with the view and kept for its life.
-    Ref<CALayer> layer();
+    CALayer* layer();
 
 protected:
     UIView() = default;

@@ -38,7 +38,7 @@ struct UIViewControllerImp {
         self->setView(makeView<UIView>(UIView::class_()));
     }
     static void viewDidLoad(UIViewController*, SEL) {}
-    static Ref<UIResponder> nextResponder(UIViewController* self, SEL) {
+    static UIResponder* nextResponder(UIViewController* self, SEL) {
         return self->view_ ? self->view_->superview() : nullptr;
     }
     static void present(UIViewController* self, SEL, UIViewController* controller, bool,

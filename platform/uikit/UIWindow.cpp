@@ -41,8 +41,9 @@ struct UIWindowImp {
     static bool isKeyWindow(UIWindow* self, SEL) {
         return UIApplication::sharedApplication()->keyWindow().get() == self;
     }
-    static Ref<UIResponder> nextResponder(UIWindow*, SEL) {
-        return UIApplication::sharedApplication();
+    // The application lives for the process.
+    static UIResponder* nextResponder(UIWindow*, SEL) {
+        return UIApplication::sharedApplication().get();
     }
 };
 

@@ -44,8 +44,8 @@ std::string className(objc_object* object) {
 }
 
 Request request(UIView* self, UIColor* color) {
-    return {className(self), hexOf(color), className(self->superview().get()),
-            className(self->nextResponder().get())};
+    return {className(self), hexOf(color), className(self->superview()),
+            className(self->nextResponder())};
 }
 
 void recordBackground(id self, SEL cmd, UIColor* color) {

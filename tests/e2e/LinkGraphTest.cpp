@@ -229,6 +229,29 @@ TEST(LinkGraph, TheAddOnCarriesNoPixelAnalysisAndNeedsNoCoreImage) {
     EXPECT_FALSE(names.count("UIImage+ColorPixels.cpp"));
 }
 
+// The image transforms resample with Accelerate and filter with Core Image,
+// which Messenger does not map; their target is one the add-on does not
+// link, so it neither needs those libraries nor names any transform, even
+// as an unresolved reference a shared library may leave for the loader.
+TEST(LinkGraph, TheAddOnCarriesNoImageTransformsAndNeedsNoAccelerate) {
+    ElfFile addOn = open(NYX_TWEAK_LIBRARY);
+    for (const char* path : {NYX_ACCELERATE_LIBRARY, NYX_COREIMAGE_LIBRARY}) {
+        const std::string soname = open(path).soname();
+        ASSERT_FALSE(soname.empty()) << path;
+        EXPECT_FALSE(contains(addOn.needed(), soname)) << soname;
+    }
+    const std::set<std::string> names = addOn.symbols(SHT_SYMTAB, false);
+    ASSERT_TRUE(names.count("UIColor+Larkspan.cpp")) << "no symbol table to read";
+    EXPECT_FALSE(names.count("UIImage+ColorTransforms.cpp"));
+    for (const std::string& name : names) {
+        for (const char* transform :
+             {"thumbnailWithSize", "scaledToSize", "vImageScaledImageWithSize",
+              "imageWithBrightness", "removeWhiteColor", "roundedImageWithRadius"}) {
+            EXPECT_EQ(name.find(transform), std::string::npos) << name;
+        }
+    }
+}
+
 // The file this process mapped for a library it knows by `soname`, or "".
 std::string mappedPath(const std::string& soname) {
     struct Search {

@@ -72,6 +72,25 @@ TEST(KeyValueCoding, SearchOrderOfAccessors) {
     EXPECT_EQ(answer(), "getColour");
 }
 
+// A getter of a stored object answers it borrowed; the value for its key is
+// a reference of the caller's own, which outlives the getter's owner.
+TEST(KeyValueCoding, ABorrowedAccessorsObjectComesBackOwned) {
+    Class cls = objc_allocateClassPair(Animal::class_(), "TestKvcBorrowed");
+    objc_registerClassPair(cls);
+    static Ref<NSString> kept;
+    kept = constant("kept");
+    class_addMethod(
+        cls, NYX_SEL("label"), +[](Animal*, SEL) -> NSString* { return kept.get(); });
+    ASSERT_STREQ(method_getTypeEncoding(class_getInstanceMethod(cls, NYX_SEL("label"))), "r@@:");
+    Ref<Animal> obj = objc_new<Animal>(cls);
+    const uint32_t before = kept->retainCount();
+    Ref<objc_object> value = valueForKey(obj, "label");
+    EXPECT_EQ(value.get(), kept.get());
+    EXPECT_EQ(kept->retainCount(), before + 1);
+    kept = nullptr;
+    EXPECT_EQ(objc_cast<NSString>(value.get())->text(), "kept");
+}
+
 TEST(KeyValueCoding, UnknownKeyRaises) {
     Ref<Dog> dog = makeDog();
     try {

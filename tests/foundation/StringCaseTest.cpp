@@ -47,6 +47,8 @@ const CaseMapping kMappings[] = {
     {"Empty", "", "", "", 0, 0},
     {"AsciiWithCapitalZ", "MidnightZ", "midnightz", "MIDNIGHTZ", 9, 9},
     {"DigitsAndPunctuation", "#0b0f14 @[`{", "#0b0f14 @[`{", "#0B0F14 @[`{", 12, 12},
+    {"AsciiControlsAndDelete", "\tQ\x01z\x7F", "\tq\x01z\x7F", "\tQ\x01Z\x7F", 5, 5},
+    {"AsciiThenLatinOneSupplement", "AbÉ", "abé", "ABÉ", 3, 3},
     {"LatinOneSupplement", "Éclair", "éclair", "ÉCLAIR", 6, 6},
     {"SharpSUppercasesToTwoLetters", "straße", "straße", "STRASSE", 6, 7},
     {"DottedCapitalILowercasesWithCombiningDot", "İ", "i\xCC\x87", "İ", 2, 1},

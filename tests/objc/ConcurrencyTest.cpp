@@ -3,7 +3,9 @@
 // the run must be clean under ThreadSanitizer.
 #include "../support/TestClasses.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -70,6 +72,72 @@ TEST(Concurrency, SendsWhileMethodsAreAddedAndReplaced) {
     // Every selector added during the run is answered afterwards.
     Ref<Animal> obj = objc_new<Animal>(subclasses[0]);
     EXPECT_EQ(send<int>(obj, sel_registerName("racing399")), 1);
+}
+
+// A call site's selector is interned by whichever thread gets there first;
+// every thread answers the same selector.
+TEST(Concurrency, ACallSitesSelectorIsTheSameOnEveryThread) {
+    constexpr int kThreads = 8;
+    std::atomic<int> ready{0};
+    std::vector<SEL> seen(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            ++ready;
+            while (ready.load() < kThreads) {
+                std::this_thread::yield();
+            }
+            seen[t] = NYX_SEL("internedByTheFirstThread");
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    for (SEL sel : seen) {
+        EXPECT_EQ(sel, sel_registerName("internedByTheFirstThread"));
+    }
+}
+
+// Kind-of tests on classes another thread is making, each a subclass of the
+// one before: a class found by name answers from its display at once.
+TEST(Concurrency, KindOfTestsOnClassesMadeMeanwhile) {
+    constexpr int kDepth = 30;
+    constexpr int kReaders = 4;
+    auto name = [](int i) { return "TestRacingDepth" + std::to_string(i); };
+    std::atomic<bool> done{false};
+    std::atomic<long> badAnswers{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < kReaders; ++t) {
+        readers.emplace_back([&] {
+            while (!done.load()) {
+                Class first = objc_getClass(name(0));
+                for (int i = 0; first && i < kDepth; ++i) {
+                    Class cls = objc_getClass(name(i));
+                    if (!cls) {
+                        break;
+                    }
+                    Ref<Animal> obj = objc_new<Animal>(cls);
+                    if (!objc_opt_isKindOfClass(obj.get(), first) ||
+                        !objc_opt_isKindOfClass(obj.get(), Animal::class_()) ||
+                        objc_opt_isKindOfClass(obj.get(), Dog::class_())) {
+                        ++badAnswers;
+                    }
+                }
+            }
+        });
+    }
+    Class superclass = Animal::class_();
+    for (int i = 0; i < kDepth; ++i) {
+        Class cls = objc_allocateClassPair(superclass, name(i));
+        objc_registerClassPair(cls);
+        superclass = cls;
+        std::this_thread::yield();
+    }
+    done = true;
+    for (auto& t : readers) {
+        t.join();
+    }
+    EXPECT_EQ(badAnswers.load(), 0);
 }
 
 } // namespace

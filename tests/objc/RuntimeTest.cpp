@@ -7,6 +7,8 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <set>
+#include <string>
+#include <vector>
 
 using namespace testing_classes;
 
@@ -209,6 +211,34 @@ TEST(Messaging, SignatureMismatchRaises) {
     }
 }
 
+// A getter of a stored object answers it borrowed ("r@"), without a retain;
+// an owning result ("@") is another calling convention, so a send that
+// expects the one never runs a method of the other.
+TEST(Messaging, BorrowedAndOwningResultsAreDistinctSignatures) {
+    Class cls = objc_allocateClassPair(Animal::class_(), "TestBorrowedResult");
+    objc_registerClassPair(cls);
+    static Ref<NSString> stored;
+    stored = NSString::make("stored");
+    class_addMethod(
+        cls, NYX_SEL("stored"), +[](Animal*, SEL) -> NSString* { return stored.get(); });
+    Ref<Animal> obj = objc_new<Animal>(cls);
+    EXPECT_STREQ(method_getTypeEncoding(class_getInstanceMethod(cls, NYX_SEL("stored"))), "r@@:");
+    const uint32_t before = stored->retainCount();
+    NSString* answer = send<NSString*>(obj, NYX_SEL("stored"));
+    EXPECT_EQ(answer, stored.get());
+    EXPECT_EQ(stored->retainCount(), before) << "a borrowed answer takes no reference";
+    EXPECT_EQ(send<NSString*>(static_cast<Animal*>(nullptr), NYX_SEL("stored")), nullptr);
+
+    auto [owning, owningReason] = raised([&] { send<Ref<NSString>>(obj, NYX_SEL("stored")); });
+    EXPECT_EQ(owning, "NSInvalidArgumentException");
+    EXPECT_NE(owningReason.find("r@@:"), std::string::npos) << owningReason;
+    Ref<Dog> dog = makeDog();
+    auto [borrowed, borrowedReason] = raised([&] { send<NSString*>(dog, NYX_SEL("speak")); });
+    EXPECT_EQ(borrowed, "NSInvalidArgumentException");
+    EXPECT_NE(borrowedReason.find("r@@:"), std::string::npos) << borrowedReason;
+    stored = nullptr;
+}
+
 TEST(Messaging, SuperSendSkipsTheOverride) {
     Ref<Dog> dog = makeDog();
     EXPECT_EQ(text(sendSuper<Ref<NSString>>(Dog::class_(), dog.get(), NYX_SEL("speak"))), "...");
@@ -376,6 +406,49 @@ TEST(KindOf, ANewImplementationOfTheRootsMethodReachesEveryReceiverUntilRestored
     EXPECT_FALSE(objc_opt_isKindOfClass(dogClass, Animal::class_()));
     EXPECT_FALSE(dog->isKindOfClass(nullptr));
     EXPECT_EQ(calls, 0);
+}
+
+// Kind-of tests read each class's display of ancestors up to its depth and
+// walk the superclasses past it: over a chain deeper than the display, with
+// a branch off its middle, every class against every other answers as the
+// superclass walk does, for instances and for class objects.
+TEST(KindOf, ChainsDeeperThanTheDisplayAgreeWithTheSuperclassWalk) {
+    std::vector<Class> classes{NSObject::class_(), Animal::class_()};
+    while (classes.size() < 24) {
+        Class c = objc_allocateClassPair(classes.back(),
+                                         "TestKindOfDepth" + std::to_string(classes.size()));
+        objc_registerClassPair(c);
+        classes.push_back(c);
+    }
+    for (size_t depth : {size_t{9}, size_t{15}, size_t{16}, size_t{20}}) {
+        Class c =
+            objc_allocateClassPair(classes[depth], "TestKindOfBranch" + std::to_string(depth));
+        objc_registerClassPair(c);
+        classes.push_back(c);
+    }
+    auto walk = [](Class c, Class cls) {
+        for (; c; c = class_getSuperclass(c)) {
+            if (c == cls) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (Class cls : classes) {
+        Ref<NSObject> obj = objc_new(cls);
+        for (Class other : classes) {
+            for (Class target : {other, object_getClass(other)}) {
+                const bool expected = walk(cls, target);
+                EXPECT_EQ(objc_opt_isKindOfClass(obj.get(), target), expected)
+                    << class_getName(cls) << " / " << class_getName(target);
+                EXPECT_EQ(object_isKindOfClass(obj.get(), target), expected)
+                    << class_getName(cls) << " / " << class_getName(target);
+                EXPECT_EQ(objc_opt_isKindOfClass(cls, target), walk(object_getClass(cls), target))
+                    << "class " << class_getName(cls) << " / " << class_getName(target);
+            }
+        }
+        EXPECT_FALSE(objc_opt_isKindOfClass(obj.get(), nullptr));
+    }
 }
 
 // --- Instance variables ------------------------------------------------------

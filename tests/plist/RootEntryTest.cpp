@@ -3,6 +3,7 @@
 // lookup may only be cheaper, never different: the same refusals, the last
 // of repeated keys, nothing taken from a nested dictionary.
 #include "../support/CaseNames.h"
+#include "BinaryBuilder.h"
 #include "Codec.h"
 #include "PropertyList.h"
 
@@ -69,6 +70,122 @@ std::string binaryOf(Node tree) {
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
+// Hand-made binary files whose root dictionary holds `entries`, each a key
+// and a value object, in this order; keys are ASCII objects.
+std::string
+binaryDictionary(const std::vector<std::pair<testing::Bytes, testing::Bytes>>& entries) {
+    testing::BinaryBuilder builder;
+    const uint64_t root = builder.add({});
+    std::vector<uint64_t> keys;
+    std::vector<uint64_t> values;
+    for (const auto& [key, value] : entries) {
+        keys.push_back(builder.add(key));
+        values.push_back(builder.add(value));
+    }
+    builder.replace(root, testing::dictObject(keys, values, builder.refSize()));
+    const testing::Bytes bytes = builder.build(root);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A dictionary object of one entry, for a value nested in a dropped entry.
+std::string binaryNested(testing::Bytes innerKey, testing::Bytes innerValue) {
+    testing::BinaryBuilder builder;
+    const uint64_t root = builder.add({});
+    const uint64_t a = builder.add(testing::asciiObject("a"));
+    const uint64_t yes = builder.add(testing::boolObject(true));
+    const uint64_t b = builder.add(testing::asciiObject("b"));
+    const uint64_t inner = builder.add({});
+    const uint64_t k = builder.add(std::move(innerKey));
+    const uint64_t v = builder.add(std::move(innerValue));
+    builder.replace(inner, testing::dictObject({k}, {v}, builder.refSize()));
+    builder.replace(root, testing::dictObject({a, b}, {yes, inner}, builder.refSize()));
+    const testing::Bytes bytes = builder.build(root);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<EntryCase> binaryCases() {
+    using namespace testing;
+    const auto yes = boolObject(true);
+    return {
+        {"HandMadeFound",
+         binaryDictionary({{asciiObject("a"), intObject(7)}, {asciiObject("b"), yes}}), "b",
+         Outcome::Found, Node::makeBoolean(true), false},
+        {"HandMadeMissing",
+         binaryDictionary({{asciiObject("a"), intObject(7)}}),
+         "b",
+         Outcome::Missing,
+         {},
+         false},
+        {"HandMadeRepeatedKeyTakesItsLastValue",
+         binaryDictionary({{asciiObject("a"), intObject(1)},
+                           {asciiObject("b"), yes},
+                           {asciiObject("a"), asciiObject("2")}}),
+         "a", Outcome::Found, Node::makeString("2"), false},
+        {"Utf16KeyAndValue",
+         binaryDictionary(
+             {{utf16Object(u"th\u00e8me"), utf16Object(u"nuit")}, {asciiObject("x"), yes}}),
+         "th\u00e8me", Outcome::Found, Node::makeString("nuit"), false},
+        {"HandMadeLoneSurrogateElsewhereIsKept",
+         binaryDictionary({{asciiObject("a"), yes}, {asciiObject("b"), utf16Object(u"\xd800")}}),
+         "a", Outcome::Found, Node::makeBoolean(true), false},
+        {"HandMadeContainerValue", binaryNested(asciiObject("k"), intObject(3)), "b",
+         Outcome::Found, dictionaryOf("k", Node::makeInteger(3)), false},
+        // The whole file is checked, the entries dropped included.
+        {"HandMadeBadTextElsewhere",
+         binaryDictionary({{asciiObject("a"), yes}, {asciiObject("b"), asciiObject("\xff")}}),
+         "a",
+         Outcome::Refused,
+         {},
+         false},
+        {"HandMadeBadKeyElsewhere",
+         binaryDictionary({{asciiObject("a"), yes}, {asciiObject("\xc3"), yes}}),
+         "a",
+         Outcome::Refused,
+         {},
+         false},
+        {"HandMadeBadKeyInADroppedDictionary",
+         binaryNested(asciiObject("\xff"), yes),
+         "a",
+         Outcome::Refused,
+         {},
+         false},
+        {"HandMadeBadTextInADroppedDictionary",
+         binaryNested(asciiObject("k"), asciiObject("\xfe")),
+         "a",
+         Outcome::Refused,
+         {},
+         false},
+        {"HandMadeWideIntegerElsewhere",
+         binaryDictionary({{asciiObject("a"), yes}, {asciiObject("b"), wideIntObject(1, 0)}}),
+         "a",
+         Outcome::Refused,
+         {},
+         false},
+        {"HandMadeNonStringKeyElsewhere",
+         binaryNested(intObject(1), yes),
+         "a",
+         Outcome::Refused,
+         {},
+         false},
+        {"HandMadeTooManyNodesElsewhere",
+         binaryDictionary({{asciiObject("a"), yes},
+                           {asciiObject("b"), intObject(1)},
+                           {asciiObject("c"), intObject(2)}}),
+         "a",
+         Outcome::Refused,
+         {},
+         false,
+         Limits{.maxNodes = 3}},
+        {"HandMadeTooDeepElsewhere",
+         binaryNested(asciiObject("k"), yes),
+         "a",
+         Outcome::Refused,
+         {},
+         false,
+         Limits{.maxDepth = 2}},
+    };
+}
+
 std::vector<EntryCase> entryCases() {
     const std::string three = document("<dict><key>a</key><integer>1</integer>"
                                        "<key>b</key><string>x</string>"
@@ -76,7 +193,7 @@ std::vector<EntryCase> entryCases() {
     Node::Dictionary binaryEntries;
     binaryEntries.emplace_back("theme", Node::makeString("oled"));
     binaryEntries.emplace_back("enabled", Node::makeBoolean(false));
-    return {
+    std::vector<EntryCase> cases = {
         {"KeyFirst", three, "a", Outcome::Found, Node::makeInteger(1)},
         {"KeyInTheMiddle", three, "b", Outcome::Found, Node::makeString("x")},
         {"KeyLast", three, "c", Outcome::Found, Node::makeBoolean(true)},
@@ -168,6 +285,9 @@ std::vector<EntryCase> entryCases() {
          {},
          false},
     };
+    std::vector<EntryCase> handMade = binaryCases();
+    cases.insert(cases.end(), handMade.begin(), handMade.end());
+    return cases;
 }
 
 class RootEntryLookup : public ::testing::TestWithParam<EntryCase> {};
@@ -185,6 +305,18 @@ TEST_P(RootEntryLookup, FindsWhatTheWholeTreeHolds) {
     EXPECT_EQ(found.value, oracle.value);
 }
 
+// A tree whose root dictionary holds the entry wanted alone, or nothing when
+// the key is missing.
+void expectTheEntryAlone(const Node& tree, const EntryCase& c) {
+    ASSERT_EQ(tree.kind(), Kind::Dictionary);
+    const Node::Dictionary& entries = tree.dictionary();
+    ASSERT_EQ(entries.size(), c.outcome == Outcome::Found ? 1u : 0u);
+    if (!entries.empty()) {
+        EXPECT_EQ(entries.front().first, c.key);
+        EXPECT_EQ(entries.front().second, c.value);
+    }
+}
+
 // A plain document is scanned once, and its tree holds the entry wanted
 // alone; what the scanner declines, it declines here too.
 TEST_P(RootEntryLookup, BuildsOnlyTheEntryOfAPlainDocument) {
@@ -195,18 +327,29 @@ TEST_P(RootEntryLookup, BuildsOnlyTheEntryOfAPlainDocument) {
         return;
     }
     ASSERT_EQ(tree.has_value(), c.plain);
-    if (!tree) {
-        return;
-    }
-    ASSERT_EQ(tree->kind(), Kind::Dictionary);
-    const Node::Dictionary& entries = tree->dictionary();
-    ASSERT_EQ(entries.size(), c.outcome == Outcome::Found ? 1u : 0u);
-    if (!entries.empty()) {
-        EXPECT_EQ(entries.front().first, c.key);
+    if (tree) {
+        expectTheEntryAlone(*tree, c);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RootEntryLookup, ::testing::ValuesIn(entryCases()),
+                         caseName<EntryCase>);
+
+class BinaryRootEntryLookup : public ::testing::TestWithParam<EntryCase> {};
+
+// The tree holds the entry wanted alone, and exists for exactly the files
+// the whole reading accepts.
+TEST_P(BinaryRootEntryLookup, BuildsOnlyTheEntry) {
+    const EntryCase& c = GetParam();
+    const std::optional<Node> tree = detail::parseBinaryEntry(
+        bytesOf(c.bytes), [&c](std::string_view key) { return key == c.key; }, c.limits);
+    ASSERT_EQ(tree.has_value(), detail::parseBinary(bytesOf(c.bytes), c.limits).has_value());
+    if (tree) {
+        expectTheEntryAlone(*tree, c);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HandMade, BinaryRootEntryLookup, ::testing::ValuesIn(binaryCases()),
                          caseName<EntryCase>);
 
 // Every key of a file the writer wrote, and one it lacks, as the whole tree

@@ -370,6 +370,13 @@ Ref<NSString> countLowercase(NSString* self, SEL cmd) {
     return savedLowercaseString(self, cmd);
 }
 
+// Installs countLowercase once for the process; whether it runs.
+bool countingLowercase() {
+    static const bool hooked = MSHookMessageTyped(NSString::class_(), NYX_SEL("lowercaseString"),
+                                                  &countLowercase, &savedLowercaseString);
+    return hooked;
+}
+
 struct NameCase {
     const char* name;
     std::string theme;
@@ -382,9 +389,7 @@ class ThemeName : public testing::TestWithParam<NameCase> {};
 // A theme name more than twice as long as every name in the theme file can
 // name none of them, whatever its case: it is not lower-cased.
 TEST_P(ThemeName, IsLowerCasedOnlyWhenItCouldNameATheme) {
-    static const bool hooked = MSHookMessageTyped(NSString::class_(), NYX_SEL("lowercaseString"),
-                                                  &countLowercase, &savedLowercaseString);
-    ASSERT_TRUE(hooked);
+    ASSERT_TRUE(countingLowercase());
     resetPalette();
     TempDevice dev;
     dev.write(kPrefs, dict(key("theme", s(GetParam().theme))));
@@ -395,6 +400,27 @@ TEST_P(ThemeName, IsLowerCasedOnlyWhenItCouldNameATheme) {
     EXPECT_EQ(lowercaseCalls, GetParam().lowercased);
     EXPECT_EQ(hex(bgColor), GetParam().bgColor);
     resetPalette();
+}
+
+// The bound counts the UTF-16 units of the file's names, not their bytes:
+// "\U00010428\U00010428" is four units in eight bytes, so a name of nine
+// units can name no theme of this file, and one of eight may.
+TEST(ThemeNameBound, CountsTheUnitsOfTheFilesNames) {
+    ASSERT_TRUE(countingLowercase());
+    for (const auto& [name, lowercased] : {std::pair<std::string, int>{"ABCDEFGHI", 0},
+                                           std::pair<std::string, int>{"ABCDEFGH", 1}}) {
+        resetPalette();
+        TempDevice dev;
+        dev.write(kPrefs, dict(key("theme", s(name))));
+        dev.write(kThemes,
+                  dict(key("\U00010428\U00010428", dict(key(kBackgroundColorKey, s("#123456"))))));
+        loadPreferences();
+        lowercaseCalls = 0;
+        resolvePalette();
+        EXPECT_EQ(lowercaseCalls, lowercased) << name;
+        EXPECT_EQ(hex(bgColor), "#0B0F14") << name;
+        resetPalette();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -361,6 +361,85 @@ TEST_P(PixelTests, LightAndWhiteAnswers) {
 INSTANTIATE_TEST_SUITE_P(Table, PixelTests, testing::ValuesIn(kPixelTests),
                          caseName<PixelTestCase>);
 
+// Images in the other layouts Core Graphics holds. A grey space cannot back
+// the four-byte RGBA bitmap, so grey images are drawn in device RGB, each
+// grey byte g becoming (g, g, g, 255); an alpha-only image has no space and
+// draws black at its alpha. RGBX and ARGB images keep their own RGB space.
+struct LayoutCase {
+    const char* name;
+    bool rgb; // device RGB, else grey (kCGImageAlphaNone) or nil (alpha only)
+    CGBitmapInfo info;
+    Bytes bytes; // two pixels in the layout's own bytes
+    bool light;
+    bool white;
+};
+
+const LayoutCase kLayouts[] = {
+    {"GreyWhite", false, kCGImageAlphaNone, {255, 255}, true, true},
+    {"GreyOneNearWhite", false, kCGImageAlphaNone, {255, 254}, true, false},
+    {"GreyAtTheLightBound", false, kCGImageAlphaNone, {179, 255}, true, false},
+    {"GreyJustBelowIt", false, kCGImageAlphaNone, {255, 178}, false, false},
+    {"AlphaOnlyOpaque", false, kCGImageAlphaOnly, {255, 255}, false, false},
+    {"AlphaOnlyTransparent", false, kCGImageAlphaOnly, {0, 0}, false, false},
+    {"RGBXWhite",
+     true,
+     kCGImageAlphaNoneSkipLast,
+     {255, 255, 255, 0, 255, 255, 255, 0},
+     true,
+     true},
+    {"ARGBWhite",
+     true,
+     kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Big,
+     {255, 255, 255, 255, 255, 255, 255, 255},
+     true,
+     true},
+    {"ARGBOneTransparent",
+     true,
+     kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Big,
+     {255, 255, 255, 255, 0, 0, 0, 0},
+     false,
+     false},
+};
+
+class PixelTestsOfLayouts : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(PixelTestsOfLayouts, LightAndWhiteAnswers) {
+    const LayoutCase& c = GetParam();
+    Ref<CGColorSpace> space = c.rgb                         ? CGColorSpaceCreateDeviceRGB()
+                              : c.info == kCGImageAlphaNone ? CGColorSpaceCreateDeviceGray()
+                                                            : nullptr;
+    Ref<CGImage> cg = cgImageOfBytes(c.bytes, 2, 1, space, c.info);
+    ASSERT_TRUE(cg);
+    ASSERT_EQ(CGImageGetAlphaInfo(cg), c.info & kCGBitmapAlphaInfoMask);
+    Ref<UIImage> image = UIImage::imageWithCGImage(cg);
+    NSLogCapture log;
+    EXPECT_EQ(imageIsLightColor(image), c.light);
+    EXPECT_EQ(imageIsAllWhite(image), c.white);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PixelTestsOfLayouts, testing::ValuesIn(kLayouts),
+                         caseName<LayoutCase>);
+
+// A grey image of 16384 × 4097 white pixels is within Core Graphics' bitmap
+// limits (16384 a side, 256 MiB), but its RGBA bitmap would be 4097 rows of
+// 64 KiB, just over them: no bitmap can be made in either space, nothing is
+// examined and both tests answer NO, though every pixel is white (as the
+// small grey white image above shows).
+TEST(PixelTestsOfAnImageNoBitmapCanHold, AnswerNoWithoutExaminingAPixel) {
+    constexpr size_t kWidth = 16384, kHeight = 4097;
+    Ref<CGImage> cg = cgImageOfBytes(Bytes(kWidth * kHeight, 255), kWidth, kHeight,
+                                     CGColorSpaceCreateDeviceGray(), kCGImageAlphaNone);
+    ASSERT_TRUE(cg);
+    ASSERT_FALSE(CGBitmapContextCreate(nullptr, kWidth, kHeight, 8, kWidth * 4,
+                                       CGColorSpaceCreateDeviceRGB(),
+                                       kCGImageAlphaPremultipliedLast));
+    Ref<UIImage> image = UIImage::imageWithCGImage(cg);
+    NSLogCapture log;
+    EXPECT_FALSE(imageIsLightColor(image));
+    EXPECT_FALSE(imageIsAllWhite(image));
+    EXPECT_TRUE(log.lines().empty());
+}
+
 // One line per pixel examined, up to the first that is not light.
 TEST(ImageIsLightColor, LogsEveryPixelUpToTheFirstDarkOne) {
     Ref<UIImage> image = imageOf({{kWhite, {0x12, 0x34, 0xAB, 0xFF}, kWhite}}, 1);

@@ -297,8 +297,11 @@ struct AlphaCase {
 
 const AlphaCase kAlphas[] = {
     {"PremultipliedLast", true, kCGImageAlphaPremultipliedLast, true},
+    {"PremultipliedLastBigEndian", true, kCGImageAlphaPremultipliedLast | kCGBitmapByteOrder32Big,
+     true},
     {"PremultipliedFirst", true, kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Big, true},
     {"NoneSkipLast", true, kCGImageAlphaNoneSkipLast, false},
+    {"NoneSkipLastBigEndian", true, kCGImageAlphaNoneSkipLast | kCGBitmapByteOrder32Big, false},
     {"AlphaOnlyMask", false, kCGImageAlphaOnly, false},
     {"Grey", false, kCGImageAlphaNone, false},
 };
@@ -319,6 +322,20 @@ TEST_P(HasAlpha, FollowsTheImagesAlphaLayout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HasAlpha, testing::ValuesIn(kAlphas), caseName<AlphaCase>);
+
+// The table above holds every layout Core Graphics makes an image in: a
+// bitmap context refuses the rest, and images come only from contexts,
+// PNG decoding and Core Image (both premultiplied last) or masking colours
+// (likewise), so no image is ever not premultiplied or skips its first byte.
+TEST(HasAlphaOf, LayoutsBeyondTheTableCannotBeMade) {
+    Ref<CGColorSpace> rgb = CGColorSpaceCreateDeviceRGB();
+    for (CGBitmapInfo info :
+         {CGBitmapInfo(kCGImageAlphaLast), CGBitmapInfo(kCGImageAlphaFirst),
+          kCGImageAlphaFirst | kCGBitmapByteOrder32Big, CGBitmapInfo(kCGImageAlphaNoneSkipFirst),
+          kCGImageAlphaNoneSkipFirst | kCGBitmapByteOrder32Big, CGBitmapInfo(kCGImageAlphaNone)}) {
+        EXPECT_FALSE(CGBitmapContextCreate(nullptr, 2, 2, 8, 0, rgb.get(), info)) << info;
+    }
+}
 
 TEST(HasAlphaOf, AnImageWithoutACGImageOrNilIsNo) {
     EXPECT_FALSE(hasAlpha(UIImage::make(CGSizeMake(2, 2)).get()));

@@ -9,7 +9,10 @@
 #include "tweakutils/UIImage+Color.h"
 #include "uikit/UIGeometry.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -213,5 +216,126 @@ TEST(Rounded, RadiusTwoRoundsEachCornerByFourPoints) {
     }
     EXPECT_EQ(px[20][20], kRed);
 }
+
+// A negative radius scales the path's space by a negative factor, where
+// every arc has a negative radius: Core Graphics draws each as a line to
+// its corner, so the path is the whole rectangle and the image comes back
+// whole, at the screen's scale, with square corners.
+struct RadiusCase {
+    const char* name;
+    double radius;
+};
+
+const RadiusCase kNegativeRadii[] = {{"MinusTwo", -2}, {"MinusHalf", -0.5}};
+
+class RoundedNegative : public testing::TestWithParam<RadiusCase> {};
+
+TEST_P(RoundedNegative, DrawsTheWholeImageWithSquareCorners) {
+    TempDevice device;
+    setScreenScale(device, 2);
+    Grid grid(20, std::vector<Bytes>(20, kRed));
+    grid[0][0] = kGreen;
+    grid[0][19] = kBlue;
+    grid[19][0] = kWhite;
+    grid[19][19] = kYellow;
+    Ref<UIImage> result = roundedImageWithRadius(imageOf(grid, 2).get(), GetParam().radius);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->scale(), 2);
+    EXPECT_EQ(result->size().width, 10);
+    EXPECT_EQ(pixelsOf(result.get()), grid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Radii, RoundedNegative, testing::ValuesIn(kNegativeRadii),
+                         caseName<RadiusCase>);
+
+// Radius 3 on a 4 × 4-point image asks for 9-point corners, more than twice
+// the side. In the space scaled by 3 the rectangle is s = 4/3 a side and
+// the arcs' radius R = 3, so each arc's tangent points lie d = R − s = 5/3
+// beyond the corners. The first arc, at the bottom-right corner (UIKit
+// points, y down), is the quarter circle about (−d, −d) tangent to the
+// right and bottom edges; it is the only part of the path inside the image.
+// The others run outside it (x ≤ 0, y ≤ 0, x ≥ s) and the lines to the
+// first and from the last lie on the right edge. Crossings to the right of
+// a point: the right edge once upwards, the last arc (about (s + R, R)) once
+// downwards, and the first arc once downwards when the point lies inside its
+// circle. So the clip is that disk, in points the disk of radius 9 about
+// (−5, −5): the top-left of the image. At scale 2, a pixel whose square lies
+// inside it is red, one whose square misses it is clear, and one on its
+// edge is red at part coverage.
+TEST(Rounded, ARadiusBeyondHalfTheSideClipsToTheFirstCornersDisk) {
+    TempDevice device;
+    setScreenScale(device, 2);
+    Ref<UIImage> result = roundedImageWithRadius(solid(kRed, 8, 8, 2).get(), 3);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->size().width, 4);
+    const Grid px = pixelsOf(result.get());
+    ASSERT_EQ(px.size(), 8u);
+    constexpr double kCentre = -5, kRadius = 9;
+    int inside = 0, outside = 0, edge = 0;
+    for (size_t y = 0; y < 8; ++y) {
+        for (size_t x = 0; x < 8; ++x) {
+            // The pixel's square in points, and its nearest and farthest
+            // points from the centre.
+            const double left = static_cast<double>(x) / 2, top = static_cast<double>(y) / 2;
+            const double nearest = std::hypot(left - kCentre, top - kCentre);
+            const double farthest = std::hypot(left + 0.5 - kCentre, top + 0.5 - kCentre);
+            const Bytes& p = px[y][x];
+            if (farthest <= kRadius) {
+                EXPECT_EQ(p, kRed) << x << "," << y;
+                ++inside;
+            } else if (nearest >= kRadius) {
+                EXPECT_EQ(p, kNone) << x << "," << y;
+                ++outside;
+            } else {
+                EXPECT_EQ(p, (Bytes{p[3], 0, 0, p[3]})) << x << "," << y;
+                ++edge;
+            }
+        }
+    }
+    EXPECT_EQ(px[0][0], kRed);
+    EXPECT_EQ(px[0][7], kNone);
+    EXPECT_EQ(px[7][0], kNone);
+    EXPECT_EQ(px[7][7], kNone);
+    EXPECT_EQ(inside + outside + edge, 64);
+    EXPECT_GE(inside, 10);
+    EXPECT_GE(outside, 30);
+}
+
+// Radii whose scaled space is huge, tiny or not a number: whatever the
+// clip, the image comes back at its size, premultiplied (no channel above
+// alpha), with the drawing inside its buffer.
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+const RadiusCase kExtremeRadii[] = {
+    {"Three", 3},
+    {"AMillion", 1e6},
+    {"Huge", 1e300},
+    {"Tiny", 1e-300},
+    {"MinusHuge", -1e300},
+    {"Infinite", kInfinity},
+    {"MinusInfinite", -kInfinity},
+    {"NaN", std::numeric_limits<double>::quiet_NaN()},
+};
+
+class RoundedExtreme : public testing::TestWithParam<RadiusCase> {};
+
+TEST_P(RoundedExtreme, DrawsAnImageOfTheReceiversSize) {
+    TempDevice device;
+    setScreenScale(device, 2);
+    Ref<UIImage> result = roundedImageWithRadius(solid(kGrey, 8, 6, 2).get(), GetParam().radius);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->size().width, 4);
+    EXPECT_EQ(result->size().height, 3);
+    const Grid px = pixelsOf(result.get());
+    ASSERT_EQ(px.size(), 6u);
+    for (const auto& row : px) {
+        ASSERT_EQ(row.size(), 8u);
+        for (const Bytes& p : row) {
+            EXPECT_LE(std::max({p[0], p[1], p[2]}), p[3]);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Radii, RoundedExtreme, testing::ValuesIn(kExtremeRadii),
+                         caseName<RadiusCase>);
 
 } // namespace

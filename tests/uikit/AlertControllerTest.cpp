@@ -197,14 +197,14 @@ TEST_F(Presenting, ShowsTheViewOverTheWholeWindowInFrontAndCallsTheCompletion) {
     EXPECT_EQ(presenter_->presentedViewController().get(), alert.get());
     EXPECT_EQ(alert->presentingViewController().get(), presenter_.get());
     Ref<UIView> view = alert->view();
-    EXPECT_EQ(view->superview().get(), window_.get());
+    EXPECT_EQ(view->superview(), window_.get());
     EXPECT_EQ(window_->subviews()->lastObject().get(), view.get()) << "in front";
     EXPECT_EQ(view->frame(), window_->bounds());
     window_->layoutIfNeeded();
     const CGRect card = subview(view.get(), 0)->frame();
     EXPECT_DOUBLE_EQ(CGRectGetMidX(card), 187.5) << "an alert sits in the middle";
     EXPECT_DOUBLE_EQ(CGRectGetMidY(card), 406);
-    EXPECT_EQ(view->nextResponder().get(), alert.get());
+    EXPECT_EQ(view->nextResponder(), alert.get());
 }
 
 TEST_F(Presenting, AnActionSheetSitsAtTheFootOfTheScreen) {

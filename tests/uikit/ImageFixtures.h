@@ -42,6 +42,15 @@ inline Ref<CGImage> cgImageOf(const Grid& grid,
     return CGBitmapContextCreateImage(ctx);
 }
 
+// An image of `height` rows of raw bytes in any layout a bitmap context
+// holds (`space` nil for alpha only); nil for a layout it refuses.
+inline Ref<CGImage> cgImageOfBytes(Bytes bytes, size_t width, size_t height, CGColorSpaceRef space,
+                                   CGBitmapInfo info) {
+    Ref<CGContext> ctx =
+        CGBitmapContextCreate(bytes.data(), width, height, 8, bytes.size() / height, space, info);
+    return ctx ? CGBitmapContextCreateImage(ctx) : nullptr;
+}
+
 inline Ref<UIImage> imageOf(const Grid& grid, CGFloat scale) {
     return UIImage::imageWithCGImage(cgImageOf(grid), scale, UIImageOrientationUp);
 }

@@ -71,7 +71,7 @@ TEST(Layer, AViewInitialisedAgainKeepsItsLayerAndItsSubviewsLayers) {
     view->addSubview(child);
     Ref<CALayer> layer = view->layer();
     view->initWithFrame(CGRectMake(0, 0, 10, 10));
-    EXPECT_EQ(view->layer().get(), layer.get());
+    EXPECT_EQ(view->layer(), layer.get());
     EXPECT_EQ(child->layer()->superlayer().get(), layer.get());
 }
 

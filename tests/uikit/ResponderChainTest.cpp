@@ -1,6 +1,7 @@
 // Responder chains: from views, controllers, windows and the application,
 // with the application's delegate a responder or not.
 #include "../support/CaseNames.h"
+#include "quartzcore/CALayer.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIWindow.h"
 
@@ -96,15 +97,58 @@ INSTANTIATE_TEST_SUITE_P(Table, ResponderChain, testing::ValuesIn(kChains), case
 
 TEST(ResponderChain, AControllersViewAnswersTheControllerItself) {
     Hierarchy h;
-    EXPECT_EQ(h.controller->view()->nextResponder().get(), h.controller.get());
-    EXPECT_EQ(h.controller->nextResponder().get(), h.window.get());
+    EXPECT_EQ(h.controller->view()->nextResponder(), h.controller.get());
+    EXPECT_EQ(h.controller->nextResponder(), h.window.get());
+}
+
+// What a getter answered and the answer's reference count while the caller
+// still holds the answer (a Ref result would hold one more).
+struct Answer {
+    objc_object* object;
+    uint32_t references;
+};
+template <class P>
+Answer whileHeld(const P& answer) {
+    objc_object* object = answer;
+    return {object, object ? object->retainCount() : 0};
+}
+
+// The getters of stored objects answer them at +0: each answer is the object
+// its owner keeps, with no reference taken while the caller reads it.
+TEST(ResponderChain, StoredObjectsAreAnsweredWithoutAReference) {
+    Hierarchy scene;
+    scene.nested->setAccessibilityIdentifier(NSString::make("nested"));
+    const Ref<UIView> root = scene.controller->view();
+    struct Read {
+        const char* what;
+        objc_object* owner; // the object the getter answers
+        Answer (*read)(Hierarchy&);
+    };
+    const Read reads[] = {
+        {"superview", root.get(), [](Hierarchy& h) { return whileHeld(h.nested->superview()); }},
+        {"a view's nextResponder", root.get(),
+         [](Hierarchy& h) { return whileHeld(h.nested->nextResponder()); }},
+        {"a root view's nextResponder", scene.controller.get(),
+         [](Hierarchy& h) { return whileHeld(h.controller->view()->nextResponder()); }},
+        {"a controller's nextResponder", scene.window.get(),
+         [](Hierarchy& h) { return whileHeld(h.controller->nextResponder()); }},
+        {"accessibilityIdentifier", scene.nested->accessibilityIdentifier(),
+         [](Hierarchy& h) { return whileHeld(h.nested->accessibilityIdentifier()); }},
+        {"layer", scene.nested->layer(), [](Hierarchy& h) { return whileHeld(h.nested->layer()); }},
+    };
+    for (const Read& r : reads) {
+        const uint32_t before = r.owner->retainCount();
+        const Answer answer = r.read(scene);
+        EXPECT_EQ(answer.object, r.owner) << r.what;
+        EXPECT_EQ(answer.references, before) << r.what;
+    }
 }
 
 TEST(ResponderChain, AViewLeftByItsControllerAnswersItsSuperview) {
     Hierarchy h;
     Ref<UIView> root = h.controller->view();
     h.controller->setView(makeView<UIView>(UIView::class_()));
-    EXPECT_EQ(root->nextResponder().get(), h.window.get());
+    EXPECT_EQ(root->nextResponder(), h.window.get());
 }
 
 TEST(ResponderChain, AViewOutlivingItsControllerForgetsIt) {

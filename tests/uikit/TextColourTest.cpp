@@ -126,7 +126,7 @@ TEST(Button, TheTitleLabelIsMadeOnceAsASubviewOfTheButton) {
     EXPECT_EQ(button->subviews()->count(), 0u) << "made on first request";
     Ref<UILabel> label = button->titleLabel();
     EXPECT_EQ(object_getClass(label), UIButtonLabel::class_());
-    EXPECT_EQ(label->superview().get(), button.get());
+    EXPECT_EQ(label->superview(), button.get());
     EXPECT_EQ(button->titleLabel().get(), label.get());
     button->setTitle(NSString::make("Send"), UIControlStateNormal);
     EXPECT_EQ(label->text()->text(), "Send");
@@ -137,8 +137,8 @@ TEST(Cell, LabelsAndContentViewsAreOfUIKitsClassesAndNested) {
     Ref<UILabel> label = cell->textLabel();
     EXPECT_EQ(object_getClass(label), UITableViewLabel::class_());
     EXPECT_EQ(object_getClass(cell->contentView()), UITableViewCellContentView::class_());
-    EXPECT_EQ(label->superview().get(), cell->contentView().get());
-    EXPECT_EQ(cell->imageView()->superview().get(), cell->contentView().get());
+    EXPECT_EQ(label->superview(), cell->contentView().get());
+    EXPECT_EQ(cell->imageView()->superview(), cell->contentView().get());
     EXPECT_EQ(cell->textLabel().get(), label.get());
 
     Ref<UITableViewHeaderFooterView> header =
@@ -152,8 +152,8 @@ TEST(CalloutBar, ButtonsLieInTheBackground) {
     Ref<UICalloutBar> bar = makeView<UICalloutBar>(UICalloutBar::class_());
     Ref<UICalloutBarButton> copy = bar->addButtonWithTitle(NSString::make("Copy"));
     EXPECT_EQ(object_getClass(copy->superview()), UICalloutBarBackground::class_());
-    EXPECT_EQ(copy->superview()->superview().get(), bar.get());
-    EXPECT_EQ(copy->titleLabel()->superview().get(), copy.get());
+    EXPECT_EQ(copy->superview()->superview(), bar.get());
+    EXPECT_EQ(copy->titleLabel()->superview(), copy.get());
 }
 
 } // namespace

@@ -74,7 +74,7 @@ TEST_F(ViewLoading, AWindowsRootControllerLoadsAndFillsTheWindow) {
         objc_new<UIViewController>(controllerClass("LoggingController", false));
     window->setRootViewController(c);
     EXPECT_EQ(events().size(), 2u);
-    EXPECT_EQ(c->view()->superview().get(), window.get());
+    EXPECT_EQ(c->view()->superview(), window.get());
     EXPECT_EQ(c->view()->frame(), CGRectMake(0, 0, 300, 600));
     Ref<UIViewController> next = objc_new<UIViewController>(UIViewController::class_());
     window->setRootViewController(next);
@@ -172,7 +172,7 @@ TEST(NavigationController, LaysItsBarAcrossTheTopAndTheTopControllersViewBelowOr
     EXPECT_EQ(bar->frame(), CGRectMake(0, 0, 375, 88));
     EXPECT_EQ(nav->view()->subviews()->lastObject().get(), bar.get()) << "the bar in front";
     EXPECT_EQ(top->view()->frame(), kWhole) << "a bar is translucent unless it says otherwise";
-    EXPECT_EQ(top->view()->superview().get(), nav->view().get());
+    EXPECT_EQ(top->view()->superview(), nav->view().get());
 }
 
 } // namespace

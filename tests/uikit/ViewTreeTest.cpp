@@ -200,14 +200,14 @@ TEST(ViewTree, AViewCannotContainItself) {
     Scene scene;
     EXPECT_EQ(raisedName([&] { scene.a->addSubview(scene.a); }), "NSInvalidArgumentException");
     EXPECT_EQ(raisedName([&] { scene.g->addSubview(scene.a); }), "NSInvalidArgumentException");
-    EXPECT_EQ(scene.g->superview().get(), scene.b.get()) << "the tree is unchanged";
+    EXPECT_EQ(scene.g->superview(), scene.b.get()) << "the tree is unchanged";
 }
 
 TEST(ViewTree, MovingAViewTakesItsLayerAlong) {
     Scene scene;
     scene.c->addSubview(scene.a);
     scene.l->addSubview(scene.a);
-    EXPECT_EQ(scene.a->layer()->superlayer().get(), scene.l->layer().get());
+    EXPECT_EQ(scene.a->layer()->superlayer().get(), scene.l->layer());
     EXPECT_EQ(scene.c->layer()->sublayers(), nullptr);
     scene.a->removeFromSuperview();
     EXPECT_EQ(scene.a->layer()->superlayer(), nullptr);

@@ -395,12 +395,32 @@ std::optional<Node> scalar(const ObjectReader& reader, const Object& object) {
     }
 }
 
+// Whether scalar() would make a node of `object`, without making it: what
+// a value the tree drops is checked for.
+bool isReadableScalar(const ObjectReader& reader, const Object& object) {
+    switch (object.type) {
+    case Type::Integer:
+        return integer(reader.number(object)).has_value();
+    case Type::Ascii: {
+        const std::span<const uint8_t> bytes = reader.payload(object, 1);
+        return isValidUtf8(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    default:
+        return !object.isContainer();
+    }
+}
+
 // The second pass: expands the measured graph into a tree. References and
-// key types were checked by the first pass.
+// key types were checked by the first pass. With a root key match, the tree
+// keeps of a dictionary at the root only the entries under the key it picks; the values
+// it drops are checked as if they were kept.
 class Build {
 public:
-    Build(const ObjectReader& reader, Measure& measured, const Limits& limits)
-        : reader_(reader), measured_(measured), builder_(limits) {}
+    Build(const ObjectReader& reader, Measure& measured, const Limits& limits,
+          const RootKeyMatch& isKey)
+        : reader_(reader), measured_(measured),
+          builder_(isKey ? TreeBuilder(limits, isKey) : TreeBuilder(limits)) {}
 
     std::optional<Node> run(uint64_t top) {
         if (!enter(top)) {
@@ -435,19 +455,29 @@ private:
     };
 
     bool key(uint64_t index) {
-        std::optional<std::string> text = string(reader_, measured_.object(index));
+        const Object& object = measured_.object(index);
+        // A key inside a dropped container is checked, not read.
+        if (builder_.dropping()) {
+            return isReadableScalar(reader_, object) && builder_.key(std::string());
+        }
+        std::optional<std::string> text = string(reader_, object);
         return text && builder_.key(std::move(*text));
     }
 
     bool enter(uint64_t index) {
         const Object& object = measured_.object(index);
+        if (!object.isContainer() && builder_.dropping()) {
+            // The builder counts the value and drops it; its kind is of no matter.
+            return isReadableScalar(reader_, object) && builder_.value(Node::makeBoolean(false));
+        }
         if (!object.isContainer()) {
             std::optional<Node> value = scalar(reader_, object);
             return value && builder_.value(std::move(*value));
         }
         // The measuring pass counted these members among the nodes the tree
-        // may hold, so the room reserved is within the same budget.
-        const auto members = static_cast<size_t>(object.count);
+        // may hold, so the room reserved is within the same budget. A
+        // container the tree drops keeps no members and needs no room.
+        const auto members = builder_.dropping() ? size_t{0} : static_cast<size_t>(object.count);
         const bool opened = object.type == Type::Array ? builder_.openArray(members)
                                                        : builder_.openDictionary(members);
         stack_.push_back({object, 0});
@@ -476,6 +506,11 @@ size_t expandedByteBudget(size_t fileSize, const Limits& limits) {
 }
 
 std::optional<Node> parseBinary(std::span<const uint8_t> bytes, const Limits& limits) {
+    return parseBinaryEntry(bytes, RootKeyMatch(), limits);
+}
+
+std::optional<Node> parseBinaryEntry(std::span<const uint8_t> bytes, const RootKeyMatch& isKey,
+                                     const Limits& limits) {
     const std::optional<Trailer> trailer = readTrailer(bytes);
     if (!trailer) {
         return std::nullopt;
@@ -486,7 +521,7 @@ std::optional<Node> parseBinary(std::span<const uint8_t> bytes, const Limits& li
     if (!measure.withinLimits()) {
         return std::nullopt;
     }
-    Build build(reader, measure, limits);
+    Build build(reader, measure, limits, isKey);
     return build.run(trailer->topObject);
 }
 

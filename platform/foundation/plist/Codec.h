@@ -14,6 +14,11 @@ namespace nyx::plist::detail {
 inline constexpr std::string_view kBinaryMagic = "bplist00";
 
 std::optional<Node> parseBinary(std::span<const uint8_t> bytes, const Limits& limits);
+// parseBinary's tree with, of a dictionary at the root, only the entries
+// under the key `isKey` picks (all of it when `isKey` is empty): it succeeds
+// on the files parseBinary reads, and on no others.
+std::optional<Node> parseBinaryEntry(std::span<const uint8_t> bytes, const RootKeyMatch& isKey,
+                                     const Limits& limits);
 std::optional<Node> parseXml(std::span<const uint8_t> bytes, const Limits& limits);
 
 // parseXml's two ways of reading, apart, so that tests can hold one against
@@ -26,6 +31,8 @@ std::optional<Node> parseXmlWithExpat(std::span<const uint8_t> bytes, const Limi
 // under `key` (at most one, as a repeated key is merged): it succeeds on the
 // documents parsePlainXml reads, and on no others.
 std::optional<Node> parsePlainXmlEntry(std::span<const uint8_t> bytes, std::string_view key,
+                                       const Limits& limits);
+std::optional<Node> parsePlainXmlEntry(std::span<const uint8_t> bytes, const RootKeyMatch& isKey,
                                        const Limits& limits);
 
 // How far a binary file may expand through shared references: nodes and

@@ -111,6 +111,12 @@ RootEntry readRootEntry(int fd, std::string_view key, const Limits& limits) {
     });
 }
 
+RootEntry readRootEntry(int fd, const RootKeyMatch& isKey, const Limits& limits) {
+    return withFileBytes<RootEntry>(fd, limits, [&](std::span<const uint8_t> bytes) {
+        return findRootEntry(bytes, isKey, limits);
+    });
+}
+
 std::optional<Node> readFile(const std::string& path, const Limits& limits) {
     // Non-blocking, so that a FIFO or a device node in the file's place never
     // stalls the open; readFd then refuses anything but a regular file.

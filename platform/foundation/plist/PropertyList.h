@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -168,14 +169,25 @@ struct RootEntry {
 };
 
 // The entry under `key` of the dictionary parse() would answer for `bytes`,
-// with the same refusals. A plain XML document (the scanner's, XmlScanner.h)
-// is checked whole but only that entry's value is built; any other document
-// is parsed whole.
+// with the same refusals. A binary file and a plain XML document (the
+// scanner's, XmlScanner.h) are checked whole but only that entry's value is
+// built; any other document is parsed whole.
 RootEntry findRootEntry(std::span<const uint8_t> bytes, std::string_view key,
                         const Limits& limits = {});
 
 // findRootEntry on the regular file open on `fd`, refused as readFd refuses.
 RootEntry readRootEntry(int fd, std::string_view key, const Limits& limits = {});
+
+// Which key of the root dictionary a lookup wants, asked with each key
+// (UTF-8, in file order, possibly more than once); it must answer true for
+// one key at most. A lookup whose key is costly to make (a case mapping of
+// a long name) makes it here only for keys that could be it.
+using RootKeyMatch = std::function<bool(std::string_view key)>;
+
+// findRootEntry and readRootEntry for the key `isKey` picks.
+RootEntry findRootEntry(std::span<const uint8_t> bytes, const RootKeyMatch& isKey,
+                        const Limits& limits = {});
+RootEntry readRootEntry(int fd, const RootKeyMatch& isKey, const Limits& limits = {});
 
 // Encodes a tree as an XML property list. Returns nullopt if the tree is
 // deeper than limits.maxDepth, holds a string or key that XML cannot carry

@@ -50,7 +50,7 @@ bool TreeBuilder::key(std::string&& key) {
         return false;
     }
     Frame& frame = open_.back();
-    frame.dropsNext = rootKey_ && open_.size() == 1 && key != *rootKey_;
+    frame.dropsNext = rootKey_ && open_.size() == 1 && !rootKey_(key);
     // The key of a dropped entry is left unmoved with the caller: nothing
     // reads it again.
     if (frame.dropped || frame.dropsNext) {

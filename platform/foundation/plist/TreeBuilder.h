@@ -21,7 +21,10 @@ public:
     // the rules as ever, then dropped, so the tree holds the one entry
     // wanted (or none). `rootKey` must outlive the builder.
     TreeBuilder(const Limits& limits, std::string_view rootKey)
-        : limits_(limits), rootKey_(rootKey) {}
+        : limits_(limits), rootKey_([rootKey](std::string_view key) { return key == rootKey; }) {}
+    // The same for the root key `isKey` picks.
+    TreeBuilder(const Limits& limits, RootKeyMatch isKey)
+        : limits_(limits), rootKey_(std::move(isKey)) {}
 
     // Each returns false when the event is out of place or over a limit;
     // after that the builder must not be used again.
@@ -65,7 +68,7 @@ private:
     const Limits& limits_;
     std::vector<Frame> open_;
     std::optional<Node> root_;
-    std::optional<std::string_view> rootKey_;
+    RootKeyMatch rootKey_; // empty: every entry is kept
     size_t nodes_ = 0;
 };
 

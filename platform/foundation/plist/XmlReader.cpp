@@ -106,7 +106,7 @@ public:
     explicit XmlReader(const Limits& limits) : builder_(limits) {}
     // A reader whose tree keeps, of a dictionary at the root, only the
     // entries under `rootKey` (TreeBuilder).
-    XmlReader(const Limits& limits, std::string_view rootKey) : builder_(limits, rootKey) {}
+    XmlReader(const Limits& limits, const RootKeyMatch& isKey) : builder_(limits, isKey) {}
 
     // The tree, once the plist element has closed around one value.
     std::optional<Node> finish() {
@@ -301,7 +301,13 @@ std::optional<Node> parsePlainXml(std::span<const uint8_t> bytes, const Limits& 
 
 std::optional<Node> parsePlainXmlEntry(std::span<const uint8_t> bytes, std::string_view key,
                                        const Limits& limits) {
-    XmlReader reader(limits, key);
+    return parsePlainXmlEntry(
+        bytes, [key](std::string_view candidate) { return candidate == key; }, limits);
+}
+
+std::optional<Node> parsePlainXmlEntry(std::span<const uint8_t> bytes, const RootKeyMatch& isKey,
+                                       const Limits& limits) {
+    XmlReader reader(limits, isKey);
     return scanPlainXml(bytes, reader) ? reader.finish() : std::nullopt;
 }
 
