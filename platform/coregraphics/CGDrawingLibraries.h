@@ -17,7 +17,7 @@
 #include <png.h>
 
 // Every function of each library that Core Graphics calls. A function
-// called directly instead links the library again (LinkGraphTest fails).
+// called directly instead fails the library's link (-z defs).
 #define NYX_CAIRO_FUNCTIONS(X)                                                                     \
     X(cairo_close_path)                                                                            \
     X(cairo_create)                                                                                \
