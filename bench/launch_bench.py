@@ -20,6 +20,13 @@ wall-clock ratio stays as information.
     bench/launch_bench.py [--runs N] [--build DIR] [--without package|dylib|disabled]
                           [--instructions] [--floor] [--app-args "ARGS"]
 
+--instructions also counts an empty C++ program linked to the C++ runtime
+alone (bench/EmptyProgram.cpp, built as bin/empty-program), the floor of any
+launch, and prints Messenger's launch without the add-on against it, with
+the goal (at most 2.0). The empty program runs without the openat2 shim,
+which it does not need, so Messenger's figure carries the shim's mapping
+(about 90,000 instructions) and the ratio errs high.
+
 --floor adds a third device, launched in turn with the other two: the package
 installed as it is, but its library replaced by one whose initialiser does
 nothing. Its ratio to "without" is what the loader and the mapping of any
@@ -122,16 +129,26 @@ def openat2_shim(scratch):
     return shim
 
 
-def instructions(messenger, root, scratch):
+def callgrind(command, scratch, env):
+    """The instructions of one run of `command` under callgrind."""
     out = os.path.join(scratch, "callgrind.out")
-    env = dict(os.environ, LD_PRELOAD=openat2_shim(scratch))
-    run = subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}",
-                          messenger, "--device-root", root] + APP_ARGS, env=env,
-                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, check=True)
+    run = subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}"] + command,
+                         env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                         check=True)
     if "lacks openat2" in run.stderr or "not installed" in run.stderr:
-        sys.exit(f"launch-bench: Messenger did not start under callgrind:\n{run.stderr}")
+        sys.exit(f"launch-bench: {command[0]} did not start under callgrind:\n{run.stderr}")
     match = re.search(r"Collected : (\d+)", run.stderr)
     return int(match.group(1)) if match else None
+
+
+def instructions(messenger, root, scratch):
+    env = dict(os.environ, LD_PRELOAD=openat2_shim(scratch))
+    return callgrind([messenger, "--device-root", root] + APP_ARGS, scratch, env)
+
+
+# Messenger's launch without the add-on, at most this many times the empty
+# program's instructions.
+EMPTY_PROGRAM_GOAL = 2.0
 
 
 def row(name, values, unit=1e6, suffix="us"):
@@ -221,6 +238,15 @@ def main():
             met = added <= STARTUP_INSTRUCTION_GOAL
             print(f"{'add-on instr':<16}{added:>10}  goal {STARTUP_INSTRUCTION_GOAL}  "
                   f"{'met' if met else 'not met'}")
+            empty_program = os.path.join(args.build, "bin", "empty-program")
+            if os.access(empty_program, os.X_OK):
+                e = callgrind([empty_program], scratch, dict(os.environ))
+                ratio = b / e
+                met = "met" if ratio <= EMPTY_PROGRAM_GOAL else "not met"
+                print(f"{'empty instr':<16}{e:>10}")
+                print(f"{'without/empty':<16}{ratio:>10.3f}  goal {EMPTY_PROGRAM_GOAL:.1f}  {met}")
+            else:
+                print(f"launch-bench: no {empty_program}; build the target empty-program")
             if floor_root:
                 f = instructions(messenger, floor_root, scratch)
                 print(f"{'floor instr':<16}{f:>10}")

@@ -45,8 +45,8 @@ struct MemoryUse {
 // image made from it, the encoder's copy). The figures are measured: the
 // smallest limits under which every screen is drawn, at scales 2 and 3 and
 // with thread stacks of 1 and 2 MiB, with room to spare. Messenger's
-// launch holds about 47 MiB, so a screenshot at scale 2 asks for about
-// 93 MiB of address space.
+// launch holds about 16 MiB, so a screenshot at scale 2 asks for about
+// 62 MiB of address space.
 MemoryUse drawingNeed(uint64_t pixels, uint64_t threadStack);
 
 // "" when `limits` leave `need` beyond `use`; otherwise the reason, as

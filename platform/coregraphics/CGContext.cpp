@@ -22,6 +22,7 @@ struct CGContextAccess {
 
 namespace {
 
+namespace libs = cg::libs;
 using cg::ContextState;
 
 // Runs `f` on the context's state; nil contexts do nothing.
@@ -382,7 +383,7 @@ void CGContextClearRect(CGContextRef ctx, CGRect rect) {
             return;
         }
         const pixman_color_t none{0, 0, 0, 0};
-        cg::PixmanImage source(pixman_image_create_solid_fill(&none));
+        cg::PixmanImage source(libs::pixman_image_create_solid_fill(&none));
         cg::composite(s, PIXMAN_OP_SRC, source.get(), *c);
     });
 }
@@ -482,17 +483,17 @@ ContextCairo::ContextCairo(CGContextRef ctx) : ctx_(ctx) {
     if (!s) {
         return;
     }
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s->width, s->height);
-    cr_ = cairo_create(surface_);
+    surface_ = libs::cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s->width, s->height);
+    cr_ = libs::cairo_create(surface_);
     const cairo_matrix_t m = deviceMatrix(*s, s->g.ctm);
-    cairo_set_matrix(cr_, &m);
+    libs::cairo_set_matrix(cr_, &m);
 }
 
 ContextCairo::~ContextCairo() {
     flush();
     if (cr_) {
-        cairo_destroy(cr_);
-        cairo_surface_destroy(surface_);
+        libs::cairo_destroy(cr_);
+        libs::cairo_surface_destroy(surface_);
     }
 }
 
@@ -501,20 +502,20 @@ void ContextCairo::flush() {
     if (!s || !cr_) {
         return;
     }
-    cairo_surface_flush(surface_);
+    libs::cairo_surface_flush(surface_);
     Coverage c;
     c.box = {0, 0, s->width, s->height};
-    c.surface.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, s->width, s->height));
-    c.image.reset(pixman_image_create_bits(
+    c.surface.reset(libs::cairo_image_surface_create(CAIRO_FORMAT_A8, s->width, s->height));
+    c.image.reset(libs::pixman_image_create_bits(
         PIXMAN_a8, s->width, s->height,
-        reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(c.surface.get())),
-        cairo_image_surface_get_stride(c.surface.get())));
+        reinterpret_cast<uint32_t*>(libs::cairo_image_surface_get_data(c.surface.get())),
+        libs::cairo_image_surface_get_stride(c.surface.get())));
     // Only the pixels cairo painted take part, so that modes such as copy
     // or clear leave the rest of the bitmap alone.
-    const uint8_t* ink = cairo_image_surface_get_data(surface_);
-    uint8_t* cover = cairo_image_surface_get_data(c.surface.get());
-    const int inkStride = cairo_image_surface_get_stride(surface_);
-    const int coverStride = cairo_image_surface_get_stride(c.surface.get());
+    const uint8_t* ink = libs::cairo_image_surface_get_data(surface_);
+    uint8_t* cover = libs::cairo_image_surface_get_data(c.surface.get());
+    const int inkStride = libs::cairo_image_surface_get_stride(surface_);
+    const int coverStride = libs::cairo_image_surface_get_stride(c.surface.get());
     for (int y = 0; y < s->height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(ink + y * inkStride);
         for (int x = 0; x < s->width; ++x) {
@@ -522,20 +523,20 @@ void ContextCairo::flush() {
         }
     }
     narrowByClip(*s, c);
-    PixmanImage layer(pixman_image_create_bits(
+    PixmanImage layer(libs::pixman_image_create_bits(
         PIXMAN_a8r8g8b8, s->width, s->height,
-        reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface_)),
-        cairo_image_surface_get_stride(surface_)));
+        reinterpret_cast<uint32_t*>(libs::cairo_image_surface_get_data(surface_)),
+        libs::cairo_image_surface_get_stride(surface_)));
     multiplyByAlpha(layer.get(), s->g.alpha, s->width, s->height);
     composite(*s, pixmanOp(s->g.blend), layer.get(), c);
     layer.reset();
     // Start the layer afresh, keeping the cairo_t's own state.
-    cairo_save(cr_);
-    cairo_identity_matrix(cr_);
-    cairo_reset_clip(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr_);
-    cairo_restore(cr_);
+    libs::cairo_save(cr_);
+    libs::cairo_identity_matrix(cr_);
+    libs::cairo_reset_clip(cr_);
+    libs::cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
+    libs::cairo_paint(cr_);
+    libs::cairo_restore(cr_);
 }
 
 } // namespace cg

@@ -3,6 +3,7 @@
 // fills lives in a state struct owned by the caller.
 #include "CGPNG.h"
 
+#include "CGDrawingLibraries.h"
 #include "CGFormat.h"
 
 #include <cmath>
@@ -12,6 +13,12 @@
 #include <png.h>
 
 namespace {
+
+namespace libs = cg::libs;
+
+// libpng's png_jmpbuf, through the table: the library's own macro names the
+// linked function.
+#define NYX_PNG_JMPBUF(png) (*libs::png_set_longjmp_fn((png), longjmp, sizeof(jmp_buf)))
 
 struct ReadState {
     const uint8_t* data = nullptr;
@@ -25,20 +32,20 @@ struct ReadState {
 };
 
 void readBytes(png_structp png, png_bytep out, png_size_t length) {
-    auto* s = static_cast<ReadState*>(png_get_io_ptr(png));
+    auto* s = static_cast<ReadState*>(libs::png_get_io_ptr(png));
     if (length > s->size - s->pos) {
-        png_error(png, "truncated data");
+        libs::png_error(png, "truncated data");
     }
     std::memcpy(out, s->data + s->pos, length);
     s->pos += length;
 }
 
 void onError(png_structp png, png_const_charp message) {
-    auto* s = static_cast<ReadState*>(png_get_error_ptr(png));
+    auto* s = static_cast<ReadState*>(libs::png_get_error_ptr(png));
     if (s && s->error.empty()) {
         s->error = message ? message : "corrupt data";
     }
-    png_longjmp(png, 1);
+    libs::png_longjmp(png, 1);
 }
 
 void onWarning(png_structp, png_const_charp) {}
@@ -67,43 +74,43 @@ std::optional<DeclaredSize> declaredSize(const uint8_t* bytes, size_t length) {
 // straight RGBA, 8 bits a sample. Returns false with state.error set; no
 // C++ objects live in this frame.
 bool readHeader(png_structp png, png_infop info, ReadState& state) {
-    if (setjmp(png_jmpbuf(png))) {
+    if (setjmp(NYX_PNG_JMPBUF(png))) {
         return false;
     }
-    png_set_read_fn(png, &state, readBytes);
-    png_set_user_limits(png, cg::kMaxPNGSide, cg::kMaxPNGSide);
-    png_set_chunk_malloc_max(png, 16u << 20);
+    libs::png_set_read_fn(png, &state, readBytes);
+    libs::png_set_user_limits(png, cg::kMaxPNGSide, cg::kMaxPNGSide);
+    libs::png_set_chunk_malloc_max(png, 16u << 20);
     // A bad checksum refuses the file whichever chunk it is in; libpng's
     // default drops an ancillary chunk silently, which for transparency
     // would change the pixels.
-    png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_ERROR_QUIT);
-    png_read_info(png, info);
-    state.width = png_get_image_width(png, info);
-    state.height = png_get_image_height(png, info);
-    const int type = png_get_color_type(png, info);
-    const int depth = png_get_bit_depth(png, info);
-    const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    libs::png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_ERROR_QUIT);
+    libs::png_read_info(png, info);
+    state.width = libs::png_get_image_width(png, info);
+    state.height = libs::png_get_image_height(png, info);
+    const int type = libs::png_get_color_type(png, info);
+    const int depth = libs::png_get_bit_depth(png, info);
+    const bool transparency = libs::png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     if (type == PNG_COLOR_TYPE_PALETTE) {
-        png_set_palette_to_rgb(png);
+        libs::png_set_palette_to_rgb(png);
     }
     if (type == PNG_COLOR_TYPE_GRAY && depth < 8) {
-        png_set_expand_gray_1_2_4_to_8(png);
+        libs::png_set_expand_gray_1_2_4_to_8(png);
     }
     if (transparency) {
-        png_set_tRNS_to_alpha(png);
+        libs::png_set_tRNS_to_alpha(png);
     }
     if (depth == 16) {
-        png_set_scale_16(png);
+        libs::png_set_scale_16(png);
     }
     if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) {
-        png_set_gray_to_rgb(png);
+        libs::png_set_gray_to_rgb(png);
     }
     if (!(type & PNG_COLOR_MASK_ALPHA) && !transparency) {
-        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+        libs::png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     }
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != size_t{state.width} * 4) {
+    libs::png_set_interlace_handling(png);
+    libs::png_read_update_info(png, info);
+    if (libs::png_get_rowbytes(png, info) != size_t{state.width} * 4) {
         state.error = "unexpected row layout";
         return false;
     }
@@ -113,11 +120,11 @@ bool readHeader(png_structp png, png_infop info, ReadState& state) {
 // Decodes the image data into state.rows and reads the chunks after it.
 // Returns false with state.error set; no C++ objects live in this frame.
 bool readPixels(png_structp png, ReadState& state) {
-    if (setjmp(png_jmpbuf(png))) {
+    if (setjmp(NYX_PNG_JMPBUF(png))) {
         return false;
     }
-    png_read_image(png, state.rows.data());
-    png_read_end(png, nullptr);
+    libs::png_read_image(png, state.rows.data());
+    libs::png_read_end(png, nullptr);
     return true;
 }
 
@@ -125,9 +132,9 @@ bool readPixels(png_structp png, ReadState& state) {
 class Reader {
 public:
     explicit Reader(ReadState& state)
-        : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onError, onWarning)),
-          info_(png_ ? png_create_info_struct(png_) : nullptr) {}
-    ~Reader() { png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr); }
+        : png_(libs::png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onError, onWarning)),
+          info_(png_ ? libs::png_create_info_struct(png_) : nullptr) {}
+    ~Reader() { libs::png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr); }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
@@ -159,30 +166,30 @@ struct WriteState {
 };
 
 void writeBytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* s = static_cast<WriteState*>(png_get_io_ptr(png));
+    auto* s = static_cast<WriteState*>(libs::png_get_io_ptr(png));
     s->out.insert(s->out.end(), data, data + length);
 }
 
 void flushNothing(png_structp) {}
 
 void onWriteError(png_structp png, png_const_charp) {
-    png_longjmp(png, 1);
+    libs::png_longjmp(png, 1);
 }
 
 bool encode(png_structp png, png_infop info, WriteState& state) {
-    if (setjmp(png_jmpbuf(png))) {
+    if (setjmp(NYX_PNG_JMPBUF(png))) {
         return false;
     }
-    png_set_write_fn(png, &state, writeBytes, flushNothing);
+    libs::png_set_write_fn(png, &state, writeBytes, flushNothing);
     // Screen images: the "Up" filter and the fastest level cost a fifth of
     // the default's encoding for files about a fifth larger.
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_set_IHDR(png, info, state.width, state.height, 8, state.colourType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, state.rows.data());
-    png_write_end(png, nullptr);
+    libs::png_set_compression_level(png, 1);
+    libs::png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    libs::png_set_IHDR(png, info, state.width, state.height, 8, state.colourType,
+                       PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    libs::png_write_info(png, info);
+    libs::png_write_image(png, state.rows.data());
+    libs::png_write_end(png, nullptr);
     return true;
 }
 
@@ -271,7 +278,7 @@ Ref<CGImage> decodePNG(const uint8_t* bytes, size_t length, DecodeBudget& budget
         }
         return nullptr;
     };
-    if (!bytes || length < 8 || png_sig_cmp(bytes, 0, 8) != 0) {
+    if (!bytes || length < 8 || libs::png_sig_cmp(bytes, 0, 8) != 0) {
         return fail("not a PNG file");
     }
     const std::optional<DeclaredSize> declared = declaredSize(bytes, length);
@@ -332,13 +339,13 @@ Ref<NSData> CGImageCopyPNGData(CGImageRef image) {
     state.height = static_cast<png_uint_32>(CGImageGetHeight(image));
     samplesFor(image, state);
     png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onWriteError, onWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
+        libs::png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onWriteError, onWarning);
+    png_infop info = png ? libs::png_create_info_struct(png) : nullptr;
     if (!info) {
-        png_destroy_write_struct(&png, nullptr);
+        libs::png_destroy_write_struct(&png, nullptr);
         return nullptr;
     }
     const bool ok = encode(png, info, state);
-    png_destroy_write_struct(&png, &info);
+    libs::png_destroy_write_struct(&png, &info);
     return ok ? NSData::make(std::move(state.out)) : nullptr;
 }

@@ -54,18 +54,18 @@ void emitPath(cairo_t* cr, const ContextState& s, const PathData& path) {
         const CGPoint p = toDevice(s, e.points[0]);
         switch (e.op) {
         case PathOp::move:
-            cairo_move_to(cr, p.x, p.y);
+            libs::cairo_move_to(cr, p.x, p.y);
             break;
         case PathOp::line:
-            cairo_line_to(cr, p.x, p.y);
+            libs::cairo_line_to(cr, p.x, p.y);
             break;
         case PathOp::curve: {
             const CGPoint c2 = toDevice(s, e.points[1]), end = toDevice(s, e.points[2]);
-            cairo_curve_to(cr, p.x, p.y, c2.x, c2.y, end.x, end.y);
+            libs::cairo_curve_to(cr, p.x, p.y, c2.x, c2.y, end.x, end.y);
             break;
         }
         case PathOp::close:
-            cairo_close_path(cr);
+            libs::cairo_close_path(cr);
             break;
         }
     }
@@ -78,9 +78,9 @@ public:
     Target(ContextState& s, Box box) : s_(s), box_(box) {
         const bool aligned = s.bytesPerRow % 4 == 0 && reinterpret_cast<uintptr_t>(s.data) % 4 == 0;
         if (s.format.layout != Layout::grey && aligned) {
-            image_.reset(pixman_image_create_bits(nativeFormat(), s.width, s.height,
-                                                  reinterpret_cast<uint32_t*>(s.data),
-                                                  static_cast<int>(s.bytesPerRow)));
+            image_.reset(libs::pixman_image_create_bits(nativeFormat(), s.width, s.height,
+                                                        reinterpret_cast<uint32_t*>(s.data),
+                                                        static_cast<int>(s.bytesPerRow)));
             dx_ = box.x, dy_ = box.y;
             return;
         }
@@ -89,8 +89,8 @@ public:
             const PremultipliedPixel px = loadPixel(layout, p);
             word = uint32_t{px.a} << 24 | uint32_t{px.r} << 16 | uint32_t{px.g} << 8 | px.b;
         });
-        image_.reset(
-            pixman_image_create_bits(PIXMAN_a8r8g8b8, box.w, box.h, scratch_.data(), box.w * 4));
+        image_.reset(libs::pixman_image_create_bits(PIXMAN_a8r8g8b8, box.w, box.h, scratch_.data(),
+                                                    box.w * 4));
     }
     ~Target() {
         image_.reset();
@@ -162,7 +162,7 @@ bool unbounded(pixman_op_t op) {
 
 PixmanImage opaque() {
     const pixman_color_t white{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-    return PixmanImage(pixman_image_create_solid_fill(&white));
+    return PixmanImage(libs::pixman_image_create_solid_fill(&white));
 }
 
 bool whole(CGFloat v) {
@@ -239,7 +239,7 @@ std::optional<PixelShift> pixelShift(const CGAffineTransform& t) {
 // The default space to cairo's pixels: y runs down from the top row.
 cairo_matrix_t deviceMatrix(const ContextState& s, const CGAffineTransform& t) {
     cairo_matrix_t m;
-    cairo_matrix_init(&m, t.a, -t.b, t.c, -t.d, t.tx, s.height - t.ty);
+    libs::cairo_matrix_init(&m, t.a, -t.b, t.c, -t.d, t.tx, s.height - t.ty);
     return m;
 }
 
@@ -255,8 +255,8 @@ void narrowByClip(const ContextState& s, Coverage& c) {
         c.clip = s.g.clip;
         return;
     }
-    pixman_image_composite32(PIXMAN_OP_IN, clip.get(), nullptr, c.image.get(), c.box.x, c.box.y, 0,
-                             0, c.maskX, c.maskY, c.box.w, c.box.h);
+    libs::pixman_image_composite32(PIXMAN_OP_IN, clip.get(), nullptr, c.image.get(), c.box.x,
+                                   c.box.y, 0, 0, c.maskX, c.maskY, c.box.w, c.box.h);
 }
 
 std::optional<Coverage> coverage(const ContextState& s, const PathData& path, Shape shape) {
@@ -281,31 +281,32 @@ std::optional<Coverage> coverage(const ContextState& s, const PathData& path, Sh
     if (c.box.empty()) {
         return std::nullopt;
     }
-    c.surface.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, c.box.w, c.box.h));
-    if (cairo_surface_status(c.surface.get()) != CAIRO_STATUS_SUCCESS) {
+    c.surface.reset(libs::cairo_image_surface_create(CAIRO_FORMAT_A8, c.box.w, c.box.h));
+    if (libs::cairo_surface_status(c.surface.get()) != CAIRO_STATUS_SUCCESS) {
         return std::nullopt;
     }
-    cairo_surface_set_device_offset(c.surface.get(), -c.box.x, -c.box.y);
-    Cairo cr(cairo_create(c.surface.get()));
-    cairo_set_antialias(cr.get(), s.g.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    libs::cairo_surface_set_device_offset(c.surface.get(), -c.box.x, -c.box.y);
+    Cairo cr(libs::cairo_create(c.surface.get()));
+    libs::cairo_set_antialias(cr.get(),
+                              s.g.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     emitPath(cr.get(), s, path);
     if (shape == Shape::stroke) {
         // The path is fixed in pixels already; the pen follows the CTM.
         const cairo_matrix_t m = deviceMatrix(s, s.g.ctm);
-        cairo_set_matrix(cr.get(), &m);
-        cairo_set_line_width(cr.get(), s.g.lineWidth);
-        cairo_stroke(cr.get());
+        libs::cairo_set_matrix(cr.get(), &m);
+        libs::cairo_set_line_width(cr.get(), s.g.lineWidth);
+        libs::cairo_stroke(cr.get());
     } else {
-        cairo_set_fill_rule(cr.get(), shape == Shape::evenOddFill ? CAIRO_FILL_RULE_EVEN_ODD
-                                                                  : CAIRO_FILL_RULE_WINDING);
-        cairo_fill(cr.get());
+        libs::cairo_set_fill_rule(cr.get(), shape == Shape::evenOddFill ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                        : CAIRO_FILL_RULE_WINDING);
+        libs::cairo_fill(cr.get());
     }
     cr.reset();
-    cairo_surface_flush(c.surface.get());
-    c.image.reset(pixman_image_create_bits(
+    libs::cairo_surface_flush(c.surface.get());
+    c.image.reset(libs::pixman_image_create_bits(
         PIXMAN_a8, c.box.w, c.box.h,
-        reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(c.surface.get())),
-        cairo_image_surface_get_stride(c.surface.get())));
+        reinterpret_cast<uint32_t*>(libs::cairo_image_surface_get_data(c.surface.get())),
+        libs::cairo_image_surface_get_stride(c.surface.get())));
     narrowByClip(s, c);
     return c;
 }
@@ -426,19 +427,19 @@ void composite(ContextState& s, pixman_op_t op, pixman_image_t* source, const Co
     // blending a copy back through the coverage would give), and SRC over
     // clear bytes is bounded by its mask.
     if (!cover || !unbounded(op) || overClear) {
-        pixman_image_composite32(op, source, cover, t.image(), sx, sy, c.maskX, c.maskY, t.dx(),
-                                 t.dy(), b.w, b.h);
+        libs::pixman_image_composite32(op, source, cover, t.image(), sx, sy, c.maskX, c.maskY,
+                                       t.dx(), t.dy(), b.w, b.h);
         return;
     }
-    PixmanImage copy(
-        pixman_image_create_bits(pixman_image_get_format(t.image()), b.w, b.h, nullptr, 0));
-    pixman_image_composite32(PIXMAN_OP_SRC, t.image(), nullptr, copy.get(), t.dx(), t.dy(), 0, 0, 0,
-                             0, b.w, b.h);
-    pixman_image_composite32(op, source, nullptr, copy.get(), sx, sy, 0, 0, 0, 0, b.w, b.h);
-    pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, cover, nullptr, t.image(), c.maskX, c.maskY, 0,
-                             0, t.dx(), t.dy(), b.w, b.h);
-    pixman_image_composite32(PIXMAN_OP_ADD, copy.get(), cover, t.image(), 0, 0, c.maskX, c.maskY,
-                             t.dx(), t.dy(), b.w, b.h);
+    PixmanImage copy(libs::pixman_image_create_bits(libs::pixman_image_get_format(t.image()), b.w,
+                                                    b.h, nullptr, 0));
+    libs::pixman_image_composite32(PIXMAN_OP_SRC, t.image(), nullptr, copy.get(), t.dx(), t.dy(), 0,
+                                   0, 0, 0, b.w, b.h);
+    libs::pixman_image_composite32(op, source, nullptr, copy.get(), sx, sy, 0, 0, 0, 0, b.w, b.h);
+    libs::pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, cover, nullptr, t.image(), c.maskX,
+                                   c.maskY, 0, 0, t.dx(), t.dy(), b.w, b.h);
+    libs::pixman_image_composite32(PIXMAN_OP_ADD, copy.get(), cover, t.image(), 0, 0, c.maskX,
+                                   c.maskY, t.dx(), t.dy(), b.w, b.h);
 }
 
 uint8_t toByte(CGFloat v) {
@@ -453,7 +454,7 @@ PixmanImage solid(const Paint& p, CGFloat alpha) {
     };
     const pixman_color_t color{channel(p.r), channel(p.g), channel(p.b),
                                static_cast<uint16_t>(toByte(a) * 257)};
-    return PixmanImage(pixman_image_create_solid_fill(&color));
+    return PixmanImage(libs::pixman_image_create_solid_fill(&color));
 }
 
 void multiplyByAlpha(pixman_image_t* image, CGFloat alpha, int width, int height) {
@@ -461,9 +462,9 @@ void multiplyByAlpha(pixman_image_t* image, CGFloat alpha, int width, int height
         return;
     }
     const pixman_color_t a{0, 0, 0, static_cast<uint16_t>(toByte(alpha) * 257)};
-    PixmanImage solidAlpha(pixman_image_create_solid_fill(&a));
-    pixman_image_composite32(PIXMAN_OP_IN_REVERSE, solidAlpha.get(), nullptr, image, 0, 0, 0, 0, 0,
-                             0, width, height);
+    PixmanImage solidAlpha(libs::pixman_image_create_solid_fill(&a));
+    libs::pixman_image_composite32(PIXMAN_OP_IN_REVERSE, solidAlpha.get(), nullptr, image, 0, 0, 0,
+                                   0, 0, 0, width, height);
 }
 
 void paintShape(ContextState& s, const PathData& path, Shape shape, const Paint& paint) {
@@ -526,21 +527,21 @@ bool placeSource(const ContextState& s, pixman_image_t* source, CGAffineTransfor
     }
     const CGAffineTransform inv = CGAffineTransformInvert(toDevice);
     pixman_f_transform_t f;
-    pixman_f_transform_init_identity(&f);
+    libs::pixman_f_transform_init_identity(&f);
     f.m[0][0] = inv.a, f.m[0][1] = inv.c, f.m[0][2] = inv.tx;
     f.m[1][0] = inv.b, f.m[1][1] = inv.d, f.m[1][2] = inv.ty;
     pixman_transform_t t;
-    if (!pixman_transform_from_pixman_f_transform(&t, &f)) {
+    if (!libs::pixman_transform_from_pixman_f_transform(&t, &f)) {
         return false;
     }
-    pixman_image_set_transform(source, &t);
+    libs::pixman_image_set_transform(source, &t);
     // Pixel for pixel needs no filtering; anything else is sampled smoothly.
     const bool oneToOne = toDevice.b == 0 && toDevice.c == 0 && std::fabs(toDevice.a) == 1 &&
                           std::fabs(toDevice.d) == 1;
     const bool nearest = oneToOne || s.g.interpolation == kCGInterpolationNone;
-    pixman_image_set_filter(source, nearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR,
-                            nullptr, 0);
-    pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
+    libs::pixman_image_set_filter(source, nearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR,
+                                  nullptr, 0);
+    libs::pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
     return true;
 }
 
@@ -581,9 +582,9 @@ void setClip(ContextState& s, const std::optional<Coverage>& c) {
     if (c) {
         PixmanImage dest = clip->image();
         PixmanImage full = c->image ? nullptr : opaque();
-        pixman_image_composite32(PIXMAN_OP_SRC, c->image ? c->image.get() : full.get(), nullptr,
-                                 dest.get(), c->maskX, c->maskY, 0, 0, c->box.x, c->box.y, c->box.w,
-                                 c->box.h);
+        libs::pixman_image_composite32(PIXMAN_OP_SRC, c->image ? c->image.get() : full.get(),
+                                       nullptr, dest.get(), c->maskX, c->maskY, 0, 0, c->box.x,
+                                       c->box.y, c->box.w, c->box.h);
     }
     s.g.clip = std::move(clip);
 }
@@ -595,9 +596,9 @@ void setClipToMask(ContextState& s, const Coverage& c, const ImageSource& mask) 
     auto clip = std::make_shared<ClipMask>(s.width, s.height, !everything);
     PixmanImage dest = clip->image();
     // The mask's samples through the rectangle and the old clip.
-    pixman_image_composite32(PIXMAN_OP_SRC, mask.image.get(), c.image.get(), dest.get(),
-                             c.box.x - mask.originX, c.box.y - mask.originY, c.maskX, c.maskY,
-                             c.box.x, c.box.y, c.box.w, c.box.h);
+    libs::pixman_image_composite32(PIXMAN_OP_SRC, mask.image.get(), c.image.get(), dest.get(),
+                                   c.box.x - mask.originX, c.box.y - mask.originY, c.maskX, c.maskY,
+                                   c.box.x, c.box.y, c.box.w, c.box.h);
     s.g.clip = std::move(clip);
 }
 
@@ -636,7 +637,7 @@ std::optional<ImageSource> imageSource(const ContextState& s, CGImageRef image, 
         stride = -stride;
     }
     source.image.reset(
-        pixman_image_create_bits(format, w, h, reinterpret_cast<uint32_t*>(first), stride));
+        libs::pixman_image_create_bits(format, w, h, reinterpret_cast<uint32_t*>(first), stride));
     if (shift) {
         source.originX = shift->x;
         source.originY = shift->flipped ? shift->y - h : shift->y;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "CGContext.h"
+#include "CGDrawingLibraries.h"
 #include "CGFormat.h"
 
 #include <algorithm>
@@ -21,17 +22,17 @@
 namespace cg {
 
 struct PixmanUnref {
-    void operator()(pixman_image_t* image) const { pixman_image_unref(image); }
+    void operator()(pixman_image_t* image) const { libs::pixman_image_unref(image); }
 };
 using PixmanImage = std::unique_ptr<pixman_image_t, PixmanUnref>;
 
 struct CairoSurfaceDestroy {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+    void operator()(cairo_surface_t* s) const { libs::cairo_surface_destroy(s); }
 };
 using CairoSurface = std::unique_ptr<cairo_surface_t, CairoSurfaceDestroy>;
 
 struct CairoDestroy {
-    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+    void operator()(cairo_t* cr) const { libs::cairo_destroy(cr); }
 };
 using Cairo = std::unique_ptr<cairo_t, CairoDestroy>;
 
@@ -58,7 +59,8 @@ struct ClipMask {
     }
     const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(words.get()); }
     PixmanImage image() const {
-        return PixmanImage(pixman_image_create_bits(PIXMAN_a8, width, height, words.get(), stride));
+        return PixmanImage(
+            libs::pixman_image_create_bits(PIXMAN_a8, width, height, words.get(), stride));
     }
 };
 

@@ -1,6 +1,7 @@
 // NSString's methods.
 #include "NSString.h"
 
+#include "DynamicLibrary.h"
 #include "Utf8.h"
 #include "objc/Class.h"
 #include "objc/NSException.h"
@@ -62,9 +63,9 @@ char32_t decode(std::string_view s, size_t& i) {
     return cp;
 }
 
-// u_strToLower and u_strToUpper; defined after the UTF-16 conversions.
-using IcuCaseMap = int32_t (*)(UChar*, int32_t, const UChar*, int32_t, const char*, UErrorCode*);
-std::string mapCase(std::string_view utf8, IcuCaseMap map);
+// Root-locale case mapping, lower or upper; defined after the UTF-16
+// conversions.
+std::string mapCase(std::string_view utf8, bool lower);
 
 const std::string& textOf(NSString* s) {
     return s->text();
@@ -105,11 +106,11 @@ bool hasSuffixImp(NSString* self, SEL, NSString* suffix) {
 }
 
 Ref<NSString> lowercaseImp(NSString* self, SEL) {
-    return NSString::adopt(mapCase(textOf(self), &u_strToLower));
+    return NSString::adopt(mapCase(textOf(self), true));
 }
 
 Ref<NSString> uppercaseImp(NSString* self, SEL) {
-    return NSString::adopt(mapCase(textOf(self), &u_strToUpper));
+    return NSString::adopt(mapCase(textOf(self), false));
 }
 
 Ref<NSString> replacingImp(NSString* self, SEL, NSString* target, NSString* replacement) {
@@ -250,6 +251,44 @@ bool holdsLoneSurrogate(std::string_view utf8) {
     return false;
 }
 
+// ICU's case mapping, mapped at the first case mapping rather than linked:
+// most processes never map a case, and ICU is the largest library
+// Foundation would otherwise bring into every launch. ICU's functions carry
+// its major version in their names (its headers rename them).
+#define NYX_ICU_NAME2(name) #name
+#define NYX_ICU_NAME(name) NYX_ICU_NAME2(name)
+#define NYX_ICU_FUNCTIONS(X)                                                                       \
+    X(u_errorName)                                                                                 \
+    X(u_strToLower)                                                                                \
+    X(u_strToUpper)                                                                                \
+    X(ucasemap_close)                                                                              \
+    X(ucasemap_open)                                                                               \
+    X(ucasemap_utf8ToLower)                                                                        \
+    X(ucasemap_utf8ToUpper)
+
+struct IcuFunctions {
+#define NYX_ICU_MEMBER(name) decltype(&::name) name;
+    NYX_ICU_FUNCTIONS(NYX_ICU_MEMBER)
+#undef NYX_ICU_MEMBER
+};
+
+// Raises NSGenericException when ICU or one of the functions is missing; a
+// later call tries again.
+const IcuFunctions& icu() {
+    static const IcuFunctions functions = [] {
+        const char* soname = "libicuuc.so." NYX_ICU_NAME(U_ICU_VERSION_MAJOR_NUM);
+        void* handle = dynlib::mapLibrary(soname, "NSString's case mapping");
+        IcuFunctions f;
+#define NYX_ICU_RESOLVE(name)                                                                      \
+    f.name = dynlib::function<decltype(f.name)>(handle, soname, NYX_ICU_NAME(name),                \
+                                                "NSString's case mapping");
+        NYX_ICU_FUNCTIONS(NYX_ICU_RESOLVE)
+#undef NYX_ICU_RESOLVE
+        return f;
+    }();
+    return functions;
+}
+
 // Text without a lone surrogate maps through ICU's UTF-8 interface, which
 // needs no UTF-16 copies: a long text costs only its result. Nothing when
 // the text holds a lone surrogate, which that interface would not keep.
@@ -257,13 +296,14 @@ std::optional<std::string> mapUtf8Case(std::string_view utf8, bool lower) {
     if (holdsLoneSurrogate(utf8) || utf8.size() > static_cast<size_t>(INT32_MAX / 3)) {
         return std::nullopt;
     }
+    const IcuFunctions& f = icu();
     UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> caseMap(
-        ucasemap_open("", 0, &status), &ucasemap_close);
+    const std::unique_ptr<UCaseMap, decltype(f.ucasemap_close)> caseMap(
+        f.ucasemap_open("", 0, &status), f.ucasemap_close);
     if (U_FAILURE(status)) {
         return std::nullopt;
     }
-    const auto map = lower ? &ucasemap_utf8ToLower : &ucasemap_utf8ToUpper;
+    const auto map = lower ? f.ucasemap_utf8ToLower : f.ucasemap_utf8ToUpper;
     const auto sourceLength = static_cast<int32_t>(utf8.size());
     // Measured first, then mapped into a buffer of exactly that size.
     const int32_t length = map(caseMap.get(), nullptr, 0, utf8.data(), sourceLength, &status);
@@ -283,24 +323,25 @@ std::optional<std::string> mapUtf8Case(std::string_view utf8, bool lower) {
 // surrogate the string holds goes through unchanged. A mapping can grow the
 // text ("\u00DF" uppercases to "SS"), so a result that does not fit the first
 // buffer is mapped again into one of the size ICU asked for.
-std::string mapCase(std::string_view utf8, IcuCaseMap map) {
-    // ASCII maps letter for letter in the root locale, with no context and no
-    // growth: such text needs no case map of ICU's.
-    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; })) {
+std::string mapCase(std::string_view utf8, bool lower) {
+    // ASCII letters map to ASCII letters alone in the root locale, and no
+    // other ASCII character maps: such a text needs neither ICU nor a copy
+    // in another form. It is the common case (names, keys, colour strings).
+    if (std::all_of(utf8.begin(), utf8.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
         std::string mapped(utf8);
-        const bool lower = map == &u_strToLower;
         for (char& c : mapped) {
-            if (lower && c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
-            } else if (!lower && c >= 'a' && c <= 'z') {
-                c = static_cast<char>(c - 'a' + 'A');
+            if (lower ? (c >= 'A' && c <= 'Z') : (c >= 'a' && c <= 'z')) {
+                c = static_cast<char>(c ^ 0x20);
             }
         }
         return mapped;
     }
-    if (std::optional<std::string> mapped = mapUtf8Case(utf8, map == &u_strToLower)) {
+    if (std::optional<std::string> mapped = mapUtf8Case(utf8, lower)) {
         return std::move(*mapped);
     }
+    const IcuFunctions& f = icu();
+    const auto map = lower ? f.u_strToLower : f.u_strToUpper;
     std::u16string source = utf16Text(utf8);
     if (source.size() > static_cast<size_t>(INT32_MAX / 3)) {
         objc_raise(NSInvalidArgumentException, "NSString: text too long for case mapping");
@@ -319,7 +360,7 @@ std::string mapCase(std::string_view utf8, IcuCaseMap map) {
         }
         if (U_FAILURE(status)) {
             objc_raise(NSGenericException,
-                       std::string("NSString: case mapping failed: ") + u_errorName(status));
+                       std::string("NSString: case mapping failed: ") + f.u_errorName(status));
         }
         mapped.resize(static_cast<size_t>(length));
         std::u16string().swap(source); // released before the UTF-8 copy is made

@@ -85,6 +85,30 @@ public:
         return names;
     }
 
+    // Names of the symbols the dynamic linker copies into the file (copy
+    // relocations, R_X86_64_COPY): data of a library that a program reads
+    // in place, through a copy of its own.
+    std::set<std::string> copiedSymbols() const {
+        std::set<std::string> names;
+        const std::vector<Elf64_Shdr> all = sections();
+        for (const Elf64_Shdr& s : all) {
+            if (s.sh_type != SHT_RELA || s.sh_link == 0) {
+                continue;
+            }
+            const Elf64_Shdr& symbols = all.at(s.sh_link);
+            for (size_t off = 0; off + sizeof(Elf64_Rela) <= s.sh_size; off += sizeof(Elf64_Rela)) {
+                const auto* r = at<Elf64_Rela>(s.sh_offset + off);
+                if (ELF64_R_TYPE(r->r_info) != R_X86_64_COPY) {
+                    continue;
+                }
+                const auto* sym =
+                    at<Elf64_Sym>(symbols.sh_offset + ELF64_R_SYM(r->r_info) * sizeof(Elf64_Sym));
+                names.insert(string(all.at(symbols.sh_link), sym->st_name));
+            }
+        }
+        return names;
+    }
+
 private:
     // Calls `visit` with every entry of every section of `type`, and the
     // string table that section names.
@@ -322,6 +346,63 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DeviceLibraryCase{"AddOn", NYX_TWEAK_LIBRARY, {NYX_COLORPICKER_INSTALL_NAME}},
                     DeviceLibraryCase{"ColourPicker", NYX_COLORPICKER_LIBRARY, {}}),
     caseName<DeviceLibraryCase>);
+
+const char* const kMessengersPlatform[] = {
+    NYX_OBJC_LIBRARY,  NYX_FOUNDATION_LIBRARY, NYX_COREGRAPHICS_LIBRARY, NYX_QUARTZCORE_LIBRARY,
+    NYX_UIKIT_LIBRARY, NYX_SUBSTRATE_LIBRARY,  NYX_LOADER_LIBRARY};
+
+// Core Graphics maps its drawing libraries at the first drawing, Foundation
+// ICU at the first case mapping that needs it: nothing Messenger maps at
+// launch names them, nor pango (with the UIKit drawing, loaded to draw).
+TEST(LinkGraph, MessengersLaunchNeedsNoDrawingLibraryAndNoICU) {
+    std::vector<const char*> files(std::begin(kMessengersPlatform), std::end(kMessengersPlatform));
+    files.push_back(NYX_MESSENGER_EXECUTABLE);
+    files.push_back(NYX_FRAMEWORK_LIBRARY);
+    for (const char* path : files) {
+        for (const std::string& name : open(path).needed()) {
+            for (const char* lazy : {"libcairo", "libpixman", "libpng", "libpango", "libicu"}) {
+                EXPECT_FALSE(name.starts_with(lazy)) << path << " needs " << name;
+            }
+        }
+    }
+}
+
+// The platform's libraries bind their own data (vtables, type information)
+// inside themselves (-Bsymbolic). A program that copied one of those
+// objects into itself would read its copy while the library used its own.
+TEST(LinkGraph, MessengerCopiesNoDataOfThePlatformsLibraries) {
+    std::set<std::string> platform;
+    for (const char* path : kMessengersPlatform) {
+        platform.merge(open(path).symbols(SHT_DYNSYM));
+    }
+    for (const std::string& name : open(NYX_MESSENGER_EXECUTABLE).copiedSymbols()) {
+        EXPECT_FALSE(platform.count(name)) << name;
+    }
+}
+
+// The C and C++ runtimes come first in Messenger's search order, before the
+// platform's libraries, but for a sanitizer's runtime, which must be first.
+TEST(LinkGraph, MessengerNamesTheRuntimesBeforeThePlatform) {
+    const std::vector<std::string> needed = open(NYX_MESSENGER_EXECUTABLE).needed();
+    const auto runtime = [](const std::string& name) {
+        return name == "libstdc++.so.6" || name == "libm.so.6" || name == "libgcc_s.so.1" ||
+               name == "libc.so.6";
+    };
+    const bool sanitized = std::any_of(needed.begin(), needed.end(), [](const std::string& n) {
+        return n.starts_with("libasan.") || n.starts_with("libtsan.");
+    });
+    ASSERT_FALSE(needed.empty());
+    if (sanitized) {
+        EXPECT_TRUE(needed.front().starts_with("libasan.") ||
+                    needed.front().starts_with("libtsan."));
+        return;
+    }
+    const auto firstPlatform = std::find_if(needed.begin(), needed.end(), [](const std::string& n) {
+        return n.starts_with("lib") && n.ends_with(".so");
+    });
+    ASSERT_NE(firstPlatform, needed.end());
+    EXPECT_EQ(std::count_if(needed.begin(), firstPlatform, runtime), 4);
+}
 
 // Selector caches bound at load time would each cost a search through the
 // whole process.

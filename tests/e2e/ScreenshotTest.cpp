@@ -19,6 +19,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace {
@@ -138,6 +140,54 @@ private:
     TempDevice dev_;
     std::string error_;
 };
+
+// The file names of the libraries a run mapped, as the dynamic linker
+// reports each file it loads (LD_DEBUG=files) on the standard error.
+std::set<std::string> mappedLibraries(const ChildResult& r) {
+    std::set<std::string> names;
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find("file=");
+        if (at == std::string::npos) {
+            continue;
+        }
+        const std::string path = line.substr(at + 5, line.find_first_of(" \t", at) - at - 5);
+        names.insert(path.substr(path.rfind('/') + 1));
+    }
+    return names;
+}
+
+const std::vector<std::string> kLoggingLoader = {"/usr/bin/env", "LD_DEBUG=files"};
+
+// Messenger's launch draws nothing, so it maps none of the drawing libraries
+// (nor what cairo brings) and no ICU, with the add-on or without; its first
+// drawing maps them.
+TEST(LaunchLibraries, ALaunchMapsNoDrawingLibraryAScreenshotMapsThem) {
+    const char* const kLazy[] = {"libcairo.so.2",      "libpixman-1.so.0", "libpng16.so.16",
+                                 "libfontconfig.so.1", "libfreetype.so.6", "libX11.so.6",
+                                 "libpango-1.0.so.0",  "libicuuc.so.72"};
+    for (AddOn addOn : {AddOn::Removed, AddOn::Enabled}) {
+        Device device(addOn, 2);
+        ASSERT_EQ(device.installError(), "");
+        const ChildResult launch = device.run({}, kLoggingLoader);
+        ASSERT_EQ(launch.status, 0) << launch.err;
+        const std::set<std::string> mapped = mappedLibraries(launch);
+        ASSERT_TRUE(mapped.count("libuikit.so")) << "the loader logged no files";
+        for (const char* name : kLazy) {
+            EXPECT_FALSE(mapped.count(name))
+                << name << (addOn == AddOn::Enabled ? " with" : " without") << " the add-on";
+        }
+    }
+    Device device(AddOn::Removed, 2);
+    OutputFolder out;
+    const ChildResult shot =
+        device.run({"--screenshot", "inbox", "--out", out / "inbox.png"}, kLoggingLoader);
+    ASSERT_EQ(shot.status, 0) << shot.err;
+    const std::set<std::string> mapped = mappedLibraries(shot);
+    for (const char* name : {"libcairo.so.2", "libpixman-1.so.0", "libpng16.so.16"}) {
+        EXPECT_TRUE(mapped.count(name)) << name;
+    }
+}
 
 struct ScaleCase {
     const char* name;
@@ -527,9 +577,9 @@ std::vector<LimitCase> limitCases() {
                                                       : "MiB of data space; the limit is"});
     };
     for (const char* screen : {"inbox", "conversation", "settings"}) {
-        // Below what the drawing takes (about 93 MiB of address space at
+        // Below what the drawing takes (about 62 MiB of address space at
         // scale 2): the libraries would abort or crash part of the way.
-        for (const int mebibytes : {56, 64, 72, 80, 88}) {
+        for (const int mebibytes : {24, 40, 48, 56}) {
             add(screen, Limit::AddressSpace, mebibytes, 3);
         }
         add(screen, Limit::Data, 16, 3);

@@ -2,9 +2,12 @@
 // character may map to several ("ß" to "SS") and a sigma depends on its place
 // in the word, with -length counting the result's UTF-16 units.
 #include "../support/CaseNames.h"
+#include "../support/FreshProcess.h"
 #include "foundation/NSString.h"
 
 #include <gtest/gtest.h>
+#include <link.h>
+#include <string>
 
 namespace {
 
@@ -74,6 +77,35 @@ TEST(StringCase, EveryAsciiLetterMapsAndNothingElseDoes) {
         EXPECT_EQ(NSString::make(one)->lowercaseString()->text(), lower) << "character " << c;
         EXPECT_EQ(NSString::make(one)->uppercaseString()->text(), upper) << "character " << c;
     }
+}
+
+bool icuMapped() {
+    bool found = false;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            const std::string path = info->dlpi_name ? info->dlpi_name : "";
+            if (path.find("libicuuc.so") != std::string::npos) {
+                *static_cast<bool*>(data) = true;
+            }
+            return 0;
+        },
+        &found);
+    return found;
+}
+
+// ICU is mapped at the first text that needs it, not with Foundation; ASCII
+// text never needs it.
+TEST(StringCase, AsciiTextMapsWithoutICUTheFirstOtherTextMapsIt) {
+    testsupport::inFreshProcess([] {
+        ASSERT_FALSE(icuMapped()) << "mapped with Foundation";
+        EXPECT_EQ(NSString::make("Midnight Blue #0B0F14")->lowercaseString()->text(),
+                  "midnight blue #0b0f14");
+        EXPECT_EQ(NSString::make("Midnight Blue #0b0f14")->uppercaseString()->text(),
+                  "MIDNIGHT BLUE #0B0F14");
+        EXPECT_FALSE(icuMapped()) << "mapped for ASCII text";
+        EXPECT_EQ(NSString::make("Straße")->uppercaseString()->text(), "STRASSE");
+        EXPECT_TRUE(icuMapped());
+    });
 }
 
 TEST(Utf8FromUtf16, InvertsUtf16Text) {

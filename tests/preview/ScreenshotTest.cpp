@@ -148,7 +148,7 @@ TEST(PreviewUnderALimit, ReportsEachScreenshotsRefusalAndLeavesNothing) {
     std::filesystem::create_directory(temporary);
     ASSERT_EQ(setenv("TMPDIR", temporary.c_str(), 1), 0);
     const std::string out = work.root() + "/preview";
-    const ChildResult r = runChild({prlimit, "--as=" + std::to_string(80 << 20), "--", NYX_PREVIEW,
+    const ChildResult r = runChild({prlimit, "--as=" + std::to_string(48 << 20), "--", NYX_PREVIEW,
                                     "--out", out, "--theme", "midnight", "--screen", "inbox"},
                                    std::chrono::seconds(120));
     unsetenv("TMPDIR");
@@ -160,7 +160,7 @@ TEST(PreviewUnderALimit, ReportsEachScreenshotsRefusalAndLeavesNothing) {
                   std::string::npos)
             << r.err;
     }
-    EXPECT_NE(r.err.find("MiB of address space; the limit is 80 MiB"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("MiB of address space; the limit is 48 MiB"), std::string::npos) << r.err;
     EXPECT_TRUE(std::filesystem::is_empty(out));
     EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "the devices are removed";
 }
