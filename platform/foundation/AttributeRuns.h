@@ -49,9 +49,11 @@ public:
         if (range.length == 0) {
             return true;
         }
+        // Changes over the whole string, the common ones, start at run 0
+        // without a search.
         const unsigned long end = NSMaxRange(range);
-        for (size_t run = runAt(range.location); run < runs_.size() && runs_[run].start < end;
-             ++run) {
+        for (size_t run = range.location == 0 ? 0 : runAt(range.location);
+             run < runs_.size() && runs_[run].start < end; ++run) {
             if (!holds(runs_[run].attributes.get())) {
                 return false;
             }
