@@ -13,17 +13,24 @@ using foundation::detail::Table;
 
 namespace {
 
+// The look-up of a name that is not the very key object: kept out of line,
+// so that the identity scan below stays small enough to inline.
+[[gnu::noinline]] bool holdsIdenticalUnderEqualKey(const Table& table, NSString* name,
+                                                   objc_object* value) {
+    const auto found = table.find(Ref<objc_object>(name));
+    return found != table.end() && found->second.get() == value;
+}
+
 // Whether `table` holds this very value under `name`. Attribute names are
 // nearly always the same string objects, so the keys are compared by
 // identity first; only when none is identical is the name looked up.
-bool holdsIdentical(const Table& table, NSString* name, objc_object* value) {
+inline bool holdsIdentical(const Table& table, NSString* name, objc_object* value) {
     for (const auto& [key, held] : table) {
         if (key.get() == name) {
             return held.get() == value;
         }
     }
-    const auto found = table.find(Ref<objc_object>(name));
-    return found != table.end() && found->second.get() == value;
+    return holdsIdenticalUnderEqualKey(table, name, value);
 }
 
 Ref<NSDictionary> dictionaryOf(const Table& table) {
