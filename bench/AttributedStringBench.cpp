@@ -1,8 +1,8 @@
 // Copying an attributed message as the rich-text recolouring does before
 // every drawing (initWithAttributedString: on a new mutable string): a
 // 200-unit message of five runs with colours, a font and a link. The copy
-// shares the immutable text and the runs' dictionaries, so it should cost
-// about what making the plain 200-character string alone does.
+// shares its source's text and runs (one reference-counted block), so it
+// should cost about what making the plain 200-character string alone does.
 #include "AttributedMessage.h"
 
 #include <benchmark/benchmark.h>

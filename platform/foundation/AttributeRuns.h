@@ -1,7 +1,9 @@
 // AttributeRuns: the attribute runs of an attributed string, internal to
 // Foundation. A sorted vector of runs, each a start index (UTF-16) and an
 // immutable attributes dictionary that holds up to the next run's start, so
-// that a look-up is a binary search and a copy copies one small vector.
+// that a look-up is a binary search. AttributedContents pairs the runs with
+// the text; attributed strings share theirs with their copies
+// (CopyOnWrite.h).
 //
 // Invariants kept by every operation: the runs cover [0, length) with no
 // empty run, the first starts at 0, and no two neighbours have equal
@@ -39,6 +41,25 @@ public:
     size_t runAt(unsigned long index) const;
     NSRange rangeOf(size_t run) const;
     NSDictionary* attributes(size_t run) const { return runs_[run].attributes.get(); }
+
+    // Whether `holds` answers true for the attributes of every run that
+    // `range` (within bounds) overlaps.
+    template <class P>
+    bool allOf(NSRange range, P holds) const {
+        if (range.length == 0) {
+            return true;
+        }
+        // Changes over the whole string, the common ones, start at run 0
+        // without a search.
+        const unsigned long end = NSMaxRange(range);
+        for (size_t run = range.location == 0 ? 0 : runAt(range.location);
+             run < runs_.size() && runs_[run].start < end; ++run) {
+            if (!holds(runs_[run].attributes.get())) {
+                return false;
+            }
+        }
+        return true;
+    }
 
     // Gives every run inside `range` (within bounds) the attributes that
     // `change` makes from its old ones (answering nil, or the old dictionary
@@ -82,6 +103,13 @@ private:
 
     std::vector<AttributeRun> runs_;
     unsigned long length_ = 0;
+};
+
+// What an attributed string holds: its text (nil reads as the empty string)
+// and the runs of its attributes, as long as the text.
+struct AttributedContents {
+    Ref<NSString> text;
+    AttributeRuns runs;
 };
 
 } // namespace foundation::detail

@@ -5,7 +5,9 @@
 #include "objc/Class.h"
 #include "objc/NSException.h"
 
+using foundation::detail::AttributedContents;
 using foundation::detail::AttributeRuns;
+using foundation::detail::CopyOnWrite;
 
 namespace {
 
@@ -16,13 +18,10 @@ unsigned long lengthOf(NSString* string) {
 } // namespace
 
 struct NSAttributedStringImp {
-    static void assign(NSAttributedString* self, Ref<NSString> string, AttributeRuns runs) {
-        self->string_ = std::move(string);
-        self->runs_ = std::move(runs);
-    }
+    static const AttributeRuns& runs(NSAttributedString* self) { return self->contents_->runs; }
 
     static Ref<NSAttributedString> init(NSAttributedString* self, SEL) {
-        assign(self, NSString::make(""), AttributeRuns());
+        self->contents_ = CopyOnWrite<AttributedContents>({NSString::make(""), AttributeRuns()});
         return self;
     }
 
@@ -31,9 +30,9 @@ struct NSAttributedStringImp {
                                                             NSDictionary* attributes) {
         foundation::detail::requireObject("-[NSAttributedString initWithString:attributes:]",
                                           "string", string);
-        assign(
-            self, string,
-            AttributeRuns(lengthOf(string), foundation::detail::immutableAttributes(attributes)));
+        self->contents_ = CopyOnWrite<AttributedContents>(
+            {string,
+             AttributeRuns(lengthOf(string), foundation::detail::immutableAttributes(attributes))});
         return self;
     }
 
@@ -46,23 +45,24 @@ struct NSAttributedStringImp {
                                                             NSAttributedString* other) {
         foundation::detail::requireObject("-[NSAttributedString initWithAttributedString:]",
                                           "attributed string", other);
-        assign(self, other->string_, other->runs_);
+        self->contents_ = other->contents_;
         return self;
     }
 
     static Ref<NSString> string(NSAttributedString* self, SEL) {
-        return self->string_ ? self->string_ : NSString::make("");
+        NSString* text = self->contents_->text.get();
+        return text ? Ref<NSString>(text) : NSString::make("");
     }
 
-    static unsigned long length(NSAttributedString* self, SEL) { return self->runs_.length(); }
+    static unsigned long length(NSAttributedString* self, SEL) { return runs(self).length(); }
 
     static size_t runAt(NSAttributedString* self, const char* method, unsigned long index) {
-        if (index >= self->runs_.length()) {
+        if (index >= runs(self).length()) {
             objc_raise(NSRangeException, std::string(method) + ": index " + std::to_string(index) +
                                              " out of bounds; string length " +
-                                             std::to_string(self->runs_.length()));
+                                             std::to_string(runs(self).length()));
         }
-        return self->runs_.runAt(index);
+        return runs(self).runAt(index);
     }
 
     static Ref<NSDictionary> attributesAtIndex(NSAttributedString* self, SEL, unsigned long index,
@@ -70,13 +70,13 @@ struct NSAttributedStringImp {
         const size_t run =
             runAt(self, "-[NSAttributedString attributesAtIndex:effectiveRange:]", index);
         if (effectiveRange) {
-            *effectiveRange = self->runs_.rangeOf(run);
+            *effectiveRange = runs(self).rangeOf(run);
         }
-        return self->runs_.attributes(run);
+        return runs(self).attributes(run);
     }
 
     static Ref<objc_object> valueIn(NSAttributedString* self, size_t run, NSString* name) {
-        return name ? self->runs_.attributes(run)->objectForKey(name) : nullptr;
+        return name ? runs(self).attributes(run)->objectForKey(name) : nullptr;
     }
 
     static bool sameValue(objc_object* a, objc_object* b) {
@@ -94,13 +94,13 @@ struct NSAttributedStringImp {
                 --first;
             }
             size_t last = run;
-            while (last + 1 < self->runs_.count() &&
+            while (last + 1 < runs(self).count() &&
                    sameValue(valueIn(self, last + 1, name).get(), value.get())) {
                 ++last;
             }
-            const NSRange from = self->runs_.rangeOf(first);
+            const NSRange from = runs(self).rangeOf(first);
             *effectiveRange =
-                NSMakeRange(from.location, NSMaxRange(self->runs_.rangeOf(last)) - from.location);
+                NSMakeRange(from.location, NSMaxRange(runs(self).rangeOf(last)) - from.location);
         }
         return value;
     }
@@ -110,14 +110,14 @@ struct NSAttributedStringImp {
             return self;
         }
         Ref<NSAttributedString> copy = objc_new<NSAttributedString>(NSAttributedString::class_());
-        assign(copy.get(), self->string_, self->runs_);
+        copy->contents_ = self->contents_;
         return copy;
     }
 
     static Ref<NSMutableAttributedString> mutableCopy(NSAttributedString* self, SEL) {
         Ref<NSMutableAttributedString> copy =
             objc_new<NSMutableAttributedString>(NSMutableAttributedString::class_());
-        assign(copy.get(), self->string_, self->runs_);
+        copy->contents_ = self->contents_;
         return copy;
     }
 
@@ -126,8 +126,9 @@ struct NSAttributedStringImp {
         if (!other) {
             return false;
         }
-        return self == other || (self->runs_ == other->runs_ &&
-                                 string(self, nullptr)->text() == string(other, nullptr)->text());
+        return self->contents_.sharesWith(other->contents_) ||
+               (runs(self) == runs(other) &&
+                string(self, nullptr)->text() == string(other, nullptr)->text());
     }
 
     static bool isEqual(NSAttributedString* self, SEL cmd, objc_object* other) {
@@ -142,10 +143,10 @@ struct NSAttributedStringImp {
     static Ref<NSString> description(NSAttributedString* self, SEL) {
         const std::u16string text = utf16Text(string(self, nullptr)->text());
         std::string out;
-        for (size_t run = 0; run < self->runs_.count(); ++run) {
-            const NSRange range = self->runs_.rangeOf(run);
+        for (size_t run = 0; run < runs(self).count(); ++run) {
+            const NSRange range = runs(self).rangeOf(run);
             out += utf8FromUtf16(std::u16string_view(text).substr(range.location, range.length));
-            out += objc_description(self->runs_.attributes(run))->text();
+            out += objc_description(runs(self).attributes(run))->text();
         }
         return NSString::adopt(std::move(out));
     }

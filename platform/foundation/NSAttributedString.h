@@ -15,6 +15,7 @@
 #pragma once
 
 #include "AttributeRuns.h"
+#include "CopyOnWrite.h"
 #include "NSDictionary.h"
 #include "NSRange.h"
 
@@ -72,6 +73,7 @@ protected:
     friend class ClassBuilder<NSAttributedString>;
     friend struct NSAttributedStringImp;
 
-    Ref<NSString> string_;
-    foundation::detail::AttributeRuns runs_;
+    // Shared with every copy made by initWithAttributedString:, copy and
+    // mutableCopy until one of them changes.
+    foundation::detail::CopyOnWrite<foundation::detail::AttributedContents> contents_;
 };

@@ -4,6 +4,8 @@
 
 #include "objc/Class.h"
 
+using foundation::detail::AttributedContents;
+using foundation::detail::AttributeRuns;
 using foundation::detail::immutableAttributes;
 using foundation::detail::requireObject;
 using foundation::detail::requireRange;
@@ -11,19 +13,25 @@ using foundation::detail::Table;
 
 namespace {
 
+// The look-up of a name that is not the very key object: kept out of line,
+// so that the identity scan below stays small enough to inline.
+[[gnu::noinline]] bool holdsIdenticalUnderEqualKey(const Table& table, NSString* name,
+                                                   objc_object* value) {
+    const auto found = table.find(Ref<objc_object>(name));
+    return found != table.end() && found->second.get() == value;
+}
+
 // Whether `table` holds this very value under `name`. Attribute names are
 // nearly always the same string objects, so the keys are compared by
 // identity first; only when none is identical is the name looked up.
-bool holdsIdentical(const Table& table, NSString* name, objc_object* value) {
+inline bool holdsIdentical(const Table& table, NSString* name, objc_object* value) {
     for (const auto& [key, held] : table) {
         if (key.get() == name) {
             return held.get() == value;
         }
     }
-    const auto found = table.find(Ref<objc_object>(name));
-    return found != table.end() && found->second.get() == value;
+    return holdsIdenticalUnderEqualKey(table, name, value);
 }
-
 
 Ref<NSDictionary> dictionaryOf(const Table& table) {
     if (table.empty()) {
@@ -35,16 +43,33 @@ Ref<NSDictionary> dictionaryOf(const Table& table) {
 } // namespace
 
 struct NSMutableAttributedStringImp {
+    static const AttributeRuns& runs(NSMutableAttributedString* self) {
+        return self->contents_->runs;
+    }
+
+    // The runs to change, the string's own: copied first while copies share
+    // them.
+    static AttributeRuns& ownRuns(NSMutableAttributedString* self) {
+        return self->contents_.edit().runs;
+    }
+
     static void addAttribute(NSMutableAttributedString* self, SEL, NSString* name,
                              objc_object* value, NSRange range) {
         const char* method = "-[NSMutableAttributedString addAttribute:value:range:]";
         requireObject(method, "attribute name", name);
         requireObject(method, "value", value);
-        requireRange(method, range, self->runs_.length());
-        self->runs_.update(range, [&](NSDictionary* old) -> Ref<NSDictionary> {
-            // A run that holds this very value under the name keeps its
-            // dictionary: setting it again would change nothing.
-            if (holdsIdentical(old->entries(), name, value)) {
+        requireRange(method, range, runs(self).length());
+        // A run that holds this very value under the name keeps its
+        // dictionary: setting it again would change nothing. When every run
+        // in the range does, contents shared with copies stay shared.
+        const auto holdsValue = [&](NSDictionary* attributes) {
+            return holdsIdentical(attributes->entries(), name, value);
+        };
+        if (runs(self).allOf(range, holdsValue)) {
+            return;
+        }
+        ownRuns(self).update(range, [&](NSDictionary* old) -> Ref<NSDictionary> {
+            if (holdsValue(old)) {
                 return nullptr;
             }
             Table table = old->entries();
@@ -57,9 +82,9 @@ struct NSMutableAttributedStringImp {
                               NSRange range) {
         const char* method = "-[NSMutableAttributedString addAttributes:range:]";
         requireObject(method, "attributes", attributes);
-        requireRange(method, range, self->runs_.length());
+        requireRange(method, range, runs(self).length());
         const Table added = attributes->entries();
-        self->runs_.update(range, [&](NSDictionary* old) {
+        ownRuns(self).update(range, [&](NSDictionary* old) {
             Table table = old->entries();
             for (const auto& [key, value] : added) {
                 table.insert_or_assign(key, value);
@@ -71,17 +96,17 @@ struct NSMutableAttributedStringImp {
     static void setAttributes(NSMutableAttributedString* self, SEL, NSDictionary* attributes,
                               NSRange range) {
         requireRange("-[NSMutableAttributedString setAttributes:range:]", range,
-                     self->runs_.length());
+                     runs(self).length());
         Ref<NSDictionary> replacement = immutableAttributes(attributes);
-        self->runs_.update(range, [&](NSDictionary*) { return replacement; });
+        ownRuns(self).update(range, [&](NSDictionary*) { return replacement; });
     }
 
     static void removeAttribute(NSMutableAttributedString* self, SEL, NSString* name,
                                 NSRange range) {
         const char* method = "-[NSMutableAttributedString removeAttribute:range:]";
         requireObject(method, "attribute name", name);
-        requireRange(method, range, self->runs_.length());
-        self->runs_.update(range, [&](NSDictionary* old) -> Ref<NSDictionary> {
+        requireRange(method, range, runs(self).length());
+        ownRuns(self).update(range, [&](NSDictionary* old) -> Ref<NSDictionary> {
             Table table = old->entries();
             if (table.erase(Ref<objc_object>(name)) == 0) {
                 return old;
@@ -93,27 +118,28 @@ struct NSMutableAttributedStringImp {
     // What characters put in at `range` carry: those of the first replaced
     // character, else of the one before, else of the one after.
     static Ref<NSDictionary> insertedAttributes(NSMutableAttributedString* self, NSRange range) {
-        const auto& runs = self->runs_;
-        if (runs.length() == 0) {
+        const AttributeRuns& current = runs(self);
+        if (current.length() == 0) {
             return foundation::detail::emptyAttributes();
         }
         if (range.length == 0 && range.location > 0) {
-            return runs.attributes(runs.runAt(range.location - 1));
+            return current.attributes(current.runAt(range.location - 1));
         }
-        return runs.attributes(runs.runAt(std::min(range.location, runs.length() - 1)));
+        return current.attributes(current.runAt(std::min(range.location, current.length() - 1)));
     }
 
     static void replaceCharactersInRange(NSMutableAttributedString* self, SEL, NSRange range,
                                          NSString* string) {
         const char* method = "-[NSMutableAttributedString replaceCharactersInRange:withString:]";
         requireObject(method, "string", string);
-        requireRange(method, range, self->runs_.length());
-        std::u16string text = utf16Text(self->string_ ? self->string_->text() : std::string());
+        requireRange(method, range, runs(self).length());
+        Ref<NSDictionary> attributes = insertedAttributes(self, range);
+        AttributedContents& contents = self->contents_.edit();
+        std::u16string text = utf16Text(contents.text ? contents.text->text() : std::string());
         const std::u16string inserted = utf16Text(string->text());
         text.replace(range.location, range.length, inserted);
-        Ref<NSDictionary> attributes = insertedAttributes(self, range);
-        self->runs_.replace(range, inserted.size(), std::move(attributes));
-        self->string_ = NSString::adopt(utf8FromUtf16(text));
+        contents.runs.replace(range, inserted.size(), std::move(attributes));
+        contents.text = NSString::adopt(utf8FromUtf16(text));
     }
 };
 

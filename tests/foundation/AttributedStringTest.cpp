@@ -11,12 +11,14 @@
 #include <climits>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <regex>
+#include <tuple>
 
 namespace {
 
-using testsupport::NSLogCapture;
 using testsupport::caseName;
+using testsupport::NSLogCapture;
 using testsupport::PrintTo;
 using testsupport::raisedName;
 
@@ -304,7 +306,7 @@ TEST(AttributedString, InitWithAttributesCopiesTheDictionary) {
 // the copy keeps what it had, and changing a mutable copy leaves the source.
 struct CopyCase {
     const char* name;
-    std::function<Ref<NSAttributedString>(NSMutableAttributedString*)> copy;
+    std::function<Ref<NSAttributedString>(NSAttributedString*)> copy;
     bool mutableResult;
 };
 
@@ -350,6 +352,118 @@ TEST(AttributedString, CopyOfImmutableIsItself) {
     Ref<NSAttributedString> s = base()->copy();
     EXPECT_EQ(s->copy().get(), s.get());
     EXPECT_NE(s->mutableCopy().get(), static_cast<objc_object*>(s.get()));
+}
+
+// Every edit of the table above, on one side of a copy: the other side
+// keeps the text and runs it had, whichever way the copy was made.
+using SharingCase = std::tuple<EditCase, CopyCase>;
+
+std::string sharingName(const testing::TestParamInfo<SharingCase>& info) {
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
+void expectBase(NSAttributedString* s, const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(s->string()->text(), "0123456789");
+    EXPECT_EQ(runsOf(s), kBaseRuns);
+}
+
+void expectEdited(NSAttributedString* s, const EditCase& edit, const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(s->string()->text(), edit.text);
+    EXPECT_EQ(s->length(), utf16Length(edit.text));
+    EXPECT_EQ(runsOf(s), edit.runs);
+}
+
+class AttributedStringSharing : public testing::TestWithParam<SharingCase> {};
+
+// The source edited after the copy was made; then the copy, when mutable,
+// given the same edit, which leaves the edited source as it is.
+TEST_P(AttributedStringSharing, EditOfSourceLeavesTheCopy) {
+    const auto& [edit, copyCase] = GetParam();
+    Ref<NSMutableAttributedString> source = base();
+    Ref<NSAttributedString> copy = copyCase.copy(source.get());
+    edit.edit(source.get());
+    expectEdited(source.get(), edit, "source");
+    expectBase(copy.get(), "copy");
+
+    if (auto* m = objc_cast<NSMutableAttributedString>(copy.get()); m && copyCase.mutableResult) {
+        edit.edit(m);
+        expectEdited(m, edit, "copy");
+        expectEdited(source.get(), edit, "source after the copy's edit");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AttributedStringSharing,
+                         testing::Combine(testing::ValuesIn(kEdits), testing::ValuesIn(kCopies)),
+                         sharingName);
+
+std::vector<CopyCase> mutableCopies() {
+    std::vector<CopyCase> found;
+    std::copy_if(std::begin(kCopies), std::end(kCopies), std::back_inserter(found),
+                 [](const CopyCase& c) { return c.mutableResult; });
+    return found;
+}
+
+class AttributedStringCopyEdit : public testing::TestWithParam<SharingCase> {};
+
+// Mutable copies of a mutable string and of an immutable one edited: neither
+// source, nor a second copy of the same source, changes.
+TEST_P(AttributedStringCopyEdit, LeavesTheSourceAndOtherCopies) {
+    const auto& [edit, copyCase] = GetParam();
+    Ref<NSMutableAttributedString> source = base();
+    Ref<NSAttributedString> frozen = source->copy();
+    Ref<NSAttributedString> sibling = copyCase.copy(source.get());
+    for (NSAttributedString* from :
+         {static_cast<NSAttributedString*>(source.get()), frozen.get()}) {
+        Ref<NSAttributedString> copy = copyCase.copy(from);
+        auto* m = objc_cast<NSMutableAttributedString>(copy.get());
+        ASSERT_NE(m, nullptr);
+        edit.edit(m);
+        expectEdited(m, edit, "copy");
+    }
+    expectBase(source.get(), "mutable source");
+    expectBase(frozen.get(), "immutable source");
+    expectBase(sibling.get(), "other copy");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AttributedStringCopyEdit,
+                         testing::Combine(testing::ValuesIn(kEdits),
+                                          testing::ValuesIn(mutableCopies())),
+                         sharingName);
+
+// A copy taken from a copy, and the copies edited in turn: each string
+// shows its own edits only.
+TEST(AttributedString, ChainOfCopiesKeepsEachOnesEdits) {
+    Ref<NSMutableAttributedString> first = base();
+    Ref<NSMutableAttributedString> second = first->mutableCopy();
+    Ref<NSMutableAttributedString> third =
+        NSMutableAttributedString::alloc()->initWithAttributedString(second.get());
+    Ref<NSAttributedString> frozen = third->copy();
+
+    second->addAttribute(key("f"), "x"_ns.get(), NSMakeRange(0, 10));
+    third->replaceCharactersInRange(NSMakeRange(0, 2), "ab"_ns.get());
+    first->removeAttribute(key("c"), NSMakeRange(0, 10));
+
+    EXPECT_EQ(runsOf(first.get()), "0-10{}");
+    EXPECT_EQ(runsOf(second.get()), "0-2{f=x} 2-5{c=r,f=x} 5-8{c=b,f=x} 8-10{f=x}");
+    EXPECT_EQ(third->string()->text(), "ab23456789");
+    EXPECT_EQ(runsOf(third.get()), kBaseRuns);
+    expectBase(frozen.get(), "immutable copy");
+    EXPECT_EQ(first->string()->text(), "0123456789");
+    EXPECT_EQ(second->string()->text(), "0123456789");
+}
+
+// The string answered by -string is a snapshot: later edits of the
+// attributed string, or of a copy sharing its text, do not reach it.
+TEST(AttributedString, StringAnsweredBeforeAnEditKeepsItsText) {
+    Ref<NSMutableAttributedString> source = base();
+    Ref<NSMutableAttributedString> copy = source->mutableCopy();
+    Ref<NSString> before = copy->string();
+    copy->replaceCharactersInRange(NSMakeRange(0, 10), "q"_ns.get());
+    EXPECT_EQ(before->text(), "0123456789");
+    EXPECT_EQ(source->string()->text(), "0123456789");
+    EXPECT_EQ(copy->string()->text(), "q");
 }
 
 struct EqualCase {
