@@ -271,17 +271,22 @@ std::vector<uint8_t> encode(const Node& tree, bool binary) {
     return {xml.begin(), xml.end()};
 }
 
-// The bytes of the largest document of `record` that stays within `size`.
+// The bytes of a document of `record` as close to `size` as a whole number
+// of records allows without passing it. The binary size jumps where the
+// object count needs wider references, so the count is refined from each
+// try's actual bytes per record before it is stepped down.
 std::vector<uint8_t> fileOfSize(Record record, bool binary, size_t size) {
     const size_t sample = 64;
-    const size_t perRecord = encode(document(record, sample), binary).size() / sample + 1;
-    size_t records = size / perRecord;
-    for (;;) {
+    size_t records = size / (encode(document(record, sample), binary).size() / sample + 1);
+    for (int refine = 0;; ++refine) {
         std::vector<uint8_t> bytes = encode(document(record, records), binary);
-        if (bytes.size() <= size) {
+        if (bytes.size() <= size && (refine >= 3 || bytes.size() >= size - size / 50)) {
             return bytes;
         }
-        records -= std::max<size_t>(1, records / 100);
+        const double scaled = static_cast<double>(records) * 0.995 * static_cast<double>(size) /
+                              static_cast<double>(bytes.size());
+        records =
+            refine < 3 ? static_cast<size_t>(scaled) : records - std::max<size_t>(1, records / 100);
     }
 }
 
