@@ -165,6 +165,7 @@ std::vector<RoundTripCase> portableCases() {
         {"EmptyString", Node::makeString("")},
         {"Utf8String", Node::makeString("gr\xc3\xbc\xc3\x9f \xe4\xb8\xad \xf0\x9f\x8c\x99")},
         {"MarkupString", Node::makeString("a < b && c > \"d\" 'e' ]]>")},
+        {"WhiteSpaceString", Node::makeString("\ta\tb\nc\r\nd\r")},
         {"EmptyData", Node::makeData({})},
         {"Data", Node::makeData({0x00, 0xff, 0x10, 0x80, 0x7f})},
         {"ReferenceDate", Node::makeDate(0)},
