@@ -503,6 +503,22 @@ void runSize(size_t size, const fs::path& folder, int repetitions, Outcome& outc
     }
 }
 
+// Runs the chosen sizes in `folder`, prints the verdict, and answers the
+// exit status: 1 when the two sides disagreed on a document.
+int runAll(const fs::path& folder, int repetitions, const std::vector<std::string>& only) {
+    Outcome outcome;
+    for (const size_t size : kSizes) {
+        if (only.empty() || std::find(only.begin(), only.end(), sizeName(size)) != only.end()) {
+            runSize(size, folder, repetitions, outcome);
+        }
+    }
+    const bool met = outcome.fair && outcome.cases > 0 && outcome.below == 0;
+    std::printf("plist against libplist: lowest %.2f over %zu cases, goal >= 1.00 on every case: "
+                "%s\n",
+                outcome.cases > 0 ? outcome.lowest : 0.0, outcome.cases, met ? "met" : "not met");
+    return outcome.fair ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -515,26 +531,29 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     app.add_option("--dir", dir,
                    "where the documents are written (kept); a temporary folder by default");
-    app.add_option("--size", only, "only these sizes (64KiB 256KiB 1MiB 4MiB 16MiB), repeatable");
-    CLI11_PARSE(app, argc, argv);
+    app.add_option("--size", only, "only these sizes, repeatable")
+        ->check(CLI::IsMember({"64KiB", "256KiB", "1MiB", "4MiB", "16MiB"}));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // --help and --version print and succeed; a bad command line is 2.
+        return app.exit(error) == 0 ? 0 : 2;
+    }
 
     const bool temporary = dir.empty();
     const fs::path folder =
         temporary ? fs::temp_directory_path() / ("plist_peers-" + std::to_string(::getpid()))
                   : fs::path(dir);
-    fs::create_directories(folder);
-    Outcome outcome;
-    for (const size_t size : kSizes) {
-        if (only.empty() || std::find(only.begin(), only.end(), sizeName(size)) != only.end()) {
-            runSize(size, folder, repetitions, outcome);
-        }
+    int status = 1;
+    try {
+        fs::create_directories(folder);
+        status = runAll(folder, repetitions, only);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "plist_peers: %s: %s\n", folder.c_str(), error.what());
     }
-    const bool met = outcome.fair && outcome.cases > 0 && outcome.below == 0;
-    std::printf("plist against libplist: lowest %.2f over %zu cases, goal >= 1.00 on every case: "
-                "%s\n",
-                outcome.cases > 0 ? outcome.lowest : 0.0, outcome.cases, met ? "met" : "not met");
     if (temporary) {
-        fs::remove_all(folder);
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
     }
-    return outcome.fair ? 0 : 1;
+    return status;
 }

@@ -260,9 +260,7 @@ private:
         if (detail::isAscii(text)) {
             uint8_t* at = grow(markerSize(text.size()) + text.size());
             at = putMarker(at, 0x5, text.size());
-            if (!text.empty()) {
-                std::memcpy(at, text.data(), text.size());
-            }
+            std::copy(text.begin(), text.end(), at);
             return true;
         }
         if (!detail::isValidWtf8(text)) {
