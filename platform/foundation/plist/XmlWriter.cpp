@@ -121,11 +121,49 @@ void appendInteger(std::string& out, const Node& node) {
     out.append(buffer, result.ptr);
 }
 
+// About the size of the document a tree writes to, so that the output is
+// made once rather than grown and copied: each value's tags, line and a
+// few tabs, its text, and a data element's base64. Escapes and deep
+// indentation may take it past the estimate, which only costs a growth.
+size_t estimatedSize(const Node& root) {
+    constexpr size_t kPerValue = 24;
+    size_t size = 256;
+    std::vector<const Node*> pending{&root};
+    while (!pending.empty()) {
+        const Node& node = *pending.back();
+        pending.pop_back();
+        size += kPerValue;
+        switch (node.kind()) {
+        case Kind::String:
+            size += node.string().size();
+            break;
+        case Kind::Data:
+            size += node.data().size() / 3 * 4 + node.data().size() / 48 * 8;
+            break;
+        case Kind::Array:
+            for (const Node& item : node.array()) {
+                pending.push_back(&item);
+            }
+            break;
+        case Kind::Dictionary:
+            for (const Node::Entry& entry : node.dictionary()) {
+                size += kPerValue + entry.first.size();
+                pending.push_back(&entry.second);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return size;
+}
+
 class XmlWriter {
 public:
     explicit XmlWriter(const Limits& limits) : limits_(limits) {}
 
     std::optional<std::string> write(const Node& root) {
+        out_.reserve(estimatedSize(root));
         out_ = kDeclaration;
         out_ += detail::kXmlDoctype;
         out_ += '\n';
