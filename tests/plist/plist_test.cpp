@@ -110,6 +110,15 @@ Bytes binaryOf(const Node& node) {
     return toBinary(node).value();
 }
 
+// The object count of a binary file, from its trailer.
+uint64_t objectCount(const Bytes& file) {
+    uint64_t count = 0;
+    for (size_t i = file.size() - 24; i < file.size() - 16; ++i) {
+        count = count << 8 | file[i];
+    }
+    return count;
+}
+
 std::optional<Node> roundTrip(const Node& node, Format format) {
     if (format == Format::Binary) {
         const std::optional<Bytes> binary = toBinary(node);
@@ -156,6 +165,7 @@ std::vector<RoundTripCase> portableCases() {
         {"EmptyString", Node::makeString("")},
         {"Utf8String", Node::makeString("gr\xc3\xbc\xc3\x9f \xe4\xb8\xad \xf0\x9f\x8c\x99")},
         {"MarkupString", Node::makeString("a < b && c > \"d\" 'e' ]]>")},
+        {"WhiteSpaceString", Node::makeString("\ta\tb\nc\r\nd\r")},
         {"EmptyData", Node::makeData({})},
         {"Data", Node::makeData({0x00, 0xff, 0x10, 0x80, 0x7f})},
         {"ReferenceDate", Node::makeDate(0)},
@@ -829,6 +839,28 @@ TEST(DuplicateKeys, WritersWriteWhatAReaderWouldSee) {
     EXPECT_EQ(parseText(toXml(given).value()), expected);
 }
 
+// Dictionaries above the size whose keys are compared pairwise are folded by
+// a sort; the writers keep the same rule there.
+TEST(DuplicateKeys, WritersFoldLargeDictionariesTheSameWay) {
+    Node::Dictionary given;
+    Node::Dictionary expected;
+    for (int i = 0; i < 40; ++i) {
+        given.emplace_back("key" + std::to_string(i), Node::makeInteger(i));
+        expected.emplace_back("key" + std::to_string(i), Node::makeInteger(i == 7 ? -7 : i));
+    }
+    given.emplace_back("key7", Node::makeInteger(-7));
+    for (const Node& node : {Node::makeDictionary(given), Node::makeDictionary(expected)}) {
+        const Bytes binary = binaryOf(node);
+        const std::string xml = toXml(node).value();
+        EXPECT_EQ(parse(binary), Node::makeDictionary(expected));
+        EXPECT_EQ(parseText(xml), Node::makeDictionary(expected));
+        // Written once: the dictionary, forty keys and forty values; one key
+        // element.
+        EXPECT_EQ(objectCount(binary), 1u + 40 + 40);
+        EXPECT_EQ(xml.find("<key>key7</key>"), xml.rfind("<key>key7</key>"));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Limits at their boundaries, so that a refusal above is known to come from
 // the bound and not from a broken fixture.
@@ -936,6 +968,50 @@ TEST(Costly, AHundredThousandBooleans) {
     ASSERT_TRUE(node.has_value());
     ASSERT_EQ(node->array().size(), 100000u);
     EXPECT_EQ(node->array().back(), Node::makeBoolean(true));
+}
+
+// ---------------------------------------------------------------------------
+// The binary writer's sharing: equal scalars and keys are one object each,
+// values that only look alike are not, and every reference finds its own.
+
+TEST(BinarySharing, EqualScalarsAndKeysAreWrittenOnce) {
+    const Node record = Node::makeDictionary({{"name", Node::makeString("same")},
+                                              {"on", Node::makeBoolean(true)},
+                                              {"off", Node::makeBoolean(false)},
+                                              {"count", Node::makeInteger(7)}});
+    const Node tree = Node::makeArray(Node::Array(1000, record));
+    const Bytes file = binaryOf(tree);
+    // The array, 1000 dictionaries, four keys and four values.
+    EXPECT_EQ(objectCount(file), 1u + 1000 + 4 + 4);
+    EXPECT_EQ(parse(file), tree);
+}
+
+TEST(BinarySharing, ValuesThatOnlyLookAlikeStayApart) {
+    const Node tree = Node::makeArray(
+        {Node::makeBoolean(true), Node::makeInteger(1), Node::makeUnsigned(1), Node::makeReal(1.0),
+         Node::makeDate(1.0), Node::makeString("1"), Node::makeData({'1'}),
+         Node::makeBoolean(false), Node::makeInteger(0), Node::makeReal(-0.0), Node::makeReal(0.0),
+         Node::makeString(""), Node::makeData({}), Node::makeString("\xc3\xa9"),
+         Node::makeData({0x00, 0xe9})});
+    const Bytes file = binaryOf(tree);
+    // makeUnsigned(1) is the signed 1: one number, one representation.
+    EXPECT_EQ(objectCount(file), 1u + tree.array().size() - 1);
+    EXPECT_EQ(parse(file), tree);
+}
+
+// Many distinct values grow the writer's index several times; dictionaries
+// that give their keys in other orders, or other keys at one position,
+// keep each key with its own value.
+TEST(BinarySharing, EveryReferenceFindsItsOwnObject) {
+    Node::Array items;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string n = std::to_string(i);
+        items.push_back(Node::makeDictionary({{i % 2 == 0 ? "a" : "b", Node::makeString("v" + n)},
+                                              {i % 2 == 0 ? "b" : "a", Node::makeInteger(i)},
+                                              {"k" + std::to_string(i % 7), Node::makeReal(i)}}));
+    }
+    const Node tree = Node::makeArray(std::move(items));
+    EXPECT_EQ(parse(binaryOf(tree)), tree);
 }
 
 // Lone surrogates in UTF-16 strings are kept, as generalised UTF-8, and

@@ -1,6 +1,7 @@
 // Base64 of the XML encoding's data elements.
 #include "Base64.h"
 
+#include <algorithm>
 #include <array>
 
 namespace nyx::plist::detail {
@@ -78,14 +79,23 @@ std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text) {
 
 void appendBase64(std::string& out, std::span<const uint8_t> bytes, std::string_view indent,
                   size_t lineLength) {
+    if (bytes.empty()) {
+        return;
+    }
+    // The text is laid out into room made for all of it at once.
+    const size_t characters = (bytes.size() + 2) / 3 * 4;
+    const size_t lines = (characters + lineLength - 1) / lineLength;
+    const size_t start = out.size();
+    out.resize(start + characters + lines * (indent.size() + 1));
+    char* at = out.data() + start;
     size_t column = 0;
     const auto put = [&](char c) {
         if (column == 0) {
-            out += indent;
+            at = std::copy(indent.begin(), indent.end(), at);
         }
-        out += c;
+        *at++ = c;
         if (++column == lineLength) {
-            out += '\n';
+            *at++ = '\n';
             column = 0;
         }
     };
@@ -100,7 +110,7 @@ void appendBase64(std::string& out, std::span<const uint8_t> bytes, std::string_
         put(left > 2 ? kAlphabet[group & 0x3f] : '=');
     }
     if (column != 0) {
-        out += '\n';
+        *at++ = '\n';
     }
 }
 

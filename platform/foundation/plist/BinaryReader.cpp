@@ -216,11 +216,10 @@ public:
     Measure(const ObjectReader& reader, const Trailer& trailer, size_t nodeBudget,
             size_t byteBudget, size_t maxDepth)
         : reader_(reader), trailer_(trailer), nodeBudget_(nodeBudget), byteBudget_(byteBudget),
-          maxDepth_(maxDepth), nodes_(trailer.objectCount), payload_(trailer.objectCount),
-          height_(trailer.objectCount), objects_(trailer.objectCount) {}
+          maxDepth_(maxDepth), measured_(trailer.objectCount) {}
 
     bool withinLimits() {
-        if (!nodes_ || !payload_ || !height_ || !objects_ || !visit(trailer_.topObject)) {
+        if (!measured_ || !visit(trailer_.topObject)) {
             return false;
         }
         while (!stack_.empty()) {
@@ -244,7 +243,7 @@ public:
     // The decoded object at `index`, once withinLimits() has reached it.
     // The second pass takes every object from here instead of decoding its
     // marker and length again.
-    const Object& object(uint64_t index) { return objects_[index]; }
+    const Object& object(uint64_t index) { return measured_[index].object; }
 
 private:
     static constexpr uint32_t kExpanding = std::numeric_limits<uint32_t>::max();
@@ -258,24 +257,25 @@ private:
     // Leaves are measured at once; containers are pushed to be finished
     // when all their references have been visited.
     bool visit(uint64_t index) {
-        if (height_[index] == kExpanding) {
+        Measured& measured = measured_[index];
+        if (measured.height == kExpanding) {
             return false;
         }
-        if (height_[index] != 0) {
+        if (measured.height != 0) {
             return true;
         }
         const std::optional<Object> object = reader_.object(index);
         if (!object) {
             return false;
         }
-        objects_[index] = *object;
+        measured.object = *object;
         if (!object->isContainer()) {
             return record(index, 1, object->payload(), 1);
         }
         if (stack_.size() >= maxDepth_) {
             return false;
         }
-        height_[index] = kExpanding;
+        measured.height = kExpanding;
         stack_.push_back({index, *object, 0});
         return true;
     }
@@ -292,9 +292,10 @@ private:
                 return false;
             }
             // A key is not a node of its own, but its bytes are copied.
-            nodes += isKey ? 0 : nodes_[child];
-            payload += payload_[child];
-            height = std::max<uint64_t>(height, height_[child]);
+            const Measured& measured = measured_[child];
+            nodes += isKey ? 0 : measured.nodes;
+            payload += measured.payload;
+            height = std::max<uint64_t>(height, measured.height);
             if (nodes > nodeBudget_ || payload > byteBudget_) {
                 return false;
             }
@@ -303,15 +304,16 @@ private:
     }
 
     // Every reference of a finished container has been visited and decoded.
-    bool isStringObject(uint64_t index) { return objects_[index].isString(); }
+    bool isStringObject(uint64_t index) { return measured_[index].object.isString(); }
 
     bool record(uint64_t index, uint64_t nodes, uint64_t payload, uint64_t height) {
         if (nodes > nodeBudget_ || payload > byteBudget_ || height > maxDepth_) {
             return false;
         }
-        nodes_[index] = static_cast<uint32_t>(nodes);
-        payload_[index] = static_cast<uint32_t>(payload);
-        height_[index] = static_cast<uint32_t>(height);
+        Measured& measured = measured_[index];
+        measured.nodes = static_cast<uint32_t>(nodes);
+        measured.payload = static_cast<uint32_t>(payload);
+        measured.height = static_cast<uint32_t>(height);
         return true;
     }
 
@@ -320,10 +322,15 @@ private:
     const size_t nodeBudget_;
     const size_t byteBudget_;
     const size_t maxDepth_;
-    ZeroedArray<uint32_t> nodes_;
-    ZeroedArray<uint32_t> payload_;
-    ZeroedArray<uint32_t> height_; // 0: not yet seen
-    ZeroedArray<Object> objects_;  // valid where height_ is not 0
+    // One record per object, so that a visit touches one place: the
+    // decoded object (valid where height is not 0) and what it expands to.
+    struct Measured {
+        Object object;
+        uint32_t nodes;
+        uint32_t payload;
+        uint32_t height; // 0: not yet seen
+    };
+    ZeroedArray<Measured> measured_;
     std::vector<Frame> stack_;
 };
 

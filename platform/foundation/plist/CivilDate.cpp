@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 namespace nyx::plist::detail {
 namespace {
@@ -119,25 +118,33 @@ std::optional<double> secondsFromIso8601(std::string_view text) {
     return static_cast<double>(days * kSecondsPerDay + hour * 3600 + minute * 60 + second);
 }
 
-std::optional<std::string> iso8601FromSeconds(double seconds) {
+bool appendIso8601(std::string& out, double seconds) {
     const double first =
         static_cast<double>((daysFromCivil({kFirstYear, 1, 1}) - kReferenceDay) * kSecondsPerDay);
     const double end = static_cast<double>((daysFromCivil({kLastYear + 1, 1, 1}) - kReferenceDay) *
                                            kSecondsPerDay);
     const double whole = std::floor(seconds);
     if (!(whole >= first && whole < end)) {
-        return std::nullopt;
+        return false;
     }
     const auto total = static_cast<int64_t>(whole);
     const int64_t days = floorDiv(total, kSecondsPerDay);
     const int64_t inDay = total - days * kSecondsPerDay;
     const Civil date = civilFromDays(days + kReferenceDay);
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02uT%02lld:%02lld:%02lldZ",
-                  static_cast<long long>(date.year), date.month, date.day,
-                  static_cast<long long>(inDay / 3600), static_cast<long long>(inDay / 60 % 60),
-                  static_cast<long long>(inDay % 60));
-    return std::string(buffer);
+    char text[] = "0000-00-00T00:00:00Z";
+    const auto digits = [&text](size_t at, int64_t value, size_t count) {
+        for (size_t i = count; i-- > 0; value /= 10) {
+            text[at + i] = static_cast<char>('0' + value % 10);
+        }
+    };
+    digits(0, date.year, 4);
+    digits(5, date.month, 2);
+    digits(8, date.day, 2);
+    digits(11, inDay / 3600, 2);
+    digits(14, inDay / 60 % 60, 2);
+    digits(17, inDay % 60, 2);
+    out.append(text, sizeof text - 1);
+    return true;
 }
 
 } // namespace nyx::plist::detail

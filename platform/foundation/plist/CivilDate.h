@@ -15,8 +15,8 @@ namespace nyx::plist::detail {
 // Fields out of range (month 13, 30 February, hour 24) are refused.
 std::optional<double> secondsFromIso8601(std::string_view text);
 
-// Writes the date rounded down to the whole second; nullopt outside the
-// years 0000 to 9999 and for NaN.
-std::optional<std::string> iso8601FromSeconds(double seconds);
+// Appends the date rounded down to the whole second; false, appending
+// nothing, outside the years 0000 to 9999 and for NaN.
+bool appendIso8601(std::string& out, double seconds);
 
 } // namespace nyx::plist::detail

@@ -161,7 +161,7 @@ void Node::releaseChildrenInto(std::vector<Node>& out) {
     }
 }
 
-Node::~Node() {
+void Node::releaseTree() {
     if (childCount(*this) == 0) {
         return;
     }
@@ -177,21 +177,9 @@ Node::~Node() {
     }
 }
 
-Node Node::makeBoolean(bool value) {
-    return holding(value);
-}
-
-Node Node::makeInteger(int64_t value) {
-    return holding(Integer{static_cast<uint64_t>(value), false});
-}
-
 Node Node::makeUnsigned(uint64_t value) {
     const bool aboveSigned = value > static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
     return holding(Integer{value, aboveSigned});
-}
-
-Node Node::makeReal(double value) {
-    return holding(value);
 }
 
 Node Node::makeString(std::string value) {
@@ -200,10 +188,6 @@ Node Node::makeString(std::string value) {
 
 Node Node::makeData(Bytes value) {
     return holding(std::move(value));
-}
-
-Node Node::makeDate(double secondsSince2001) {
-    return holding(Date{secondsSince2001});
 }
 
 Node Node::makeArray(Array items) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -50,15 +51,22 @@ public:
     Node(Node&& other) noexcept = default;
     Node& operator=(const Node& other);
     Node& operator=(Node&& other) noexcept;
-    ~Node();
+    // Scalars die in place; only a container walks its children.
+    ~Node() {
+        if (isContainer()) {
+            releaseTree();
+        }
+    }
 
-    static Node makeBoolean(bool value);
-    static Node makeInteger(int64_t value);
+    static Node makeBoolean(bool value) { return holding(value); }
+    static Node makeInteger(int64_t value) {
+        return holding(Integer{static_cast<uint64_t>(value), false});
+    }
     static Node makeUnsigned(uint64_t value);
-    static Node makeReal(double value);
+    static Node makeReal(double value) { return holding(value); }
     static Node makeString(std::string value);
     static Node makeData(Bytes value);
-    static Node makeDate(double secondsSince2001);
+    static Node makeDate(double secondsSince2001) { return holding(Date{secondsSince2001}); }
     static Node makeArray(Array items = {});
     static Node makeDictionary(Dictionary entries = {});
 
@@ -98,16 +106,22 @@ private:
 
     // Moves the children out into `out`, leaving this node's container empty.
     void releaseChildrenInto(std::vector<Node>& out);
+    // Destroys the children of a container with an explicit stack.
+    void releaseTree();
 
     // The alternatives are in the order of Kind.
     std::variant<bool, Integer, double, std::string, Bytes, Date, Array, Dictionary> value_;
 
-    // A node holding one alternative of the variant; the make* factories.
+    template <class Alternative, class V>
+    Node(std::in_place_type_t<Alternative> type, V&& value)
+        : value_(type, std::forward<V>(value)) {}
+
+    // A node holding one alternative of the variant, made in place; the
+    // make* factories.
     template <class V>
     static Node holding(V&& value) {
-        Node node;
-        node.value_ = std::forward<V>(value);
-        return node;
+        using Alternative = std::remove_cvref_t<V>;
+        return Node(std::in_place_type<Alternative>, std::forward<V>(value));
     }
 };
 

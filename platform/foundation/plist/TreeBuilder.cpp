@@ -1,6 +1,8 @@
 // The tree builder shared by the XML and binary readers.
 #include "TreeBuilder.h"
 
+#include "UniqueEntries.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -104,7 +106,9 @@ bool TreeBuilder::place(Node&& value) {
 
 // Keeps each key at its first position with its last value.
 void TreeBuilder::mergeRepeatedKeys(Node::Dictionary& entries) {
-    if (entries.size() < 2) {
+    // A small dictionary is asked first, which costs no allocation; most
+    // repeat nothing.
+    if (entries.size() < 2 || (entries.size() <= kPairwiseKeys && !repeatsAKey(entries))) {
         return;
     }
     // Any strict order of the keys groups equal ones. Each key is sorted by

@@ -14,6 +14,14 @@ struct EntryRef {
     const Node* value;
 };
 
-std::vector<EntryRef> uniqueEntries(const Node::Dictionary& entries);
+// Whether any key of the dictionary is given twice. Dictionaries of up to
+// kPairwiseKeys entries are compared pairwise, without allocating; larger
+// ones by a sort of their keys.
+inline constexpr size_t kPairwiseKeys = 16;
+bool repeatsAKey(const Node::Dictionary& entries);
+
+// Appends the entries to `out`, which a writer keeps from one dictionary to
+// the next so that writing a dictionary allocates nothing.
+void appendUniqueEntries(const Node::Dictionary& entries, std::vector<EntryRef>& out);
 
 } // namespace nyx::plist::detail

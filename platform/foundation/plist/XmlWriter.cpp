@@ -9,9 +9,9 @@
 #include "XmlScanner.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace nyx::plist {
 namespace {
@@ -26,19 +26,31 @@ constexpr size_t kBase64Line = 68;
 // linear in its size rather than quadratic in its depth.
 constexpr size_t kMaxIndent = 32;
 
-// XML 1.0 characters: tab, line feed, carriage return, and everything from
-// U+0020 but the surrogates, U+FFFE and U+FFFF.
-bool isXmlText(std::string_view text) {
+// What each byte asks of the writer: nothing, an escape, or a refusal (the
+// control characters XML cannot carry).
+enum class ByteClass : uint8_t { Plain, Escape, Refuse };
+
+constexpr std::array<ByteClass, 256> kByteClasses = [] {
+    std::array<ByteClass, 256> classes{};
+    for (size_t c = 0; c < 0x20; ++c) {
+        classes[c] = ByteClass::Refuse;
+    }
+    classes['\t'] = ByteClass::Plain;
+    classes['\n'] = ByteClass::Plain;
+    for (const char c : {'&', '<', '>', '\r'}) {
+        classes[static_cast<uint8_t>(c)] = ByteClass::Escape;
+    }
+    return classes;
+}();
+
+// Whether text from its first byte above ASCII on is UTF-8 that XML 1.0 can
+// carry: no surrogates, no U+FFFE or U+FFFF (EF BF BE and EF BF BF).
+bool isXmlBeyondAscii(std::string_view text) {
     if (!detail::isValidUtf8(text)) {
         return false;
     }
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<uint8_t>(text[i]);
-        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
-            return false;
-        }
-        // U+FFFE and U+FFFF are EF BF BE and EF BF BF.
-        if (byte == 0xef && i + 2 < text.size() && static_cast<uint8_t>(text[i + 1]) == 0xbf &&
+    for (size_t i = 0; i + 2 < text.size(); ++i) {
+        if (static_cast<uint8_t>(text[i]) == 0xef && static_cast<uint8_t>(text[i + 1]) == 0xbf &&
             static_cast<uint8_t>(text[i + 2]) >= 0xbe) {
             return false;
         }
@@ -46,11 +58,28 @@ bool isXmlText(std::string_view text) {
     return true;
 }
 
-// Escapes markup; a carriage return is written as a reference because a
-// parser turns a literal one into a line feed.
-void appendEscaped(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        switch (c) {
+// Appends the text with markup escaped, in runs between the bytes that need
+// an escape; false for text XML 1.0 cannot carry (the control characters
+// but tab, line feed and carriage return, invalid UTF-8, surrogates, U+FFFE
+// and U+FFFF). A carriage return is written as a reference because a parser
+// turns a literal one into a line feed.
+bool appendText(std::string& out, std::string_view text) {
+    const size_t ascii = detail::asciiPrefixLength(text);
+    if (ascii != text.size() && !isXmlBeyondAscii(text.substr(ascii))) {
+        return false;
+    }
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const ByteClass byteClass = kByteClasses[static_cast<uint8_t>(text[i])];
+        if (byteClass == ByteClass::Plain) {
+            continue;
+        }
+        if (byteClass == ByteClass::Refuse) {
+            return false;
+        }
+        out.append(text.data() + run, i - run);
+        run = i + 1;
+        switch (text[i]) {
         case '&':
             out += "&amp;";
             break;
@@ -60,13 +89,12 @@ void appendEscaped(std::string& out, std::string_view text) {
         case '>':
             out += "&gt;";
             break;
-        case '\r':
-            out += "&#13;";
-            break;
         default:
-            out += c;
+            out += "&#13;";
         }
     }
+    out.append(text.data() + run, text.size() - run);
+    return true;
 }
 
 // The shortest text that reads back as the same double, and the platform's
@@ -93,11 +121,49 @@ void appendInteger(std::string& out, const Node& node) {
     out.append(buffer, result.ptr);
 }
 
+// About the size of the document a tree writes to, so that the output is
+// made once rather than grown and copied: each value's tags, line and a
+// few tabs, its text, and a data element's base64. Escapes and deep
+// indentation may take it past the estimate, which only costs a growth.
+size_t estimatedSize(const Node& root) {
+    constexpr size_t kPerValue = 24;
+    size_t size = 256;
+    std::vector<const Node*> pending{&root};
+    while (!pending.empty()) {
+        const Node& node = *pending.back();
+        pending.pop_back();
+        size += kPerValue;
+        switch (node.kind()) {
+        case Kind::String:
+            size += node.string().size();
+            break;
+        case Kind::Data:
+            size += node.data().size() / 3 * 4 + node.data().size() / 48 * 8;
+            break;
+        case Kind::Array:
+            for (const Node& item : node.array()) {
+                pending.push_back(&item);
+            }
+            break;
+        case Kind::Dictionary:
+            for (const Node::Entry& entry : node.dictionary()) {
+                size += kPerValue + entry.first.size();
+                pending.push_back(&entry.second);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return size;
+}
+
 class XmlWriter {
 public:
     explicit XmlWriter(const Limits& limits) : limits_(limits) {}
 
     std::optional<std::string> write(const Node& root) {
+        out_.reserve(estimatedSize(root));
         out_ = kDeclaration;
         out_ += detail::kXmlDoctype;
         out_ += '\n';
@@ -109,6 +175,7 @@ public:
             Frame& frame = stack_.back();
             if (frame.next == frame.count) {
                 const bool isArray = frame.node->kind() == Kind::Array;
+                entries_.resize(frame.entries);
                 stack_.pop_back();
                 indent();
                 out_ += isArray ? "</array>\n" : "</dict>\n";
@@ -119,13 +186,12 @@ public:
             if (frame.node->kind() == Kind::Array) {
                 child = &frame.node->array()[i];
             } else {
-                const EntryRef entry = frame.entries[i];
-                if (!isXmlText(*entry.key)) {
-                    return std::nullopt;
-                }
+                const EntryRef entry = entries_[frame.entries + i];
                 indent();
                 out_ += "<key>";
-                appendEscaped(out_, *entry.key);
+                if (!appendText(out_, *entry.key)) {
+                    return std::nullopt;
+                }
                 out_ += "</key>\n";
                 child = entry.value;
             }
@@ -138,9 +204,11 @@ public:
     }
 
 private:
+    // An open container; a dictionary's unique entries are entries_ from
+    // `entries` on, `count` of them.
     struct Frame {
         const Node* node;
-        std::vector<EntryRef> entries; // dictionaries only
+        size_t entries;
         size_t count;
         size_t next;
     };
@@ -148,15 +216,9 @@ private:
     size_t level() const { return std::min(stack_.size(), kMaxIndent); }
     void indent() { out_.append(level(), '\t'); }
 
-    void element(std::string_view name, std::string_view text) {
+    void open(std::string_view tag) {
         indent();
-        out_ += '<';
-        out_ += name;
-        out_ += '>';
-        out_ += text;
-        out_ += "</";
-        out_ += name;
-        out_ += ">\n";
+        out_ += tag;
     }
 
     // Writes a scalar whole, or a container's opening tag and pushes it.
@@ -166,40 +228,34 @@ private:
         }
         switch (node.kind()) {
         case Kind::Boolean:
-            indent();
-            out_ += node.boolean() ? "<true/>\n" : "<false/>\n";
+            open(node.boolean() ? "<true/>\n" : "<false/>\n");
             return true;
-        case Kind::Integer: {
-            std::string text;
-            appendInteger(text, node);
-            element("integer", text);
+        case Kind::Integer:
+            open("<integer>");
+            appendInteger(out_, node);
+            out_ += "</integer>\n";
             return true;
-        }
-        case Kind::Real: {
-            std::string text;
-            appendReal(text, node.real());
-            element("real", text);
+        case Kind::Real:
+            open("<real>");
+            appendReal(out_, node.real());
+            out_ += "</real>\n";
             return true;
-        }
-        case Kind::String: {
-            if (!isXmlText(node.string())) {
+        case Kind::String:
+            open("<string>");
+            if (!appendText(out_, node.string())) {
                 return false;
             }
-            std::string text;
-            appendEscaped(text, node.string());
-            element("string", text);
+            out_ += "</string>\n";
             return true;
-        }
         case Kind::Data:
             return data(node.data());
-        case Kind::Date: {
-            const std::optional<std::string> text = detail::iso8601FromSeconds(node.date());
-            if (!text) {
+        case Kind::Date:
+            open("<date>");
+            if (!detail::appendIso8601(out_, node.date())) {
                 return false;
             }
-            element("date", *text);
+            out_ += "</date>\n";
             return true;
-        }
         case Kind::Array:
         case Kind::Dictionary:
             return container(node);
@@ -208,9 +264,8 @@ private:
     }
 
     bool data(const Node::Bytes& bytes) {
-        indent();
-        out_ += "<data>\n";
-        const std::string pad(level(), '\t');
+        open("<data>\n");
+        const std::string_view pad = std::string_view(kTabs).substr(0, level());
         detail::appendBase64(out_, bytes, pad, kBase64Line);
         indent();
         out_ += "</data>\n";
@@ -219,24 +274,27 @@ private:
 
     bool container(const Node& node) {
         const bool isArray = node.kind() == Kind::Array;
-        std::vector<EntryRef> entries;
+        const size_t first = entries_.size();
         if (!isArray) {
-            entries = detail::uniqueEntries(node.dictionary());
+            detail::appendUniqueEntries(node.dictionary(), entries_);
         }
-        const size_t count = isArray ? node.array().size() : entries.size();
-        indent();
+        const size_t count = isArray ? node.array().size() : entries_.size() - first;
         if (count == 0) {
-            out_ += isArray ? "<array/>\n" : "<dict/>\n";
+            open(isArray ? "<array/>\n" : "<dict/>\n");
             return true;
         }
-        out_ += isArray ? "<array>\n" : "<dict>\n";
-        stack_.push_back({&node, std::move(entries), count, 0});
+        open(isArray ? "<array>\n" : "<dict>\n");
+        stack_.push_back({&node, first, count, 0});
         return true;
     }
+
+    static constexpr char kTabs[kMaxIndent + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t"
+                                                  "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
 
     const Limits& limits_;
     std::string out_;
     std::vector<Frame> stack_;
+    std::vector<EntryRef> entries_;
 };
 
 } // namespace
