@@ -122,6 +122,11 @@ const DrawingLibraries& drawingLibraries();
 // The forwarders, one per function, named as the function and taking its
 // parameters as it declares them.
 namespace libs {
+// A function's pointer type without attributes some compilers make part of
+// it (clang's noreturn, on png_error and png_longjmp), so that one
+// specialisation below matches every function.
+template <class R, class... A>
+auto plainSignature(R (*)(A...)) -> R (*)(A...);
 template <auto Member, class F>
 struct Forwarder;
 template <auto Member, class R, class... A>
@@ -129,7 +134,8 @@ struct Forwarder<Member, R (*)(A...)> {
     static R call(A... args) { return (drawingLibraries().*Member)(args...); }
 };
 #define NYX_DRAWING_FORWARDER(name)                                                                \
-    inline constexpr auto name = &Forwarder<&DrawingLibraries::name, decltype(&::name)>::call;
+    inline constexpr auto name =                                                                   \
+        &Forwarder<&DrawingLibraries::name, decltype(plainSignature(&::name))>::call;
 NYX_CAIRO_FUNCTIONS(NYX_DRAWING_FORWARDER)
 NYX_PIXMAN_FUNCTIONS(NYX_DRAWING_FORWARDER)
 NYX_PNG_FUNCTIONS(NYX_DRAWING_FORWARDER)
