@@ -157,8 +157,9 @@ protected:
     }
 
     static httplib::Result post(const std::string& body,
-                                const std::string& type = "application/x-www-form-urlencoded") {
-        return running_->post("/api/render", body, type);
+                                const std::string& type = "application/x-www-form-urlencoded",
+                                const std::string& path = "/api/render") {
+        return running_->post(path, body, type);
     }
 
     static inline RunningStudio* running_ = nullptr;
@@ -175,11 +176,13 @@ struct BadRequest {
 class StudioRefuses : public StudioServer, public ::testing::WithParamInterface<BadRequest> {};
 
 TEST_P(StudioRefuses, WithTheStatusThatFits) {
-    const httplib::Result r = post(GetParam().body);
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->status, GetParam().status) << r->body;
-    EXPECT_NE(r->body.find("\"error\":"), std::string::npos) << r->body;
-    EXPECT_EQ(r->body.find("image"), std::string::npos);
+    for (const char* path : {"/api/render", "/api/texts"}) {
+        const httplib::Result r = post(GetParam().body, "application/x-www-form-urlencoded", path);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, GetParam().status) << path << " " << r->body;
+        EXPECT_NE(r->body.find("\"error\":"), std::string::npos) << r->body;
+        EXPECT_EQ(r->body.find("image"), std::string::npos);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -253,12 +256,29 @@ TEST_F(StudioServer, RendersTheScreenInThePaletteAskedFor) {
 
 TEST_F(StudioServer, MarksThePairsAndTextsThatFail) {
     // Grey text on a grey background fails every text pair.
-    const httplib::Result r = post("screen=inbox&backgroundColor=%23777777&secondaryColor=%23777777"
-                                   "&textColor=%23808080&barColor=%23777777&tintColor=%23808080");
+    const std::string grey = "screen=inbox&backgroundColor=%23777777&secondaryColor=%23777777"
+                             "&textColor=%23808080&barColor=%23777777&tintColor=%23808080";
+    const httplib::Result r = post(grey);
     ASSERT_TRUE(r);
     ASSERT_EQ(r->status, 200) << r->body;
     EXPECT_NE(r->body.find("\"passes\":false"), std::string::npos);
-    EXPECT_EQ(r->body.find("\"failingTexts\":[]"), std::string::npos);
+    const httplib::Result texts = post(grey, "application/x-www-form-urlencoded", "/api/texts");
+    ASSERT_TRUE(texts);
+    ASSERT_EQ(texts->status, 200) << texts->body;
+    // A theme that reads well fails far fewer of the inbox's texts.
+    const httplib::Result good =
+        post("screen=inbox&theme=midnight", "application/x-www-form-urlencoded", "/api/texts");
+    ASSERT_TRUE(good);
+    ASSERT_EQ(good->status, 200) << good->body;
+    const auto failing = [](const std::string& body) {
+        size_t n = 0;
+        for (size_t at = body.find("\"passes\":false"); at != std::string::npos;
+             at = body.find("\"passes\":false", at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_GT(failing(texts->body), failing(good->body) + 3) << texts->body;
 }
 
 TEST_F(StudioServer, BoundsTheRendersAtOnceAndAnswersEachItsOwnPalette) {

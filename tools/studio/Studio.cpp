@@ -12,12 +12,14 @@
 #include "nyxtone/AddOnPaths.h"
 #include "preview/ChildProcess.h"
 #include "preview/Column.h"
+#include "preview/Png.h"
 #include "preview/PreviewOptions.h"
 #include "preview/Themes.h"
 #include "preview/Workspace.h"
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <httplib.h>
 #include <mutex>
@@ -66,6 +68,30 @@ std::string base64(const std::string& bytes) {
         out += {kDigits[n >> 18], kDigits[n >> 12 & 63], two ? kDigits[n >> 6 & 63] : '=', '='};
     }
     return out;
+}
+
+// The size a PNG file's header gives; false for what is not a PNG. The
+// image itself goes to the page as it is, for the browser to decode.
+bool pngSize(const std::string& png, int& width, int& height) {
+    static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (png.size() < 24 || std::memcmp(png.data(), kSignature, 8) != 0 ||
+        png.compare(12, 4, "IHDR") != 0) {
+        return false;
+    }
+    const auto word = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            v = v << 8 | static_cast<unsigned char>(png[at + i]);
+        }
+        return v;
+    };
+    if (word(16) == 0 || word(16) > preview::kMaxPngSide || word(20) == 0 ||
+        word(20) > preview::kMaxPngSide) {
+        return false;
+    }
+    width = static_cast<int>(word(16));
+    height = static_cast<int>(word(20));
+    return true;
 }
 
 // At most `running` renders at once and `waiting` more queued for a turn.
@@ -157,7 +183,7 @@ struct Studio::State {
     bool sameOrigin(const httplib::Request& request) const;
     void answer(httplib::Response& response, int status, const std::string& json) const;
     std::string customJson() const;
-    void render(const httplib::Request& request, httplib::Response& response);
+    void render(const httplib::Request& request, httplib::Response& response, bool measure);
     Refusal columnOf(const httplib::Request& request, preview::Column& column, std::string& screen,
                      bool wantScreen = true) const;
     std::string settings(const std::vector<std::string>& words) const;
@@ -323,7 +349,11 @@ Refusal Studio::State::columnOf(const httplib::Request& request, preview::Column
     return {};
 }
 
-void Studio::State::render(const httplib::Request& request, httplib::Response& response) {
+// The screen in the palette: its image, quickly, with the palette's pairs;
+// or, when `measure`, its texts judged on the pixels beneath them, which
+// takes Messenger's text report and a second picture, so it is asked apart.
+void Studio::State::render(const httplib::Request& request, httplib::Response& response,
+                           bool measure) {
     preview::Column column;
     std::string screen;
     if (const Refusal r = columnOf(request, column, screen); r.status != 0) {
@@ -359,19 +389,34 @@ void Studio::State::render(const httplib::Request& request, httplib::Response& r
     }
     audit::RenderedScreen rendered;
     std::optional<std::string> png;
-    if (error.empty()) {
-        rendered = audit::renderScreen(slot->root.string(), screen,
-                                       (work / ("render-" + std::to_string(number))).string(),
+    int width = 0, height = 0;
+    const std::string stem = (work / ("render-" + std::to_string(number))).string();
+    if (error.empty() && measure) {
+        rendered = audit::renderScreen(slot->root.string(), screen, stem,
                                        config.renderTimeoutSeconds, kMinRatio);
         error = rendered.audit.error;
-        if (error.empty()) {
-            png = install::readHostFile(rendered.shotPath);
-            error = png ? "" : "the screenshot cannot be read back";
+    } else if (error.empty()) {
+        const std::chrono::seconds timeout(config.renderTimeoutSeconds);
+        const preview::ChildOutcome child =
+            preview::runChild({preview::messengerOnDevice(slot->root.string()), "--device-root",
+                               slot->root.string(), "--screenshot", screen, "--out", stem + ".png"},
+                              timeout);
+        if (!child.succeeded()) {
+            error = "Messenger " + child.describe(timeout) + ": " + child.err.substr(0, 512);
+        } else {
+            png = install::readHostFile(stem + ".png");
+            error = !png                            ? "the screenshot cannot be read back"
+                    : !pngSize(*png, width, height) ? "the screenshot is not a PNG image"
+                                                    : "";
         }
-        std::error_code ec;
-        for (const char* suffix : {".png", "-bare.png", ".plist"}) {
-            fs::remove(work / ("render-" + std::to_string(number) + suffix), ec);
-        }
+    }
+    if (rendered.shown) {
+        width = cairo_image_surface_get_width(rendered.shown.get());
+        height = cairo_image_surface_get_height(rendered.shown.get());
+    }
+    std::error_code ec;
+    for (const char* suffix : {".png", "-bare.png", ".plist"}) {
+        fs::remove(stem + suffix, ec);
     }
     {
         std::lock_guard lock(slotsMutex);
@@ -391,11 +436,14 @@ void Studio::State::render(const httplib::Request& request, httplib::Response& r
     j.key("screen").string(screen);
     j.key("palette").string(column.name);
     j.key("minRatio").number(kMinRatio);
-    j.key("width").number(cairo_image_surface_get_width(rendered.shown.get()));
-    j.key("height").number(cairo_image_surface_get_height(rendered.shown.get()));
-    j.key("image").string("data:image/png;base64," + base64(*png));
+    j.key("width").number(width);
+    j.key("height").number(height);
+    if (!measure) {
+        // Base64 needs no escaping: the image goes into the text as it is.
+        j.key("image").string("");
+    }
     j.key("pairs").beginArray();
-    if (palette) {
+    if (palette && !measure) {
         for (const audit::PairJudgement& p : audit::judgePairs(*palette)) {
             j.beginObject().key("pair").string(p.name);
             j.key("textRole").string(p.textRole).key("surfaceRole").string(p.surfaceRole);
@@ -404,6 +452,15 @@ void Studio::State::render(const httplib::Request& request, httplib::Response& r
         }
     }
     j.endArray();
+    if (!measure) {
+        j.endObject();
+        std::string text = j.text();
+        const std::string empty = "\"image\":\"\"";
+        text.replace(text.find(empty), empty.size(),
+                     "\"image\":\"data:image/png;base64," + base64(*png) + "\"");
+        answer(response, 200, text);
+        return;
+    }
     j.key("texts").number(static_cast<double>(rendered.audit.texts.size()));
     j.key("failingTexts").beginArray();
     for (const audit::MeasuredText& m : rendered.failing) {
@@ -467,7 +524,14 @@ void Studio::State::routes() {
             answer(r, 400, errorJson("the request is not a form"));
             return;
         }
-        render(request, r);
+        render(request, r, false);
+    });
+    server.Post("/api/texts", [this](const httplib::Request& request, httplib::Response& r) {
+        if (request.get_header_value("Content-Type") != "application/x-www-form-urlencoded") {
+            answer(r, 400, errorJson("the request is not a form"));
+            return;
+        }
+        render(request, r, true);
     });
     server.Post("/api/save", [this](const httplib::Request& request, httplib::Response& r) {
         if (request.get_header_value("Content-Type") != "application/x-www-form-urlencoded") {

@@ -99,7 +99,7 @@ function card(screen) {
     c.className = "render";
     c.id = "render-" + screen;
     c.dataset.screen = screen;
-    c.innerHTML = "<h2></h2><div class=shot><img alt=''></div><p class=summary></p><table class=pairs></table>";
+    c.innerHTML = "<h2></h2><div class=shot><img alt=''></div><p class=summary></p><p class=texts></p><table class=pairs></table>";
     c.querySelector("h2").textContent = screen;
     c.querySelector("img").alt = screen + " as rendered";
     $("renders").append(c);
@@ -137,14 +137,28 @@ async function renderScreen(screen) {
   }
   if (seq !== state.latest[screen]) return; // a newer palette was asked for
   show(c, answer, seq);
+  measure(c, screen, form, seq, controller);
 }
 
-function show(c, a, seq) {
+// The screen's texts, judged on its pixels: asked once the image is shown,
+// under the same abort, and dropped when a newer palette was asked for.
+async function measure(c, screen, form, seq, controller) {
+  let answer;
+  try {
+    const r = await fetch("/api/texts", { method: "POST", body: form, signal: controller.signal });
+    answer = await r.json();
+    if (!r.ok) throw new Error(answer.error || `status ${r.status}`);
+  } catch (e) {
+    if (e.name !== "AbortError" && seq === state.latest[screen]) showError(`${screen}: ${e.message}`);
+    return;
+  }
+  if (seq !== state.latest[screen]) return;
+  showTexts(c, answer, seq);
+}
+
+function showTexts(c, a, seq) {
   const shot = c.querySelector(".shot");
   for (const m of shot.querySelectorAll(".mark")) m.remove();
-  const img = c.querySelector("img");
-  img.src = a.image;
-  img.dataset.seq = String(seq);
   for (const t of a.failingTexts) {
     const m = document.createElement("div");
     m.className = "mark";
@@ -156,9 +170,20 @@ function show(c, a, seq) {
     });
     shot.append(m);
   }
+  c.querySelector(".texts").textContent =
+    `${a.failingTexts.length} of ${a.texts} texts below ${a.minRatio}:1`;
+  c.dataset.textsSeq = String(seq);
+}
+
+function show(c, a, seq) {
+  for (const m of c.querySelectorAll(".shot .mark")) m.remove();
+  c.querySelector(".texts").textContent = "";
+  const img = c.querySelector("img");
+  img.src = a.image;
+  img.dataset.seq = String(seq);
   const failingPairs = a.pairs.filter((p) => !p.passes).length;
   c.querySelector(".summary").textContent =
-    `${failingPairs} of ${a.pairs.length} pairs and ${a.failingTexts.length} of ${a.texts} texts below ${a.minRatio}:1`;
+    `${failingPairs} of ${a.pairs.length} pairs below ${a.minRatio}:1`;
   const table = c.querySelector(".pairs");
   table.replaceChildren();
   for (const p of a.pairs) {
