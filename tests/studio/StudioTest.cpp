@@ -208,6 +208,11 @@ TEST_F(StudioServer, RefusesWhatIsNotItsPagesForm) {
     const httplib::Result json = post("{\"screen\":\"inbox\"}", "application/json");
     ASSERT_TRUE(json);
     EXPECT_EQ(json->status, 400);
+    // A browser's form says its character set.
+    const httplib::Result browsers =
+        post("screen=inbox&theme=midnight", "application/x-www-form-urlencoded;charset=UTF-8");
+    ASSERT_TRUE(browsers);
+    EXPECT_EQ(browsers->status, 200) << browsers->body;
 
     httplib::Client client("127.0.0.1", port_);
     // A name rebound to the loopback address by another site's page.

@@ -181,6 +181,7 @@ struct Studio::State {
 
     void routes();
     bool sameOrigin(const httplib::Request& request) const;
+    bool isForm(const httplib::Request& request, httplib::Response& response) const;
     void answer(httplib::Response& response, int status, const std::string& json) const;
     std::string customJson() const;
     void render(const httplib::Request& request, httplib::Response& response, bool measure);
@@ -252,6 +253,24 @@ bool Studio::State::sameOrigin(const httplib::Request& request) const {
     }
     const std::string origin = request.get_header_value("Origin");
     return origin.empty() || origin == "http://" + host;
+}
+
+// A form, as the page's fetch sends it: the media type, in any case, with
+// or without parameters (a browser adds ";charset=UTF-8"). Anything else is
+// answered 400.
+bool Studio::State::isForm(const httplib::Request& request, httplib::Response& response) const {
+    std::string type = request.get_header_value("Content-Type");
+    type = type.substr(0, type.find(';'));
+    while (!type.empty() && type.back() == ' ') {
+        type.pop_back();
+    }
+    std::transform(type.begin(), type.end(), type.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (type == "application/x-www-form-urlencoded") {
+        return true;
+    }
+    answer(response, 400, errorJson("the request is not a form"));
+    return false;
 }
 
 void Studio::State::answer(httplib::Response& response, int status, const std::string& json) const {
@@ -520,22 +539,19 @@ void Studio::State::routes() {
         answer(r, 200, customJson());
     });
     server.Post("/api/render", [this](const httplib::Request& request, httplib::Response& r) {
-        if (request.get_header_value("Content-Type") != "application/x-www-form-urlencoded") {
-            answer(r, 400, errorJson("the request is not a form"));
+        if (!isForm(request, r)) {
             return;
         }
         render(request, r, false);
     });
     server.Post("/api/texts", [this](const httplib::Request& request, httplib::Response& r) {
-        if (request.get_header_value("Content-Type") != "application/x-www-form-urlencoded") {
-            answer(r, 400, errorJson("the request is not a form"));
+        if (!isForm(request, r)) {
             return;
         }
         render(request, r, true);
     });
     server.Post("/api/save", [this](const httplib::Request& request, httplib::Response& r) {
-        if (request.get_header_value("Content-Type") != "application/x-www-form-urlencoded") {
-            answer(r, 400, errorJson("the request is not a form"));
+        if (!isForm(request, r)) {
             return;
         }
         save(request, r);
@@ -547,8 +563,7 @@ void Studio::State::routes() {
                error.empty() ? "{\"resprung\":true}" : errorJson("the respring failed: " + error));
     });
     server.Post("/api/suggest", [this](const httplib::Request& request, httplib::Response& r) {
-        if (request.get_header_value("Content-Type") != "application/x-www-form-urlencoded") {
-            answer(r, 400, errorJson("the request is not a form"));
+        if (!isForm(request, r)) {
             return;
         }
         if (request.params.size() != 1 || !request.has_param("accent")) {
