@@ -173,6 +173,10 @@ struct BadRequest {
     int status;
 };
 
+void PrintTo(const BadRequest& b, std::ostream* os) {
+    *os << b.name;
+}
+
 class StudioRefuses : public StudioServer, public ::testing::WithParamInterface<BadRequest> {};
 
 TEST_P(StudioRefuses, WithTheStatusThatFits) {
@@ -384,6 +388,13 @@ TEST(StudioSave, StoresThePaletteThroughThePanesAndMessengerReportsItAfterARespr
     ASSERT_TRUE(bad);
     EXPECT_EQ(bad->status, 400);
     EXPECT_EQ(paletteReport(running.device), after);
+
+    // A theme chosen again turns the custom colours off: the theme's palette.
+    const httplib::Result theme = running.post("/api/save", "theme=midnight");
+    ASSERT_TRUE(theme);
+    ASSERT_EQ(theme->status, 200) << theme->body;
+    EXPECT_NE(theme->body.find("\"useCustomColors\":false"), std::string::npos) << theme->body;
+    EXPECT_EQ(paletteReport(running.device), before);
 }
 
 } // namespace

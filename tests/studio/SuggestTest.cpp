@@ -15,6 +15,10 @@ struct Accent {
     contrast::Rgb rgb;
 };
 
+void PrintTo(const Accent& a, std::ostream* os) {
+    *os << a.name;
+}
+
 contrast::Rgb rgbOf(const std::string& hex) {
     const auto byte = [&](size_t at) { return std::stoi(hex.substr(at, 2), nullptr, 16) / 255.0; };
     return {byte(1), byte(3), byte(5)};
