@@ -73,57 +73,18 @@ std::string failureOf(const preview::ChildOutcome& child, int timeoutSeconds) {
 // Runs on a worker thread and writes nothing to the streams.
 ScreenAudit Run::auditScreen(const std::string& screen, const Column& column, const fs::path& root,
                              size_t index) const {
-    ScreenAudit result;
-    result.screen = screen;
-    const std::string stem = (shots_ / ("cell-" + std::to_string(index))).string();
-    const std::string shownPath = stem + ".png";
-    const std::string barePath = stem + "-bare.png";
-    const std::string reportPath = stem + ".plist";
-    const preview::ChildOutcome child = preview::runChild(
-        {preview::messengerOnDevice(root.string()), "--device-root", root.string(), "--screenshot",
-         screen, "--out", shownPath, "--text-report", reportPath, "--text-background", barePath},
-        std::chrono::seconds(options_.timeoutSeconds));
-    if (!child.succeeded()) {
-        result.error = failureOf(child, options_.timeoutSeconds);
+    RenderedScreen rendered =
+        renderScreen(root.string(), screen, (shots_ / ("cell-" + std::to_string(index))).string(),
+                     options_.timeoutSeconds, options_.minRatio);
+    ScreenAudit& result = rendered.audit;
+    const std::vector<MeasuredText>& failing = rendered.failing;
+    if (!result.error.empty()) {
         return result;
-    }
-    const TextReport report = readTextReport(reportPath);
-    if (!report.error.empty()) {
-        result.error = report.error;
-        return result;
-    }
-    preview::PngRead shown = preview::readPng(shownPath);
-    preview::PngRead bare = preview::readPng(barePath);
-    if (!shown.surface || !bare.surface) {
-        result.error = "the screenshot cannot be read: " + shown.error + bare.error;
-        return result;
-    }
-    if (cairo_image_surface_get_width(shown.surface.get()) != report.width ||
-        cairo_image_surface_get_height(shown.surface.get()) != report.height ||
-        cairo_image_surface_get_width(bare.surface.get()) != report.width ||
-        cairo_image_surface_get_height(bare.surface.get()) != report.height) {
-        result.error = "the screenshots are not of the size the text report gives";
-        return result;
-    }
-    MeasuredTexts measured = measureTexts(report, shown.surface.get(), bare.surface.get());
-    if (!measured.error.empty()) {
-        result.error = measured.error;
-        return result;
-    }
-    std::vector<MeasuredText> failing;
-    for (MeasuredText& m : measured.texts) {
-        if (!m.visible) {
-            continue;
-        }
-        if (!passes(m.judgement, options_.minRatio)) {
-            failing.push_back(m);
-        }
-        result.texts.push_back(std::move(m));
     }
     if (!options_.annotateDir.empty() && !failing.empty()) {
         const std::string path =
             (fs::path(options_.annotateDir) / (screen + "-" + column.name + ".png")).string();
-        const preview::Surface marked = annotate(shown.surface.get(), failing);
+        const preview::Surface marked = annotate(rendered.shown.get(), failing);
         const std::string error = marked ? preview::writePngAtomically(marked.get(), path)
                                          : "cairo cannot make the image";
         if (!error.empty()) {
@@ -273,6 +234,58 @@ void jsonJudgement(Json& j, const PairJudgement& p, double minRatio) {
 }
 
 } // namespace
+
+RenderedScreen renderScreen(const std::string& root, const std::string& screen,
+                            const std::string& stem, int timeoutSeconds, double minRatio) {
+    RenderedScreen rendered;
+    ScreenAudit& result = rendered.audit;
+    result.screen = screen;
+    rendered.shotPath = stem + ".png";
+    const std::string barePath = stem + "-bare.png";
+    const std::string reportPath = stem + ".plist";
+    const preview::ChildOutcome child = preview::runChild(
+        {preview::messengerOnDevice(root), "--device-root", root, "--screenshot", screen, "--out",
+         rendered.shotPath, "--text-report", reportPath, "--text-background", barePath},
+        std::chrono::seconds(timeoutSeconds));
+    if (!child.succeeded()) {
+        result.error = failureOf(child, timeoutSeconds);
+        return rendered;
+    }
+    const TextReport report = readTextReport(reportPath);
+    if (!report.error.empty()) {
+        result.error = report.error;
+        return rendered;
+    }
+    preview::PngRead shown = preview::readPng(rendered.shotPath);
+    preview::PngRead bare = preview::readPng(barePath);
+    if (!shown.surface || !bare.surface) {
+        result.error = "the screenshot cannot be read: " + shown.error + bare.error;
+        return rendered;
+    }
+    if (cairo_image_surface_get_width(shown.surface.get()) != report.width ||
+        cairo_image_surface_get_height(shown.surface.get()) != report.height ||
+        cairo_image_surface_get_width(bare.surface.get()) != report.width ||
+        cairo_image_surface_get_height(bare.surface.get()) != report.height) {
+        result.error = "the screenshots are not of the size the text report gives";
+        return rendered;
+    }
+    MeasuredTexts measured = measureTexts(report, shown.surface.get(), bare.surface.get());
+    if (!measured.error.empty()) {
+        result.error = measured.error;
+        return rendered;
+    }
+    for (MeasuredText& m : measured.texts) {
+        if (!m.visible) {
+            continue;
+        }
+        if (!passes(m.judgement, minRatio)) {
+            rendered.failing.push_back(m);
+        }
+        result.texts.push_back(std::move(m));
+    }
+    rendered.shown = std::move(shown.surface);
+    return rendered;
+}
 
 std::string table(const std::vector<PaletteAudit>& audits, double minRatio) {
     std::ostringstream t;

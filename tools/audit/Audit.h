@@ -10,6 +10,7 @@
 
 #include "AuditOptions.h"
 #include "Measure.h"
+#include "preview/Png.h"
 
 #include <ostream>
 
@@ -37,6 +38,19 @@ struct PaletteAudit {
 inline bool passes(const PairJudgement& j, double minRatio) {
     return j.ratio >= minRatio;
 }
+
+// One screen drawn by the Messenger of the device at `root` with its text
+// report, and its visible texts judged. The screenshot, the text-less
+// picture and the report are written at `stem`.png, `stem`-bare.png and
+// `stem`.plist; `shown` is the screenshot read back, empty on an error.
+struct RenderedScreen {
+    ScreenAudit audit;
+    std::string shotPath;
+    preview::Surface shown;
+    std::vector<MeasuredText> failing; // the visible texts below `minRatio`
+};
+RenderedScreen renderScreen(const std::string& root, const std::string& screen,
+                            const std::string& stem, int timeoutSeconds, double minRatio);
 
 // The table and the JSON document of the results.
 std::string table(const std::vector<PaletteAudit>& audits, double minRatio);

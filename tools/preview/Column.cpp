@@ -88,11 +88,12 @@ std::string stageDevice(const Column& column, const std::string& hostRoot,
     if (!messengerExecutable.empty()) {
         error = replaceMessenger(onDevice, messengerExecutable);
     }
+    return error.empty() ? writePreferenceFile(column, hostRoot) : error;
+}
+
+std::string writePreferenceFile(const Column& column, const std::string& hostRoot) {
     const std::optional<Node> preferences = preferenceFile(column);
-    if (error.empty() && preferences) {
-        error = writePreferences(onDevice, *preferences);
-    }
-    return error;
+    return preferences ? writePreferences(device::DeviceFs(hostRoot), *preferences) : "";
 }
 
 std::string worstPairCaption(const Column& column, const std::optional<Node>& themeFile) {

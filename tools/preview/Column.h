@@ -47,6 +47,11 @@ std::optional<nyx::plist::Node> preferenceFile(const Column& column);
 std::string stageDevice(const Column& column, const std::string& hostRoot,
                         const std::string& messengerExecutable);
 
+// Writes the column's preference file (nothing for "before") on the device
+// staged at `hostRoot`, in place of the one it holds: a device staged once
+// can take another palette before each screenshot. Answers "" or what failed.
+std::string writePreferenceFile(const Column& column, const std::string& hostRoot);
+
 // What the contact sheet shows under the column: the contrast audit's
 // weakest palette pair, "worst pair 2.34:1" (audit/PalettePairs.h), for a
 // theme found in `themeFile` and for the custom colours; "" for "before",
