@@ -108,6 +108,8 @@ inline constexpr const char* kPixmanLibrary = "libpixman-1.so.0";
 inline constexpr const char* kPNGLibrary = "libpng16.so.16";
 
 struct DrawingLibraries {
+// The member is named as the function, so its name cannot be parenthesised.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define NYX_DRAWING_MEMBER(name) decltype(&::name) name = nullptr;
     NYX_CAIRO_FUNCTIONS(NYX_DRAWING_MEMBER)
     NYX_PIXMAN_FUNCTIONS(NYX_DRAWING_MEMBER)

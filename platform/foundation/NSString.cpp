@@ -267,6 +267,8 @@ bool holdsLoneSurrogate(std::string_view utf8) {
     X(ucasemap_utf8ToUpper)
 
 struct IcuFunctions {
+// The member is named as the function, so its name cannot be parenthesised.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define NYX_ICU_MEMBER(name) decltype(&::name) name;
     NYX_ICU_FUNCTIONS(NYX_ICU_MEMBER)
 #undef NYX_ICU_MEMBER
