@@ -76,6 +76,21 @@ std::optional<Parsed> answerWithoutValues(const ParsedArguments& line) {
     return std::nullopt;
 }
 
+// A program's whole parse: its command line made on fresh raw values by
+// `make(raw)`, the arguments parsed, --help, --version and the parser's
+// refusals answered, and otherwise `finish(raw)`, which checks the values
+// and answers the `Parsed`.
+template <class Parsed, class Options, class Raw, class Make, class Finish>
+Parsed parseCommandLine(std::span<const std::string_view> args, Make make, Finish finish) {
+    Raw raw;
+    std::unique_ptr<CLI::App> app = make(raw);
+    const ParsedArguments line = parseArguments(*app, args);
+    if (std::optional<Parsed> answer = answerWithoutValues<Parsed, Options>(line)) {
+        return std::move(*answer);
+    }
+    return finish(raw);
+}
+
 // Says "PROGRAM: WHY" and the hint on the standard error and answers
 // kCommandLineStatus: for what a program refuses after the parse (options
 // that do not go together, a value it checks itself).

@@ -172,18 +172,14 @@ std::string usage() {
 }
 
 ParsedOptions parseOptions(std::span<const std::string_view> args) {
-    Raw raw;
-    std::unique_ptr<CLI::App> app = makeCommandLine(raw);
-    const programs::ParsedArguments line = programs::parseArguments(*app, args);
-    if (std::optional<ParsedOptions> answer =
-            programs::answerWithoutValues<ParsedOptions, Options>(line)) {
-        return std::move(*answer);
-    }
-    Options options;
-    if (std::string error = applyAll(raw, options); !error.empty()) {
-        return {std::nullopt, std::move(error)};
-    }
-    return {std::move(options), ""};
+    return programs::parseCommandLine<ParsedOptions, Options, Raw>(
+        args, makeCommandLine, [](const Raw& raw) -> ParsedOptions {
+            Options options;
+            if (std::string error = applyAll(raw, options); !error.empty()) {
+                return {std::nullopt, std::move(error)};
+            }
+            return {std::move(options), ""};
+        });
 }
 
 std::vector<std::string> screensToAudit(const Options& options) {

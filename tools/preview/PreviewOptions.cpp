@@ -231,14 +231,8 @@ std::string usage() {
 }
 
 ParsedOptions parseOptions(std::span<const std::string_view> args) {
-    RawValues raw;
-    std::unique_ptr<CLI::App> app = makeCommandLine(raw);
-    const programs::ParsedArguments line = programs::parseArguments(*app, args);
-    if (std::optional<ParsedOptions> answer =
-            programs::answerWithoutValues<ParsedOptions, Options>(line)) {
-        return std::move(*answer);
-    }
-    return applyAll(raw);
+    return programs::parseCommandLine<ParsedOptions, Options, RawValues>(
+        args, makeCommandLine, [](const RawValues& raw) { return applyAll(raw); });
 }
 
 std::string addCustomColour(std::string_view value, std::vector<CustomColour>& custom) {
