@@ -57,21 +57,7 @@ std::optional<std::string> readDeviceFile(const device::DeviceFs& onDevice, cons
         missing = errno == ENOENT;
         return std::nullopt;
     }
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0 || bytes.size() + static_cast<size_t>(n) > kDatabaseFileBytes) {
-            return std::nullopt;
-        }
-        if (n == 0) {
-            return bytes;
-        }
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
+    return files::readAll(fd.get(), kDatabaseFileBytes);
 }
 
 // What the entry at a device path is, the entry itself (a link is not

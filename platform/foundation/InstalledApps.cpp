@@ -85,23 +85,7 @@ std::optional<std::string> readJournal(const device::DeviceFs& fs, const std::st
     if (!fd) {
         return errno == ENOENT ? std::optional<std::string>("") : std::nullopt;
     }
-    std::string bytes;
-    char buffer[16384];
-    while (bytes.size() <= kMaxOpenedURLsBytes) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return std::nullopt;
-        }
-        if (n == 0) {
-            return bytes;
-        }
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
-    errno = EFBIG;
-    return std::nullopt;
+    return files::readAll(fd.get(), kMaxOpenedURLsBytes);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The one owner of a file descriptor, and the one loop that writes bytes to
-// one. Header-only, so that every layer reaches it (the property-list codec
+// The one owner of a file descriptor, and the loops that write bytes to one
+// and read one to its end. Header-only, so that every layer reaches it (the property-list codec
 // and the host's programs too) without linking anything.
 //
 //   files::UniqueFd fd(::open(path, O_WRONLY | O_CLOEXEC));
@@ -7,6 +7,9 @@
 #pragma once
 
 #include <cerrno>
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <unistd.h>
 #include <utility>
@@ -72,6 +75,32 @@ inline int writeAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<size_t>(put));
     }
     return 0;
+}
+
+// Reads `fd` to its end, again after a signal that interrupted a read.
+// Answers the bytes, or nullopt with errno set: the read's own error, or
+// EFBIG once more than `limit` bytes have come, so that a huge or endless
+// file is refused in bounded memory.
+inline std::optional<std::string> readAll(int fd, size_t limit) {
+    std::string bytes;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return std::nullopt;
+        }
+        if (got == 0) {
+            return bytes;
+        }
+        if (static_cast<size_t>(got) > limit - bytes.size()) {
+            errno = EFBIG;
+            return std::nullopt;
+        }
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
 }
 
 } // namespace files

@@ -1,4 +1,4 @@
-// The descriptor owner and writeAll: a pipe whose reader drains slowly while
+// The descriptor owner, readAll and writeAll: a pipe whose reader drains slowly while
 // signals interrupt the writer, so that writes come back short or with
 // EINTR; a pipe whose reader is gone; a descriptor that is not open.
 #include "objc/UniqueFd.h"
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <pthread.h>
 #include <string>
 #include <string_view>
@@ -120,6 +121,35 @@ TEST(WriteAll, ReportsTheErrorOfTheWriteThatFailed) {
 
 TEST(WriteAll, NothingToWriteSucceedsWithoutWriting) {
     EXPECT_EQ(writeAll(-1, std::string_view()), 0);
+}
+
+// readAll takes a file to its end up to its bound and refuses one byte
+// more, as for a file that grows without end, in bounded memory.
+TEST(ReadAll, TakesEveryByteUpToTheBoundAndRefusesOneMore) {
+    const std::string bytes(40000, 'x'); // more than one read's buffer
+    for (const size_t limit : {bytes.size(), bytes.size() + 1, bytes.size() - 1}) {
+        Pipe p = makePipe();
+        std::thread writer([&] {
+            EXPECT_EQ(writeAll(p.write.get(), bytes), 0);
+            p.write.close();
+        });
+        errno = 0;
+        const std::optional<std::string> read = files::readAll(p.read.get(), limit);
+        writer.join();
+        if (limit >= bytes.size()) {
+            ASSERT_TRUE(read) << limit;
+            EXPECT_EQ(*read, bytes);
+        } else {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(errno, EFBIG);
+        }
+    }
+}
+
+TEST(ReadAll, ReportsTheErrorOfTheReadThatFailed) {
+    errno = 0;
+    EXPECT_FALSE(files::readAll(-1, 100));
+    EXPECT_EQ(errno, EBADF);
 }
 
 TEST(UniqueFd, ClosesWhatItOwnsOnceAndHandsOverOnMoveOrRelease) {
